@@ -1,0 +1,17 @@
+#pragma once
+// The screen-saver command line: what the first argument asks for.
+#include <cstdint>
+#include <string>
+
+namespace tv {
+
+enum class StartAction { ShowRun, ConfigDialog, PasswordChange, Nothing };
+
+// Tested in order, first match decides: "/s" "-s" whole; "/c" "-c" first two; "/p" "-p" first two;
+// empty (no argument) -> dialog; "/a" "-a" whole; anything else -> nothing. Only A..Z are folded.
+StartAction DispatchCommandLine(const std::string& firstArg);
+
+// The second argument as a window handle: a decimal integer, 0 when missing or not an integer.
+uintptr_t ParentWindowHandle(const std::string& secondArg);
+
+}  // namespace tv

@@ -1,0 +1,8 @@
+// Placeholder until the editor exists: opens nothing.
+#include "EditorEntry.h"
+
+namespace tv {
+
+void RunListEditor(QWidget*) {}
+
+}  // namespace tv

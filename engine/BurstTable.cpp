@@ -1,0 +1,42 @@
+#include "Bursts.h"
+
+#include <array>
+
+namespace tv {
+namespace {
+
+constexpr std::array<BurstTypeInfo, 9> kTypes{{
+    {1, "一尺玉", 100},
+    {2, "菊", 71},
+    {3, "牡丹", 32},
+    {4, "千輪", 39},
+    {5, "蝶", 32},
+    {6, "柳", 81},
+    {7, "火柱", 70},
+    {8, "閃光", 15},
+    {9, "文字", 27},
+}};
+
+}  // namespace
+
+const BurstTypeInfo* FindBurstType(int code) {
+  if (code < 1 || code > 9) return nullptr;
+  return &kTypes[static_cast<size_t>(code - 1)];
+}
+
+int RunBurst(BurstContext& ctx, int type, int phase, int color, int x, int y, const std::string& glyph) {
+  switch (type) {
+    case 1: return BurstLargeShell(ctx, phase, color, x, y);
+    case 2: return BurstChrysanthemum(ctx, phase, color, x, y);
+    case 3: return BurstPeony(ctx, phase, color, x, y);
+    case 4: return BurstThousandRing(ctx, phase, color, x, y);
+    case 5: return BurstButterfly(ctx, phase, color, x, y);
+    case 6: return BurstWillow(ctx, phase, color, x, y);
+    case 7: return BurstFirePillar(ctx, phase, color, x, y);
+    case 8: return BurstFlash(ctx, phase, color, x, y);
+    case 9: return BurstCharacter(ctx, phase, color, x, y, glyph);
+    default: return 0;  // dud or unknown code: freed without drawing
+  }
+}
+
+}  // namespace tv

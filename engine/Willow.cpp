@@ -1,0 +1,13 @@
+// Placeholder: lives out its lifetime and plays its cue, draws nothing yet.
+#include "Bursts.h"
+
+namespace tv {
+
+int BurstWillow(BurstContext& ctx, int phase, int color, int x, int y) {
+  if (phase == 0) return 0;
+  ResolveRainbow(ctx, color);
+  if (phase == 1) PlayBurstSound(ctx, 6);
+  return phase >= 81 ? 0 : phase + 1;
+}
+
+}  // namespace tv

@@ -1,0 +1,25 @@
+#pragma once
+// The character bursts' 16 x 16 raster painted with QPainter, antialiasing off.
+// The mask of a text never changes for one font, so masks are kept per text.
+#include "GlyphRaster.h"
+
+#include <QFont>
+
+#include <string>
+#include <unordered_map>
+
+namespace tv {
+
+class QtGlyphRaster : public GlyphRaster {
+ public:
+  explicit QtGlyphRaster(const QFont& font);
+  GlyphMask paint(const std::string& sjis) override;
+  void setFont(const QFont& font);
+
+ private:
+  GlyphMask render(const std::string& sjis) const;
+  QFont font_;
+  std::unordered_map<std::string, GlyphMask> cache_;
+};
+
+}  // namespace tv

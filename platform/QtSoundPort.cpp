@@ -1,0 +1,46 @@
+#include "QtSoundPort.h"
+
+#include "SjisText.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace tv {
+
+QtSoundPort::QtSoundPort() = default;
+QtSoundPort::~QtSoundPort() { stopAll(); }
+
+bool QtSoundPort::isPlaying() const {
+  for (const auto& [path, e] : effects_) {
+    if (e->isPlaying()) return true;
+  }
+  return false;
+}
+
+void QtSoundPort::stopAll() {
+  for (auto& [path, e] : effects_) e->stop();
+}
+
+void QtSoundPort::play(const std::string& sjisPath, bool noStop) {
+  if (noStop && isPlaying()) return;
+  stopAll();
+  const QString path = QString::fromStdU16String(SjisToUtf16(sjisPath));
+  if (!QFileInfo(path).isFile()) {
+    QApplication::beep();  // the platform's default sound
+    return;
+  }
+  auto& effect = effects_[sjisPath];
+  if (!effect) {
+    effect = std::make_unique<QSoundEffect>();
+    effect->setSource(QUrl::fromLocalFile(path));
+  }
+  if (effect->status() == QSoundEffect::Error) {
+    QApplication::beep();
+    return;
+  }
+  effect->play();
+}
+
+}  // namespace tv

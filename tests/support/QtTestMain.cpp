@@ -1,0 +1,11 @@
+// main() for test programs that need a QApplication: widgets run on the offscreen platform
+// unless the caller chose another (Xvfb runs set QT_QPA_PLATFORM=xcb).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
