@@ -1,27 +1,79 @@
 // Program entry: single-instance test, title, dispatch to exactly one main window.
 #include "CommandLine.h"
+#include "ConfigEntry.h"
+#include "FScreen.h"
+#include "ScreenSaverServices.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
+namespace {
+
+QString Title() { return QStringLiteral("Velyraスクリーンセーバー２"); }
+
+void RaiseWindow(QWidget* w) {
+  w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+// Runs the message loop until the main window closes; the window is gone when this returns.
+void RunMainWindow(QApplication& app, QWidget* window, bool fullScreen) {
+  QPointer<QWidget> guard(window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+
+  tv::SingleInstance instance;
+  instance.listen([guard] {
+    if (guard) RaiseWindow(guard);
+  });
+
+  if (fullScreen) {
+    window->showFullScreen();
+  } else {
+    window->show();
+  }
+  app.exec();
+  delete guard.data();  // a window still there when the loop ended runs its destroy work now
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // Windowless work first: a display is needed only once a window is asked for.
+  auto core = std::make_unique<QCoreApplication>(argc, argv);
+  if (tv::SingleInstance::AskRunningCopyToRaise()) return 0;
+
+  QCoreApplication::setApplicationName(Title());
   const std::string first = argc > 1 ? argv[1] : "";
   const std::string second = argc > 2 ? argv[2] : "";
-  switch (tv::DispatchCommandLine(first)) {
-    case tv::StartAction::ShowRun:
-    case tv::StartAction::ConfigDialog: {
-      QWidget w;
-      w.setWindowTitle(QStringLiteral("Velyraスクリーンセーバー２"));
-      w.show();
-      app.exec();
-      return 0;
-    }
+  const uintptr_t parentWindow = tv::ParentWindowHandle(second);
+  const tv::StartAction action = tv::DispatchCommandLine(first);
+  switch (action) {
     case tv::StartAction::PasswordChange:
+      tv::ChangeScreenSaverPassword(parentWindow);
+      return 0;
     case tv::StartAction::Nothing:
       return 0;
+    case tv::StartAction::ShowRun:
+    case tv::StartAction::ConfigDialog:
+      break;
+  }
+  core.reset();
+
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(Title());
+  if (action == tv::StartAction::ShowRun) {
+    RunMainWindow(app, new tv::TfrmScreen, true);
+  } else {
+    RunMainWindow(app, tv::CreateConfigDialog(), false);
   }
   return 0;
 }
