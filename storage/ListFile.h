@@ -22,6 +22,24 @@ bool AppendListFile(const std::string& path, ProgramList& list, const ProgressSi
 // Fills the show's grid and banner; Type and Color cells then hold the codes "0".."9".
 bool LoadShowList(const std::string& path, ProgramList& list);
 
+// The largest list the readers accept, in rows (count line + 1), so that a damaged or hostile count
+// cannot exhaust memory: one row of five short cells takes some 160 bytes, so 1,000,000 rows stay
+// near 160 MB. A count above kMaxListRows - 1, or an append that would pass kMaxListRows, fails.
+inline constexpr int32_t kMaxListRows = 1'000'000;
+
+// The three readers over a file's whole content already in memory: the same rules and results as
+// the operations above without the file (for tools and fuzzing). true when they FAILED.
+bool ReadListBytes(std::string_view bytes, ProgramList& list, const ProgressSink& progress = {});
+bool AppendListBytes(std::string_view bytes, ProgramList& list, const ProgressSink& progress = {});
+bool LoadShowListBytes(std::string_view bytes, ProgramList& list);
+// The exact bytes WriteListFile writes for a list.
+std::string ListFileBytes(const ProgramList& list);
+
+// Progress texts of the message panel, Shift-JIS.
+const std::string& SavingText();
+const std::string& OpeningText();
+const std::string& AppendingText();
+
 // The integer syntax of counts and cells: leading blanks, optional sign and decimal digits, or
 // hexadecimal after "$", "0x" or "0X"; nothing may follow. nullopt when it is not an integer.
 std::optional<int32_t> ParseListInt(std::string_view text);

@@ -1,0 +1,205 @@
+#include "FileIo.h"
+
+#include "SjisText.h"
+
+#include <random>
+#include <system_error>
+
+#if __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <unistd.h>
+#define TV_HAVE_FSYNC 1
+#endif
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+thread_local FileFaults g_faults;
+
+// Bytes collected before they go to the stream; big enough that a 100,000-row list is a few writes.
+constexpr std::size_t kBufferBytes = 1 << 16;
+
+// Flushes a closed file's data to the disk so that the rename cannot outrun it after a crash.
+bool SyncToDisk(const fs::path& p) {
+#ifdef TV_HAVE_FSYNC
+  int fd = ::open(p.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+#else
+  (void)p;
+  return true;
+#endif
+}
+
+void SyncFolder(const fs::path& dir) {
+#ifdef TV_HAVE_FSYNC
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);  // best effort: the rename itself has already succeeded
+    ::close(fd);
+  }
+#else
+  (void)dir;
+#endif
+}
+
+bool MayWrite(const fs::path& p) {
+#ifdef TV_HAVE_FSYNC
+  return ::access(p.c_str(), W_OK) == 0;
+#else
+  std::error_code ec;
+  auto perms = fs::status(p, ec).permissions();
+  return !ec && (perms & fs::perms::owner_write) != fs::perms::none;
+#endif
+}
+
+}  // namespace
+
+fs::path NativePath(const std::string& sjisPath) {
+  std::string utf8 = SjisToUtf8(sjisPath);
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool ReadWholeFile(const std::string& sjisPath, std::string& bytes) {
+  if (sjisPath.empty()) return false;
+  fs::path p = NativePath(sjisPath);
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return false;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::string data;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    data.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
+  if (in.bad()) return false;
+  bytes.swap(data);
+  return true;
+}
+
+bool PathExists(const std::string& sjisPath) {
+  if (sjisPath.empty()) return false;
+  std::error_code ec;
+  // symlink_status: a dangling link is still something that exists at the path.
+  return fs::exists(fs::symlink_status(NativePath(sjisPath), ec));
+}
+
+FileReplacer::FileReplacer(const std::string& sjisPath) {
+  if (sjisPath.empty()) {
+    failed_ = true;
+    return;
+  }
+  target_ = NativePath(sjisPath);
+  std::error_code ec;
+  // Replace what a link points to, not the link itself.
+  if (fs::is_symlink(target_, ec)) {
+    fs::path resolved = fs::weakly_canonical(target_, ec);
+    if (!ec) target_ = resolved;
+  }
+}
+
+FileReplacer::~FileReplacer() { discard(); }
+
+void FileReplacer::discard() {
+  if (out_.is_open()) out_.close();
+  if (!temp_.empty()) {
+    std::error_code ec;
+    fs::remove(temp_, ec);
+    temp_.clear();
+  }
+}
+
+bool FileReplacer::open() {
+  if (failed_ || opened_) return !failed_ && opened_;
+  std::error_code ec;
+  auto st = fs::status(target_, ec);
+  if (fs::exists(st)) {
+    if (!fs::is_regular_file(st) || !MayWrite(target_)) {
+      failed_ = true;
+      return false;
+    }
+  }
+  fs::path dir = target_.parent_path();
+  std::random_device rd;
+  std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
+  for (int attempt = 0; attempt < 16 && temp_.empty(); ++attempt) {
+    fs::path candidate = dir / ("." + target_.filename().string() + "." + std::to_string(gen() % 1000000000) + ".tmp");
+    if (fs::exists(fs::symlink_status(candidate, ec))) continue;
+    out_.open(candidate, std::ios::binary | std::ios::trunc);
+    if (out_.is_open()) temp_ = candidate;
+  }
+  if (temp_.empty()) {
+    failed_ = true;
+    return false;
+  }
+  opened_ = true;
+  buffer_.reserve(kBufferBytes);
+  return true;
+}
+
+bool FileReplacer::flushBuffer() {
+  if (buffer_.empty()) return true;
+  std::size_t n = buffer_.size();
+  bool injected = false;
+  if (g_faults.failAfterBytes && written_ + n > *g_faults.failAfterBytes) {
+    n = *g_faults.failAfterBytes > written_ ? *g_faults.failAfterBytes - written_ : 0;
+    injected = true;
+  }
+  out_.write(buffer_.data(), static_cast<std::streamsize>(n));
+  written_ += n;
+  buffer_.clear();
+  if (injected || !out_) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool FileReplacer::write(std::string_view bytes) {
+  if (failed_ || !opened_) return false;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferBytes) return flushBuffer();
+  return true;
+}
+
+bool FileReplacer::commit() {
+  if (failed_ || !opened_) {
+    discard();
+    return false;
+  }
+  if (!flushBuffer()) {
+    discard();
+    return false;
+  }
+  out_.flush();
+  out_.close();
+  if (out_.fail() || !SyncToDisk(temp_) || g_faults.failCommit) {
+    failed_ = true;
+    discard();
+    return false;
+  }
+  std::error_code ec;
+  // Keep the former file's permission bits on the new one.
+  auto st = fs::status(target_, ec);
+  if (!ec && fs::exists(st)) fs::permissions(temp_, st.permissions(), fs::perm_options::replace, ec);
+  ec.clear();
+  fs::rename(temp_, target_, ec);
+  if (ec) {
+    failed_ = true;
+    discard();
+    return false;
+  }
+  temp_.clear();
+  opened_ = false;
+  SyncFolder(target_.parent_path());
+  return true;
+}
+
+void SetFileFaultsForTesting(const FileFaults& faults) { g_faults = faults; }
+
+}  // namespace tv

@@ -1,0 +1,58 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file replacement for the settings and list files.
+// Paths are Shift-JIS; they are converted to the file system's encoding here and nowhere else.
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+std::filesystem::path NativePath(const std::string& sjisPath);
+
+// Reads the whole file into bytes. false when it cannot be opened or read (missing, a folder,
+// no access, empty path); bytes is then untouched.
+bool ReadWholeFile(const std::string& sjisPath, std::string& bytes);
+
+// Anything at the path: a file or a folder of any kind.
+bool PathExists(const std::string& sjisPath);
+
+// Writes a new version of a file without ever exposing a half-written one: the bytes go to a
+// fresh temporary file in the same folder, which is flushed to disk and then renamed over the
+// target in one step. Until commit() succeeds the former file stays byte-identical; a writer that
+// is destroyed uncommitted removes its temporary file. A target that exists but may not be
+// written (read-only) is refused, as the platform's own profile functions refuse it.
+class FileReplacer {
+ public:
+  explicit FileReplacer(const std::string& sjisPath);
+  ~FileReplacer();
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+
+  bool open();
+  bool write(std::string_view bytes);  // buffered; false once anything has failed
+  bool commit();                       // flush, sync, rename; false when the target is unchanged
+
+ private:
+  bool flushBuffer();
+  void discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  std::ofstream out_;
+  bool opened_ = false;
+  std::string buffer_;
+  std::size_t written_ = 0;
+  bool failed_ = false;
+};
+
+// Test seam, per thread: make the next replacements fail at a chosen stage.
+struct FileFaults {
+  std::optional<std::size_t> failAfterBytes;  // the write that passes this many bytes fails
+  bool failCommit = false;                    // the final rename fails
+};
+void SetFileFaultsForTesting(const FileFaults& faults);
+
+}  // namespace tv
