@@ -1,15 +1,9 @@
-// Placeholder until the dialog exists: an empty window bearing the product caption.
 #include "ConfigEntry.h"
 
-#include <QWidget>
+#include "FMain.h"
 
 namespace tv {
 
-QWidget* CreateConfigDialog() {
-  auto* w = new QWidget;
-  w->setWindowTitle(QStringLiteral("Velyraスクリーンセーバー２"));
-  w->resize(400, 300);
-  return w;
-}
+QWidget* CreateConfigDialog() { return new TfrmMain(); }
 
 }  // namespace tv

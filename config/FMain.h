@@ -1,0 +1,131 @@
+#pragma once
+// TfrmMain: the configuration dialog. Four tabs edit the settings of sections Status and Sound of
+// the settings file; the dialog reads them when it is first shown and writes them (IniRecord) when
+// it closes and before it opens the list editor. The rules that map settings to control values
+// live in DialogControls; this class owns the widgets and the handlers.
+#include "DialogControls.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+
+namespace tv {
+
+class SoundPort;
+
+class TfrmMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  // settingsPath: the settings file (Shift-JIS path); exeDir: the executable's folder with a
+  // trailing separator (Shift-JIS), the home of the default sounds and the list file dialog's start.
+  explicit TfrmMain(std::string settingsPath = {}, std::string exeDir = {}, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Outer height at which the client area ends 2 pixels below btnScreen (only false is used).
+  int LongHeight(bool long_) const;
+  // Writes both sections from the controls. false when a key could not be written (the error box
+  // naming the file has then been shown).
+  bool IniRecord();
+
+  // The controls' present values.
+  DialogControls Controls() const;
+  int32_t ColorChoice() const { return colorChoice_; }
+
+  // Seams for tests: the sound port (not owned; null restores the dialog's own), the editor opener.
+  void setSoundPort(SoundPort* port);
+  void setEditorLauncher(std::function<void(QWidget*)> launcher);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void buildMainTab(QWidget* page);
+  void buildFireTab(QWidget* page);
+  void buildSoundTab(QWidget* page);
+  void buildStringTab(QWidget* page);
+  void FormCreate();
+  void FormActivate();
+  void applyControls(const DialogControls& c);
+  void setFieldText(QLineEdit* field, std::string& loaded, const std::string& sjis);
+  std::string soundPathOf(int row) const;
+
+  void rdoFileClick();
+  void btnOpenClick();
+  void btnSound1Click(int row);
+  void sbnSound1Click(int row);
+  void sbnColor0Click(int code);
+  void trbTimeChange();
+  void trbTextChange();
+  void trbLineChange();
+  void cmbFontChange();
+  void btnScreenClick();
+  void Button1Click();
+  void FormCloseQuery();
+  bool runOpenDialog(QString& chosen);
+
+  std::string settingsPath_, exeDir_;
+  bool activated_ = false;
+  int32_t colorChoice_ = 0;  // ColorChoice
+  std::vector<std::string> fontNames_;  // cmbFont's entries, Shift-JIS
+  // The bytes loaded into each text field, kept so that untouched texts are written back as read.
+  std::string loadedPath_, loadedText_, loadedSpecial_;
+  std::array<std::string, 10> loadedSound_{};
+
+  std::unique_ptr<SoundPort> ownSound_;
+  SoundPort* sound_ = nullptr;
+  std::function<void(QWidget*)> editorLauncher_;
+
+  QTabWidget* pclMain = nullptr;
+  QWidget *tbsMain = nullptr, *tbsFire = nullptr, *tbsSound = nullptr, *tbsString = nullptr;
+  QPushButton *Button1 = nullptr, *btnScreen = nullptr;
+  // 全般
+  QGroupBox *grpMouse = nullptr, *grpRadio = nullptr, *grpSpecial = nullptr;
+  QRadioButton *rdoMouse = nullptr, *rdoNormal = nullptr;
+  QRadioButton *rdoRandom = nullptr, *rdoFile = nullptr, *rdoNone = nullptr;
+  QButtonGroup* launchGroup_ = nullptr;
+  QWidget *pnlRandom = nullptr, *pnlFile = nullptr, *pnlNone = nullptr;
+  QSlider* trbSpeed = nullptr;
+  QLineEdit* edtPath = nullptr;
+  QPushButton* btnOpen = nullptr;
+  QLineEdit* edtSpecial = nullptr;
+  // 色
+  std::array<QToolButton*, 10> sbnColor{};
+  QButtonGroup* colorGroup_ = nullptr;
+  // 音
+  std::array<QToolButton*, 10> sbnType{};   // index 1..9
+  std::array<QLineEdit*, 10> edtSound{};
+  std::array<QPushButton*, 10> btnSound{};
+  std::array<QToolButton*, 10> sbnSound{};
+  QCheckBox* chkSound = nullptr;
+  // 文字
+  QCheckBox* chkText = nullptr;
+  QWidget* pnlText = nullptr;
+  QLineEdit* edtText = nullptr;
+  QSlider *trbTime = nullptr, *trbText = nullptr, *trbLine = nullptr;
+  QLabel *lblTime = nullptr, *lblText = nullptr, *lblLine = nullptr;
+  QComboBox *cmbFont = nullptr, *cmbTextColor = nullptr;
+
+  QFileDialog* OpenDialog1 = nullptr;
+};
+
+}  // namespace tv
