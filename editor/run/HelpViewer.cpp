@@ -1,0 +1,103 @@
+#include "HelpViewer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace tv {
+
+HelpViewer::HelpViewer(HelpFile help, QWidget* parent) : QDialog(parent), help_(std::move(help)) {
+  setWindowTitle(QString::fromUtf8("Velyraエディタ ﾍﾙﾌﾟ"));
+  resize(720, 480);
+
+  tabs_ = new QTabWidget;
+  contents_ = new QListWidget;
+  for (const HelpTopic& t : help_.topics()) contents_->addItem(t.title);
+  tabs_->addTab(contents_, QString::fromUtf8("目次"));
+
+  auto* finder = new QWidget;
+  auto* finderLayout = new QVBoxLayout(finder);
+  finderLayout->addWidget(new QLabel(QString::fromUtf8("探したい言葉を入力してください")));
+  query_ = new QLineEdit;
+  finderLayout->addWidget(query_);
+  results_ = new QListWidget;
+  finderLayout->addWidget(results_);
+  tabs_->addTab(finder, QString::fromUtf8("検索"));
+
+  page_ = new QTextBrowser;
+  auto* split = new QSplitter;
+  split->addWidget(tabs_);
+  split->addWidget(page_);
+  split->setStretchFactor(1, 1);
+  split->setSizes({220, 500});
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(split);
+
+  connect(contents_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) showTopic(row);
+  });
+  connect(query_, &QLineEdit::textChanged, this, &HelpViewer::search);
+  connect(results_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && static_cast<size_t>(row) < found_.size()) showTopic(found_[static_cast<size_t>(row)]);
+  });
+}
+
+void HelpViewer::showContents() {
+  tabs_->setCurrentIndex(0);
+  if (!help_.topics().empty()) {
+    contents_->setCurrentRow(0);
+    showTopic(0);
+  }
+}
+
+void HelpViewer::showFinder() {
+  tabs_->setCurrentIndex(1);
+  query_->setFocus();
+}
+
+void HelpViewer::showTopic(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= help_.topics().size()) return;
+  const HelpTopic& t = help_.topics()[static_cast<size_t>(index)];
+  current_ = index;
+  page_->setHtml(QStringLiteral("<h2>%1</h2><pre style=\"white-space: pre-wrap; font-family: sans-serif\">%2</pre>")
+                     .arg(t.title.toHtmlEscaped(), t.text.toHtmlEscaped()));
+}
+
+void HelpViewer::search(const QString& query) {
+  found_ = help_.find(query);
+  results_->clear();
+  for (int i : found_) results_->addItem(help_.topics()[static_cast<size_t>(i)].title);
+  if (!found_.empty()) results_->setCurrentRow(0);
+}
+
+void OpenEditorHelp(QWidget* parent, HelpCommand command) {
+  const QString path = HelpFile::defaultPath();
+  std::optional<HelpFile> help = HelpFile::load(path);
+  if (!help) {
+    QMessageBox::critical(parent, QString::fromUtf8("ヘルプ"),
+                          QString::fromUtf8("ヘルプファイルを開けませんでした") + QStringLiteral("\n") + path);
+    return;
+  }
+  // One viewer per parent window, reused by later requests.
+  HelpViewer* viewer = parent ? parent->findChild<HelpViewer*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!viewer) {
+    viewer = new HelpViewer(std::move(*help), parent);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  if (command == HelpCommand::Contents) {
+    viewer->showContents();
+  } else {
+    viewer->showFinder();
+  }
+  viewer->show();
+  viewer->raise();
+  viewer->activateWindow();
+}
+
+}  // namespace tv

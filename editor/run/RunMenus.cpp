@@ -1,0 +1,158 @@
+#include "RunMenus.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace tv {
+namespace {
+
+QAction* Item(QMenu* menu, const char* caption, QKeySequence key = {}) {
+  QAction* a = menu->addAction(QString::fromUtf8(caption));
+  if (!key.isEmpty()) a->setShortcut(key);
+  return a;
+}
+
+QAction* CheckItem(QMenu* menu, const char* caption) {
+  QAction* a = Item(menu, caption);
+  a->setCheckable(true);
+  a->setChecked(true);
+  return a;
+}
+
+void SetShown(QWidget* w, bool shown) {
+  if (w) w->setVisible(shown);
+}
+
+}  // namespace
+
+EditorMenuActions AddEditorRunMenus(QMenuBar* bar) {
+  EditorMenuActions m;
+  m.mnuPro = bar->addMenu(QString::fromUtf8("実行(&R)"));
+  m.mnuBegin = Item(m.mnuPro, "巻き戻し(&B)");
+  m.mnuRec = Item(m.mnuPro, "録画(&R)", QKeySequence(Qt::Key_F5));
+  m.mnuPlay = Item(m.mnuPro, "再生(P)", QKeySequence(Qt::Key_F6));
+  m.mnuEnd = Item(m.mnuPro, "早送り(&E)");
+  m.mnuStay = Item(m.mnuPro, "一時停止(&T)", QKeySequence(Qt::Key_F7));
+  m.mnuStay->setCheckable(true);
+  m.mnuStop = Item(m.mnuPro, "停止(&S)", QKeySequence(Qt::Key_F8));
+
+  m.N2 = bar->addMenu(QString::fromUtf8("ｵﾌﾟｼｮﾝ(&O)"));
+  m.mnuTypeP = Item(m.N2, "前の花火タイプへ", QKeySequence(Qt::Key_F9));
+  m.mnuType = Item(m.N2, "次の花火タイプへ", QKeySequence(Qt::Key_F10));
+  m.N2->addSeparator();
+  m.mnuColorP = Item(m.N2, "前の花火カラーへ", QKeySequence(Qt::Key_F11));
+  m.mnuColor = Item(m.N2, "次の花火カラーへ", QKeySequence(Qt::Key_F12));
+
+  m.mnuShow = bar->addMenu(QString::fromUtf8("表示(&V)"));
+  m.mnuButton = CheckItem(m.mnuShow, "実行ボタン");
+  m.mnuList = CheckItem(m.mnuShow, "プログラムリスト");
+  m.mnuStatus = CheckItem(m.mnuShow, "ステータス");
+  m.mnuTool = CheckItem(m.mnuShow, "ツールボタン");
+  m.mnuText = CheckItem(m.mnuShow, "テキストバー");
+  m.mnuTime = CheckItem(m.mnuShow, "タイムバー");
+
+  m.mnuHelp = bar->addMenu(QString::fromUtf8("ヘルプ(&H)"));
+  m.mnuContents = Item(m.mnuHelp, "Velyraエディタ ﾍﾙﾌﾟ(&H)", QKeySequence(Qt::Key_F1));
+  m.mnuHelpSeek = Item(m.mnuHelp, "トピックの検索(&C)");
+  m.mnuHelp->addSeparator();
+  m.mnuAbout = Item(m.mnuHelp, "バージョン情報(&A)...");
+  return m;
+}
+
+ViewLayout mnuButtonClick(ViewOptions& o, std::optional<ViewItem> clicked) {
+  if (clicked) {
+    switch (*clicked) {
+      case ViewItem::Button: o.runButton = !o.runButton; break;
+      case ViewItem::List: o.programList = !o.programList; break;
+      case ViewItem::Status: o.status = !o.status; break;
+      case ViewItem::Tool: o.toolButton = !o.toolButton; break;
+      case ViewItem::Text: o.textBar = !o.textBar; break;
+      case ViewItem::Time: o.timeBar = !o.timeBar; break;
+    }
+  }
+  ViewLayout l;
+  l.listPaneWidth = o.programList ? kListPaneWidth : 0;
+  l.buttonItemEnabled = o.programList;
+  l.statusItemEnabled = o.programList;
+  l.showRun = o.runButton;
+  l.showStatus = o.status;
+  l.showTool = o.toolButton;
+  l.showText = o.textBar;
+  l.showTime = o.timeBar;
+  return l;
+}
+
+void SetViewMenuChecks(const EditorMenuActions& m, const ViewOptions& o) {
+  m.mnuButton->setChecked(o.runButton);
+  m.mnuList->setChecked(o.programList);
+  m.mnuStatus->setChecked(o.status);
+  m.mnuTool->setChecked(o.toolButton);
+  m.mnuText->setChecked(o.textBar);
+  m.mnuTime->setChecked(o.timeBar);
+}
+
+ViewOptions ApplyViewMenu(const EditorMenuActions& m, const ViewWidgets& w) {
+  ViewOptions o;
+  o.runButton = m.mnuButton->isChecked();
+  o.programList = m.mnuList->isChecked();
+  o.status = m.mnuStatus->isChecked();
+  o.toolButton = m.mnuTool->isChecked();
+  o.textBar = m.mnuText->isChecked();
+  o.timeBar = m.mnuTime->isChecked();
+  const ViewLayout l = mnuButtonClick(o, std::nullopt);
+  if (w.pnlLeft) {
+    w.pnlLeft->setFixedWidth(l.listPaneWidth);
+    w.pnlLeft->setVisible(l.listPaneWidth > 0);
+  }
+  m.mnuButton->setEnabled(l.buttonItemEnabled);
+  m.mnuStatus->setEnabled(l.statusItemEnabled);
+  SetShown(w.pnlRun, l.showRun);
+  SetShown(w.pnlStatus, l.showStatus);
+  SetShown(w.pnlTool, l.showTool);
+  SetShown(w.pnlText, l.showText);
+  SetShown(w.pnlTime, l.showTime);
+  return o;
+}
+
+int UpDownKeyDown(int key, int rowCount, int currentRow, int focusedField, int& keyField) {
+  if (key != kKeyUp && key != kKeyDown) return currentRow;
+  if (keyField == 0) keyField = (focusedField >= 1 && focusedField <= 5) ? focusedField : 0;
+  if (key == kKeyUp && currentRow > 0) return currentRow - 1;
+  if (key == kKeyDown && currentRow < rowCount - 1) return currentRow + 1;
+  return currentRow;
+}
+
+int UpDownKeyUp(int key, int& keyField) {
+  if (key != kKeyUp && key != kKeyDown) return 0;
+  const int field = keyField;
+  keyField = 0;
+  return field;
+}
+
+QStringList AboutLines(const QDateTime& lastWrite) {
+  return {QStringLiteral("Title     : ") + QString::fromUtf8(kProgramTitle),
+          QStringLiteral("Virsion   : ") + QString::fromUtf8(kProgramVersion),
+          QStringLiteral("Produce   : ") + QString::fromUtf8(kProgramMaker),
+          QStringLiteral("LastUpdate: ") + lastWrite.toString(QStringLiteral("yyyy/MM/dd HH:mm"))};
+}
+
+QString AboutText(const QDateTime& lastWrite) { return AboutLines(lastWrite).join(QChar(13)); }
+
+QDateTime ExecutableLastWrite() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+}
+
+void ShowAboutBox(QWidget* parent) {
+  QMessageBox box(QMessageBox::Information, QString::fromUtf8("情報"),
+                  // Qt's label breaks lines at line feeds, not at carriage returns.
+                  AboutLines(ExecutableLastWrite()).join(QChar('\n')), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+}  // namespace tv

@@ -1,0 +1,91 @@
+#pragma once
+// The editor's menus after File and Edit: run "実行(&R)", options "ｵﾌﾟｼｮﾝ(&O)", view "表示(&V)" and
+// help "ヘルプ(&H)", with the plain rules behind them: the view options, the Up and Down keys in
+// the row fields, and the about box's text.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace tv {
+
+struct EditorMenuActions {
+  QMenu* mnuPro = nullptr;
+  QAction *mnuBegin = nullptr, *mnuRec = nullptr, *mnuPlay = nullptr, *mnuEnd = nullptr,
+          *mnuStay = nullptr, *mnuStop = nullptr;
+  QMenu* N2 = nullptr;
+  QAction *mnuTypeP = nullptr, *mnuType = nullptr, *mnuColorP = nullptr, *mnuColor = nullptr;
+  QMenu* mnuShow = nullptr;
+  QAction *mnuButton = nullptr, *mnuList = nullptr, *mnuStatus = nullptr, *mnuTool = nullptr,
+          *mnuText = nullptr, *mnuTime = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction *mnuContents = nullptr, *mnuHelpSeek = nullptr, *mnuAbout = nullptr;
+};
+
+// Appends the four menus to the bar (after whatever it holds) with captions and keys. The view
+// items are checkable and checked; nothing is connected.
+EditorMenuActions AddEditorRunMenus(QMenuBar* bar);
+
+// --- view options ---
+enum class ViewItem { Button, List, Status, Tool, Text, Time };
+
+struct ViewOptions {  // the six check marks, all on by default
+  bool runButton = true;    // "RunButton": run bar
+  bool programList = true;  // "ProgramList": the whole list pane
+  bool status = true;       // "Status": size bar
+  bool toolButton = true;   // "ToolButton": tool bar
+  bool textBar = true;      // "TextBar": text bar
+  bool timeBar = true;      // "TimeBar": time bar
+};
+
+struct ViewLayout {
+  int listPaneWidth = 0;  // pixels
+  bool buttonItemEnabled = true, statusItemEnabled = true;
+  bool showRun = true, showStatus = true, showTool = true, showText = true, showTime = true;
+};
+
+inline constexpr int kListPaneWidth = 194;  // left of edtHeight (134) + its width (35) + 25
+
+// mnuButtonClick: flips the clicked item (none when the window becomes active) and lays out.
+ViewLayout mnuButtonClick(ViewOptions& options, std::optional<ViewItem> clicked);
+
+// The widgets the view options show and hide.
+struct ViewWidgets {
+  QWidget *pnlLeft = nullptr, *pnlRun = nullptr, *pnlStatus = nullptr, *pnlTool = nullptr,
+          *pnlText = nullptr, *pnlTime = nullptr;
+};
+// Reads the six check marks from the menu, runs mnuButtonClick (the action's own toggle already
+// flipped it, so no item is flipped again) and applies the layout to widgets and menu.
+ViewOptions ApplyViewMenu(const EditorMenuActions& menus, const ViewWidgets& widgets);
+void SetViewMenuChecks(const EditorMenuActions& menus, const ViewOptions& options);
+
+// --- Up and Down in the row fields ---
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyDown = 40;
+// Field numbers: 1 edtTime, 2 cmbType, 3 cmbColor, 4 edtWidth, 5 edtHeight; 0 none.
+// FormKeyDown: remembers the focused field in keyField (if none is remembered yet) and returns
+// the grid's new current row (unchanged at the first row for Up, the last for Down, other keys).
+int UpDownKeyDown(int key, int rowCount, int currentRow, int focusedField, int& keyField);
+// FormKeyUp: the field to enter anew (0: none) for Up and Down; keyField goes back to 0.
+int UpDownKeyUp(int key, int& keyField);
+
+// --- about box ---
+inline constexpr const char* kProgramTitle = "Velyraスクリーンセーバー２";
+inline constexpr const char* kProgramVersion = "2.1.0.0";
+inline constexpr const char* kProgramMaker = "Tarvelle Project";
+// The four lines, labels 10 characters wide; the last one "YYYY/MM/DD HH:NN".
+QStringList AboutLines(const QDateTime& lastWrite);
+// The lines joined by carriage returns.
+QString AboutText(const QDateTime& lastWrite);
+// The last-write time of the running executable.
+QDateTime ExecutableLastWrite();
+// The information box "情報" with the about text and an OK button.
+void ShowAboutBox(QWidget* parent);
+
+}  // namespace tv
