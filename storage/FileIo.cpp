@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 thread_local FileFaults g_faults;
+thread_local int g_replacementsOpened = 0;  // since the faults were last set
 
 // Bytes collected before they go to the stream; big enough that a 100,000-row list is a few writes.
 constexpr std::size_t kBufferBytes = 1 << 16;
@@ -116,6 +117,10 @@ void FileReplacer::discard() {
 
 bool FileReplacer::open() {
   if (failed_ || opened_) return !failed_ && opened_;
+  if (g_faults.failReplacement && *g_faults.failReplacement == g_replacementsOpened++) {
+    failed_ = true;
+    return false;
+  }
   std::error_code ec;
   auto st = fs::status(target_, ec);
   if (fs::exists(st)) {
@@ -200,6 +205,9 @@ bool FileReplacer::commit() {
   return true;
 }
 
-void SetFileFaultsForTesting(const FileFaults& faults) { g_faults = faults; }
+void SetFileFaultsForTesting(const FileFaults& faults) {
+  g_faults = faults;
+  g_replacementsOpened = 0;
+}
 
 }  // namespace tv

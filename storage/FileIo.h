@@ -50,8 +50,9 @@ class FileReplacer {
 
 // Test seam, per thread: make the next replacements fail at a chosen stage.
 struct FileFaults {
-  std::optional<std::size_t> failAfterBytes;  // the write that passes this many bytes fails
+  std::optional<std::size_t> failAfterBytes{};  // the write that passes this many bytes fails
   bool failCommit = false;                    // the final rename fails
+  std::optional<int> failReplacement{};       // only the replacement with this 0-based number fails
 };
 void SetFileFaultsForTesting(const FileFaults& faults);
 

@@ -15,10 +15,13 @@ struct SoundSettings {
   bool next = false;                      // Next: a cue waits for a playing sound
 };
 SoundSettings DefaultSoundSettings(const std::string& exeDir);
+// Section Sound alone, as stored (the editor reads it after section Edit).
+SoundSettings ReadSoundSettings(const std::string& iniPath, const std::string& exeDir);
 // Play switches off (in memory) whose file or folder does not exist.
 void SwitchOffMissingSounds(SoundSettings& sounds);
 
-// Section Status as the show window reads it.
+// Section Status, then section Sound, as the show window reads them (stored values: the caller
+// switches off missing sounds).
 struct ShowSettings {
   std::string FileName;
   bool RandFlag = true;

@@ -121,10 +121,10 @@ TEST_P(ListFileFailedSave, LeavesTheFormerFileByteIdentical) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ListFileFailedSave,
-                         ::testing::Values(FailedSaveCase{"AtFirstByte", {0, false}},
-                                           FailedSaveCase{"MidRow", {12345, false}},
-                                           FailedSaveCase{"AtTheLastByte", {6 + 5000 * 20 + 5 - 1, false}},
-                                           FailedSaveCase{"AtRename", {std::nullopt, true}}),
+                         ::testing::Values(FailedSaveCase{"AtFirstByte", {.failAfterBytes = 0}},
+                                           FailedSaveCase{"MidRow", {.failAfterBytes = 12345}},
+                                           FailedSaveCase{"AtTheLastByte", {.failAfterBytes = 6 + 5000 * 20 + 5 - 1}},
+                                           FailedSaveCase{"AtRename", {.failCommit = true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the readers ------------------------------------------------------------------------------

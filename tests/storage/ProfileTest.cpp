@@ -166,7 +166,7 @@ TEST_F(ProfileFixture, LineBreakInAValueCannotAddKeys) {
 TEST_F(ProfileFixture, FailedWriteLeavesTheFileByteIdentical) {
   const std::string before = "[Status]\r\nRandSpeed=16\r\nOther=x\r\n";
   WriteBytes(path, before);
-  for (FileFaults faults : {FileFaults{0, false}, FileFaults{20, false}, FileFaults{std::nullopt, true}}) {
+  for (FileFaults faults : {FileFaults{.failAfterBytes = 0}, FileFaults{.failAfterBytes = 20}, FileFaults{.failCommit = true}}) {
     SetFileFaultsForTesting(faults);
     EXPECT_FALSE(ini.writeInteger("Status", "RandSpeed", 13));
     EXPECT_EQ(ReadBytes(path), before);
