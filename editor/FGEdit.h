@@ -1,0 +1,185 @@
+#pragma once
+// TfrmGEdit, the list editor window: the program list grid with its five fields, the banner line,
+// the type and colour tool bar, the run bar and time bar (their actions are wired by the run
+// logic), the preview area, the status bars, and the File, Edit and option menus with the file
+// and row commands. Created anew for each opening and shown modally over the configuration dialog.
+#include "AppPaths.h"
+#include "EditorPrompts.h"
+#include "ProgramListModel.h"
+#include "RowBuffer.h"
+#include "Settings.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+namespace tv {
+
+class ListGrid;
+
+class TfrmGEdit : public QMainWindow {
+  Q_OBJECT
+ public:
+  // settingsPath: "Tarvelle.ini" to read sections Edit and Sound from and to write Edit to on
+  // closing; exeDir: the executable's folder with a trailing separator (sound defaults, the open
+  // dialog's initial folder). Both Shift-JIS.
+  explicit TfrmGEdit(QWidget* parent = nullptr, std::string settingsPath = SettingsPath(),
+                     std::string exeDir = ExecutableDir());
+  ~TfrmGEdit() override;
+
+  // Dialogs and message boxes go through this; the real Qt ones unless a test answers instead.
+  void setPrompts(std::unique_ptr<EditorPrompts> prompts);
+  // The buffer that copy, cut and paste use; the program-wide one unless given another.
+  void setRowBuffer(RowBuffer* buffer) { rowBuffer_ = buffer; }
+  // Tells whether a run is under way and not paused; showing a row then leaves the selection as
+  // it is. Without it the editor counts as stopped.
+  void setRunActiveQuery(std::function<bool()> runActiveAndNotPaused) { runActive_ = std::move(runActiveAndNotPaused); }
+
+  // ---- Program list (grid, fields, status) ----
+  void sgdListClick();               // show the current row in the fields
+  void UpdateRowStatus();            // "row/count" and the time bar
+  void SelectRows(int from, int to);  // whole rows from..to selected, row `to` current
+  int currentRow() const;
+  int currentColumn() const;
+  // Moves the grid's current cell; a move runs sgdListClick.
+  void setCurrentCell(int row, int column);
+  ProgramListModel& listModel() { return *model_; }
+  const ProgramList& list() const { return model_->list(); }
+
+  // ---- File and row commands ----
+  bool AskSaveChanges();  // true: go on; false: the calling command stops
+  void mnuNewClick();
+  void mnuOpenClick();
+  void mnuLoadClick();
+  void mnuSaveClick();
+  void mnuSaveAsClick();
+  void mnuCopyClick();
+  void mnuCutClick();
+  void mnuPasteClick();
+  void mnuSelectDeleteClick();
+  void mnuDeleteClick();  // removes the current row
+  void mnuInsertClick();
+  void mnuAddClick();
+  bool FormCloseQuery();  // the close request: false refuses the close
+
+  // ---- Type and colour choice ----
+  void sbnTypeClick(int code);   // 1..9, 10 = random
+  void sbnColorClick(int code);  // 1..9, 10 = random
+  void mnuTypeClick();           // next type
+  void mnuTypePClick();          // previous type
+  void mnuColorClick();
+  void mnuColorPClick();
+
+  // Message panel (panel 3 of stbMain), Shift-JIS; repainted at once.
+  void showPanelMessage(const std::string& sjis);
+  // Shows or hides the bars after the six view options (the list pane 194 px wide or 0).
+  void applyViewOptions();
+
+  // ---- Editor state ----
+  bool Modified = false;
+  int ChosenType = 1;   // 1..9, 10 = random
+  int ChosenColor = 1;  // 1..9, 10 = random
+  int PlayRow = 0;      // the time bar's position: the next row to launch
+  std::string ListFileName;  // Shift-JIS full path, empty when there is none
+  SoundSettings sounds;      // the editor's own copy; switches of missing files are off
+  struct ViewOptions {
+    bool RunButton = true, ProgramList = true, Status = true, ToolButton = true, TimeBar = true, TextBar = true;
+  } viewOptions;
+
+  // ---- Controls, named as the window's parts ----
+  QWidget* pnlText = nullptr;
+  QLineEdit* edtText = nullptr;
+  QWidget* pnlLeft = nullptr;
+  QWidget* pnlRun = nullptr;
+  QToolButton *sbnBegin = nullptr, *sbnRec = nullptr, *sbnPlay = nullptr, *sbnEnd = nullptr, *sbnStay = nullptr,
+              *sbnStop = nullptr;
+  QWidget* pnlList = nullptr;
+  QWidget* pnlTop = nullptr;
+  QLineEdit* edtTime = nullptr;
+  QComboBox* cmbType = nullptr;
+  QComboBox* cmbColor = nullptr;
+  QLineEdit* edtWidth = nullptr;
+  QLineEdit* edtHeight = nullptr;
+  ListGrid* sgdList = nullptr;
+  QStatusBar* stbList = nullptr;
+  std::array<QLabel*, 2> stbListPanels{};
+  QWidget* pnlStatus = nullptr;
+  QComboBox* cmbSize = nullptr;
+  QCheckBox* chkFire = nullptr;
+  QWidget* pnlTool = nullptr;
+  std::array<QToolButton*, 11> sbnType{};   // by code: [1]..[9] sbnType1..sbnType9, [10] sbnType0 (random)
+  std::array<QToolButton*, 11> sbnColor{};  // likewise sbnColor1..sbnColor9, [10] sbnColor0
+  QWidget* pnlScreen = nullptr;
+  QWidget* pbxScreen = nullptr;  // black placeholder for the preview
+  QWidget* pnlTime = nullptr;
+  QScrollBar* slbTime = nullptr;
+  QLabel* lblNow = nullptr;
+  QLabel* lblMax = nullptr;
+  QStatusBar* stbMain = nullptr;
+  std::array<QLabel*, 3> stbMainPanels{};  // run state word, pointer position, messages
+  QTimer* TimFire = nullptr;               // frame timer, 50 ms when on; off at opening
+
+  QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *N2 = nullptr;
+  QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuLoad = nullptr, *mnuSave = nullptr, *mnuSaveAs = nullptr,
+          *mnuExit = nullptr;
+  QAction *mnuCut = nullptr, *mnuCopy = nullptr, *mnuPaste = nullptr, *mnuSelectDelete = nullptr, *N1 = nullptr,
+          *mnuInsert = nullptr;
+  QAction *mnuTypeP = nullptr, *mnuType = nullptr, *mnuColorP = nullptr, *mnuColor = nullptr;
+
+ signals:
+  // The first activation of the window (once): the run logic seeds its generator, takes the
+  // screen size for preset 0 and resets the run here.
+  void firstActivated();
+  // The close has been allowed and section Edit written: the run logic stops its sounds.
+  void closing();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildLayout();
+  void buildMenus();
+  void readSettings();
+  void onFieldEdited(int column);
+  void onComboChosen(int column, int index);
+  void onFieldEntered(int column);
+  void onTimeBarChange(int position);
+  void showChosenButtons();
+  void setCaption(const QString& caption);
+  bool saveList();    // save: false when it failed or was cancelled
+  bool saveListAs();  // save as: likewise
+  bool openInto(bool append);
+  void syncBannerIn();
+  void showBanner();
+  QWidget* fieldOf(int column) const;
+  std::string chosenPathToSjis(const QString& path) const;
+  void selectionBounds(int& top, int& bottom) const;
+
+  std::string settingsPath_;
+  std::string exeDir_;
+  ProgramListModel* model_ = nullptr;
+  std::unique_ptr<EditorPrompts> prompts_;
+  RowBuffer* rowBuffer_ = nullptr;
+  std::function<bool()> runActive_;
+  QString saveName_ = QStringLiteral("*.fwl");  // the save dialog's name field
+  bool activatedOnce_ = false;
+  int noClickDepth_ = 0;  // > 0 while SelectRows moves the current cell
+};
+
+}  // namespace tv

@@ -1,0 +1,612 @@
+#include "FGEdit.h"
+#include "ListGrid.h"
+#include "ScriptedPrompts.h"
+#include "SjisText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+std::string S(const char* utf8) { return Sjis(utf8); }
+
+ProgramList numberedList(int rows) {
+  ProgramList list;
+  list.rows.clear();
+  for (int i = 0; i < rows; ++i) list.rows.push_back({std::to_string(i), S("菊"), S("赤"), "1" + std::to_string(i), "2"});
+  list.banner = S("ここに文字を入力");
+  return list;
+}
+
+std::vector<std::string> times(const ProgramList& list) {
+  std::vector<std::string> out;
+  for (const ListCells& row : list.rows) out.push_back(row[kColTime]);
+  return out;
+}
+
+class EditorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  QString file(const QString& name) const { return dir_.filePath(name); }
+  std::string iniPath() const { return Utf16ToSjis(file(QStringLiteral("Tarvelle.ini")).toStdU16String()); }
+
+  // Writes bytes as they are (Shift-JIS, CR LF are the caller's).
+  void writeBytes(const QString& name, const std::string& bytes) {
+    QFile f(file(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  std::string readBytes(const QString& name) const {
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+  }
+
+  TfrmGEdit& open(bool show = true) {
+    const std::string exeDir = Utf16ToSjis((dir_.path() + QLatin1Char('/')).toStdU16String());
+    editor_ = std::make_unique<TfrmGEdit>(nullptr, iniPath(), exeDir);
+    editor_->setPrompts(std::make_unique<ScriptedPrompts>(log_));
+    editor_->setRowBuffer(&buffer_);
+    if (show) {
+      editor_->show();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+    }
+    return *editor_;
+  }
+
+  void load(TfrmGEdit& e, const ProgramList& list) {
+    e.listModel().replaceWith([&](ProgramList& l) {
+      l = list;
+      return true;
+    });
+    e.setCurrentCell(0, 0);
+  }
+
+  void clickCell(TfrmGEdit& e, int row, int column) {
+    const QRect r = e.sgdList->visualRect(e.listModel().index(row, column));
+    QTest::mouseClick(e.sgdList->viewport(), Qt::LeftButton, {}, r.center());
+  }
+
+  QTemporaryDir dir_;
+  PromptLog log_;
+  RowBuffer buffer_;
+  std::unique_ptr<TfrmGEdit> editor_;
+};
+
+TEST_F(EditorWindow, NewEditorShowsOneBlankRowAndTheTimeBarAtOne) {
+  TfrmGEdit& e = open();
+  ASSERT_EQ(e.list().rowCount(), 1);
+  EXPECT_EQ(e.list().rows[0], ListCells{});
+  EXPECT_EQ(e.stbListPanels[0]->text(), QStringLiteral("1/1"));
+  EXPECT_EQ(e.findChild<QLabel*>(QStringLiteral("lblFirst"))->text(), QStringLiteral("1"));
+  EXPECT_EQ(e.lblNow->text(), QStringLiteral("1"));
+  EXPECT_EQ(e.lblMax->text(), QStringLiteral("1"));
+  EXPECT_TRUE(e.edtTime->text().isEmpty());
+  EXPECT_TRUE(e.edtWidth->text().isEmpty());
+  EXPECT_TRUE(e.edtHeight->text().isEmpty());
+  EXPECT_EQ(e.cmbType->currentIndex(), 0);
+  EXPECT_EQ(e.windowTitle(), QStringLiteral("Velyraエディタ２"));
+  EXPECT_EQ(e.edtText->text(), QStringLiteral("ここに文字を入力"));
+  EXPECT_EQ(e.stbMainPanels[0]->text(), QStringLiteral("停止"));
+  EXPECT_EQ(e.stbMainPanels[1]->text(), QStringLiteral("0 x 0"));
+  EXPECT_TRUE(e.sbnStop->isChecked());
+  EXPECT_TRUE(e.sbnType[1]->isChecked());
+  EXPECT_TRUE(e.sbnColor[1]->isChecked());
+  EXPECT_FALSE(e.TimFire->isActive());
+  EXPECT_EQ(e.pnlLeft->width(), 194);
+  EXPECT_FALSE(e.Modified);
+}
+
+TEST_F(EditorWindow, TimeFieldTakesOnlyDigitsAndMinusUpToThreeCharacters) {
+  TfrmGEdit& e = open();
+  e.edtTime->setFocus();
+  QTest::keyClicks(e.edtTime, QStringLiteral("a+. x"));
+  EXPECT_TRUE(e.edtTime->text().isEmpty());
+  EXPECT_FALSE(e.Modified);
+
+  QTest::keyClicks(e.edtTime, QStringLiteral("-1a2"));
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("-12"));
+  QTest::keyClicks(e.edtTime, QStringLiteral("3"));  // a fourth character is refused
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("-12"));
+  QTest::keyClick(e.edtTime, Qt::Key_Backspace);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("-1"));
+  QTest::keyClick(e.edtTime, Qt::Key_Escape);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("-1"));
+  EXPECT_EQ(e.list().rows[0][kColTime], "-1");
+  EXPECT_TRUE(e.Modified);
+}
+
+TEST_F(EditorWindow, LeftAndTopFieldsTakeFourCharactersAndWriteTheirColumns) {
+  TfrmGEdit& e = open();
+  e.edtWidth->setFocus();
+  QTest::keyClicks(e.edtWidth, QStringLiteral("12345"));
+  e.edtHeight->setFocus();
+  QTest::keyClicks(e.edtHeight, QStringLiteral("9z8"));
+  EXPECT_EQ(e.list().rows[0][kColLeft], "1234");
+  EXPECT_EQ(e.list().rows[0][kColTop], "98");
+}
+
+TEST_F(EditorWindow, ALongerCellFromAFileIsShownWhole) {
+  TfrmGEdit& e = open();
+  ProgramList list = numberedList(1);
+  list.rows[0][kColTime] = "123456";
+  load(e, list);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("123456"));
+  EXPECT_EQ(e.list().rows[0][kColTime], "123456");
+  EXPECT_FALSE(e.Modified);
+}
+
+TEST_F(EditorWindow, ChoosingTheEmptyTypeEmptiesTheCellButTheSameItemChangesNothing) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(2));
+  ASSERT_EQ(e.cmbType->currentIndex(), 2);  // 菊
+  e.Modified = false;
+
+  e.cmbType->setCurrentIndex(2);
+  emit e.cmbType->activated(2);
+  EXPECT_EQ(e.list().rows[0][kColType], S("菊"));
+  EXPECT_FALSE(e.Modified);
+
+  e.cmbType->setCurrentIndex(0);
+  emit e.cmbType->activated(0);
+  EXPECT_EQ(e.list().rows[0][kColType], "");
+  EXPECT_TRUE(e.Modified);
+
+  e.cmbColor->setCurrentIndex(9);
+  emit e.cmbColor->activated(9);
+  EXPECT_EQ(e.list().rows[0][kColColor], S("虹"));
+  EXPECT_EQ(e.list().rows[1][kColColor], S("赤"));  // only the current row
+}
+
+TEST_F(EditorWindow, ShowingRowsDoesNotMarkTheListAndUnknownNamesShowTheEmptyItem) {
+  TfrmGEdit& e = open();
+  ProgramList list = numberedList(3);
+  list.rows[2][kColType] = S("花");  // no type name
+  list.rows[2][kColColor] = "3";    // a digit is no colour name
+  load(e, list);
+  e.Modified = false;
+
+  clickCell(e, 1, 0);
+  EXPECT_EQ(e.currentRow(), 1);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("1"));
+  EXPECT_EQ(e.edtWidth->text(), QStringLiteral("11"));
+  EXPECT_EQ(e.stbListPanels[0]->text(), QStringLiteral("2/3"));
+  EXPECT_EQ(e.lblNow->text(), QStringLiteral("2"));
+  EXPECT_EQ(e.lblMax->text(), QStringLiteral("3"));
+  EXPECT_EQ(e.focusWidget(), e.edtTime);
+
+  clickCell(e, 2, 1);
+  EXPECT_EQ(e.cmbType->currentIndex(), 0);
+  EXPECT_EQ(e.cmbColor->currentIndex(), 0);
+  EXPECT_EQ(e.list().rows[2][kColType], S("花"));
+  EXPECT_EQ(e.list().rows[2][kColColor], "3");
+  EXPECT_EQ(e.focusWidget(), e.cmbType);
+  EXPECT_FALSE(e.Modified);
+}
+
+TEST_F(EditorWindow, ShowingARowSelectsWholeRowsWithTheLastColumnCurrent) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(4));
+  clickCell(e, 2, 1);
+  const QModelIndexList selected = e.sgdList->selectionModel()->selectedIndexes();
+  EXPECT_EQ(selected.size(), 5);
+  for (const QModelIndex& i : selected) EXPECT_EQ(i.row(), 2);
+  EXPECT_EQ(e.currentColumn(), 4);
+  EXPECT_EQ(e.currentRow(), 2);
+}
+
+TEST_F(EditorWindow, SelectRowsScrollsTheCurrentRowIntoView) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(500));
+  const int visible = e.sgdList->visibleRowCount();
+  ASSERT_LT(visible, 400);
+  e.SelectRows(300, 300);
+  EXPECT_EQ(e.sgdList->firstVisibleRow(), 300 - visible + 1);
+  e.SelectRows(10, 12);
+  EXPECT_EQ(e.sgdList->firstVisibleRow(), 12);
+  EXPECT_EQ(e.currentRow(), 12);
+}
+
+TEST_F(EditorWindow, EnteringAFieldSelectsItsText) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(2));
+  e.edtWidth->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(e.edtWidth->selectedText(), QStringLiteral("10"));
+}
+
+TEST_F(EditorWindow, TypeAndColourCommandsCycleThroughRandom) {
+  TfrmGEdit& e = open();
+  QTest::keyClick(&e, Qt::Key_F9);  // previous type from 1
+  EXPECT_EQ(e.ChosenType, 10);
+  EXPECT_TRUE(e.sbnType[10]->isChecked());
+  EXPECT_EQ(e.sbnType[10]->objectName(), QStringLiteral("sbnType0"));
+  QTest::keyClick(&e, Qt::Key_F10);
+  EXPECT_EQ(e.ChosenType, 1);
+
+  e.sbnColor[10]->click();
+  EXPECT_EQ(e.ChosenColor, 10);
+  QTest::keyClick(&e, Qt::Key_F12);  // next colour from random
+  EXPECT_EQ(e.ChosenColor, 1);
+  EXPECT_TRUE(e.sbnColor[1]->isChecked());
+  QTest::keyClick(&e, Qt::Key_F11);
+  EXPECT_EQ(e.ChosenColor, 10);
+  e.sbnType[9]->click();
+  e.mnuTypeClick();
+  EXPECT_EQ(e.ChosenType, 10);
+}
+
+TEST_F(EditorWindow, CutRowsThenPasteAtTheTop) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(6));
+  e.Modified = false;
+  e.SelectRows(2, 4);
+  e.mnuCutClick();
+  EXPECT_EQ(times(e.list()), (std::vector<std::string>{"0", "1", "5"}));
+  EXPECT_EQ(e.currentRow(), 2);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("5"));
+  EXPECT_TRUE(e.Modified);
+
+  e.setCurrentCell(0, 0);
+  e.mnuPasteClick();
+  EXPECT_EQ(times(e.list()), (std::vector<std::string>{"2", "3", "4", "0", "1", "5"}));
+  EXPECT_EQ(e.currentRow(), 3);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("0"));
+  EXPECT_EQ(e.stbListPanels[0]->text(), QStringLiteral("4/6"));
+  EXPECT_EQ(e.sgdList->model()->rowCount(), 6);
+}
+
+TEST_F(EditorWindow, CopyTakesWholeRowsOfASelectionInOneColumn) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(4));
+  QItemSelectionModel* sm = e.sgdList->selectionModel();
+  sm->select(QItemSelection(e.listModel().index(1, 1), e.listModel().index(2, 1)), QItemSelectionModel::ClearAndSelect);
+  e.Modified = false;
+  e.mnuCopyClick();
+  ASSERT_EQ(buffer_.rows().size(), 2u);
+  EXPECT_EQ(buffer_.rows()[0], e.list().rows[1]);
+  EXPECT_EQ(buffer_.rows()[1], e.list().rows[2]);
+  EXPECT_EQ(e.list().rowCount(), 4);
+  EXPECT_FALSE(e.Modified);
+}
+
+TEST_F(EditorWindow, EditKeysWorkWithTheCaretInAField) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(3));
+  e.edtTime->setFocus();
+  QTest::keyClick(e.edtTime, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(buffer_.rows().size(), 1u);
+  QTest::keyClick(e.edtTime, Qt::Key_A, Qt::ControlModifier);  // add row
+  EXPECT_EQ(e.list().rowCount(), 4);
+  EXPECT_EQ(e.currentRow(), 3);
+  EXPECT_EQ(e.focusWidget(), e.edtTime);
+}
+
+TEST_F(EditorWindow, RemovingTheOnlyRowLeavesOneEmptyRow) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(1));
+  e.Modified = false;
+  e.mnuDeleteClick();
+  ASSERT_EQ(e.list().rowCount(), 1);
+  EXPECT_EQ(e.list().rows[0], ListCells{});
+  EXPECT_TRUE(e.edtTime->text().isEmpty());
+  EXPECT_EQ(e.cmbType->currentIndex(), 0);
+  EXPECT_TRUE(e.Modified);
+}
+
+TEST_F(EditorWindow, InsertAndAddRowsAreEmptyAndCurrent) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(3));
+  e.setCurrentCell(1, 2);
+  e.mnuInsertClick();
+  EXPECT_EQ(times(e.list()), (std::vector<std::string>{"0", "", "1", "2"}));
+  EXPECT_EQ(e.currentRow(), 1);
+  e.mnuAddClick();
+  EXPECT_EQ(e.list().rowCount(), 5);
+  EXPECT_EQ(e.list().rows[4], ListCells{});
+  EXPECT_EQ(e.currentRow(), 4);
+  EXPECT_EQ(e.stbListPanels[0]->text(), QStringLiteral("5/5"));
+  EXPECT_EQ(e.lblNow->text(), QStringLiteral("5"));
+  EXPECT_EQ(e.focusWidget(), e.edtTime);
+}
+
+TEST_F(EditorWindow, PasteWithNothingCopiedSaysSoAndChangesNothing) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(2));
+  e.Modified = false;
+  e.mnuPasteClick();
+  EXPECT_EQ(log_.messages, QStringList{QStringLiteral("貼り付けるデータがありません")});
+  EXPECT_EQ(e.list().rowCount(), 2);
+  EXPECT_FALSE(e.Modified);
+}
+
+TEST_F(EditorWindow, RowsCopiedInOneEditorPasteIntoTheNext) {
+  ProgramRowBuffer().clear();
+  {
+    TfrmGEdit first(nullptr, iniPath(), "");
+    first.setPrompts(std::make_unique<ScriptedPrompts>(log_));
+    load(first, numberedList(3));
+    first.SelectRows(1, 2);
+    first.mnuCopyClick();
+  }
+  TfrmGEdit second(nullptr, iniPath(), "");
+  second.setPrompts(std::make_unique<ScriptedPrompts>(log_));
+  second.mnuPasteClick();
+  EXPECT_TRUE(log_.messages.isEmpty());
+  EXPECT_EQ(times(second.list()), (std::vector<std::string>{"1", "2", ""}));
+  ProgramRowBuffer().clear();
+}
+
+TEST_F(EditorWindow, NewAsksNothingForAnUnchangedListAndCancelKeepsAChangedOne) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(10));
+  e.Modified = false;
+  e.mnuNewClick();
+  EXPECT_TRUE(log_.questions.isEmpty());
+  EXPECT_EQ(e.list().rowCount(), 1);
+  EXPECT_EQ(e.windowTitle(), QStringLiteral("Velyraエディタ"));
+  e.mnuAddClick();
+  ASSERT_EQ(e.list().rowCount(), 2);
+  EXPECT_EQ(e.list().rows[1], ListCells{});
+
+  load(e, numberedList(4));
+  e.Modified = true;
+  log_.answers = {EditorPrompts::Answer::Cancel};
+  e.mnuNewClick();
+  EXPECT_EQ(log_.questions, QStringList{QStringLiteral("内容が変更されています\r\r内容を保存しますか？")});
+  EXPECT_EQ(e.list().rowCount(), 4);
+  EXPECT_TRUE(e.Modified);
+
+  log_.answers = {EditorPrompts::Answer::No};
+  e.edtText->setText(QStringLiteral("ＡＢ"));
+  e.mnuNewClick();
+  EXPECT_EQ(e.list().rowCount(), 1);
+  EXPECT_EQ(e.edtText->text(), QStringLiteral("ここに文字を入力"));
+  EXPECT_FALSE(e.Modified);
+  EXPECT_TRUE(e.ListFileName.empty());
+}
+
+// Yes to the unsaved-changes question and then no save (dialog cancelled) must not lose the list.
+enum class Command { New, Open, Append, Close };
+std::string commandName(Command c) {
+  switch (c) {
+    case Command::New: return "New";
+    case Command::Open: return "Open";
+    case Command::Append: return "Append";
+    case Command::Close: return "Close";
+  }
+  return "Unknown";
+}
+class SaveRefused : public EditorWindow, public ::testing::WithParamInterface<Command> {};
+
+TEST_P(SaveRefused, CommandStopsAndTheListStays) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(3));
+  e.Modified = true;
+  log_.answers = {EditorPrompts::Answer::Yes};  // then the save dialog is cancelled
+  log_.openFiles = {file(QStringLiteral("other.fwl"))};
+  switch (GetParam()) {
+    case Command::New: e.mnuNewClick(); break;
+    case Command::Open: e.mnuOpenClick(); break;
+    case Command::Append: e.mnuLoadClick(); break;
+    case Command::Close: e.close(); break;
+  }
+  EXPECT_EQ(log_.saveDialogs, 1);
+  EXPECT_EQ(log_.openDialogs, 0);
+  EXPECT_EQ(e.list().rowCount(), 3);
+  EXPECT_TRUE(e.Modified);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_FALSE(QFile::exists(file(QStringLiteral("Tarvelle.ini"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveRefused,
+                         ::testing::Values(Command::New, Command::Open, Command::Append, Command::Close),
+                         [](const auto& info) { return commandName(info.param); });
+
+TEST_F(EditorWindow, CancelledCloseQuestionKeepsTheWindowOpen) {
+  TfrmGEdit& e = open();
+  e.Modified = true;
+  log_.answers = {EditorPrompts::Answer::Cancel};
+  EXPECT_FALSE(e.close());
+  EXPECT_TRUE(e.isVisible());
+}
+
+TEST_F(EditorWindow, EditingOnlyTheBannerAsksNothingOnClosing) {
+  TfrmGEdit& e = open();
+  e.edtText->setFocus();
+  QTest::keyClicks(e.edtText, QStringLiteral("abc"));
+  EXPECT_FALSE(e.Modified);
+  EXPECT_TRUE(e.close());
+  EXPECT_TRUE(log_.questions.isEmpty());
+}
+
+TEST_F(EditorWindow, SaveOfANewListAsksForANameStartingWithThePattern) {
+  TfrmGEdit& e = open();
+  e.Modified = true;
+  e.mnuSaveClick();  // dialog cancelled
+  EXPECT_EQ(log_.saveStartNames, QStringList{QStringLiteral("*.fwl")});
+  EXPECT_TRUE(e.Modified);
+  EXPECT_TRUE(e.ListFileName.empty());
+}
+
+// ---- Tests over real list files and the settings file ----
+
+std::string crlf(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+TEST_F(EditorWindow, OpenAppendSaveWritesBothListsIntoTheFirstFile) {
+  const std::string a = crlf({"1", "10," + S("一尺玉") + "," + S("赤") + ",320,240", "0," + S("菊") + ",,5,6", S("ＡＢ")});
+  const std::string b = crlf({"0", "7," + S("柳") + "," + S("青") + ",1,2", S("ＣＤ")});
+  writeBytes(QStringLiteral("a.fwl"), a);
+  writeBytes(QStringLiteral("b.fwl"), b);
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl")), file(QStringLiteral("b.fwl"))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(log_.errors.isEmpty()) << log_.errors.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(e.list().rowCount(), 2);
+  EXPECT_EQ(e.edtText->text(), QStringLiteral("ＡＢ"));
+  const QString caption = QStringLiteral("Velyraエディタ - ") + QDir::toNativeSeparators(file(QStringLiteral("a.fwl")));
+  EXPECT_EQ(e.windowTitle(), caption);
+  EXPECT_FALSE(e.Modified);
+  EXPECT_EQ(log_.lastOpenFolder, dir_.path());
+
+  e.mnuLoadClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  EXPECT_EQ(e.list().rowCount(), 3);
+  EXPECT_EQ(e.edtText->text(), QStringLiteral("ＡＢＣＤ"));
+  EXPECT_TRUE(e.Modified);
+  EXPECT_EQ(e.windowTitle(), caption);
+
+  e.mnuSaveClick();
+  EXPECT_TRUE(log_.errors.isEmpty());
+  EXPECT_EQ(log_.saveDialogs, 0);
+  EXPECT_FALSE(e.Modified);
+  EXPECT_EQ(readBytes(QStringLiteral("a.fwl")),
+            crlf({"2", "10," + S("一尺玉") + "," + S("赤") + ",320,240", "0," + S("菊") + ",,5,6",
+                  "7," + S("柳") + "," + S("青") + ",1,2", S("ＡＢＣＤ")}));
+  EXPECT_EQ(readBytes(QStringLiteral("b.fwl")), b);
+  EXPECT_TRUE(e.stbMainPanels[2]->text().isEmpty());
+}
+
+TEST_F(EditorWindow, FailedOpenOfANonListFileLeavesListCaptionAndNameAsTheyWere) {
+  writeBytes(QStringLiteral("a.fwl"), crlf({"0", "3,,,4,5", "x"}));
+  writeBytes(QStringLiteral("notes.txt"), crlf({"hello", "1,2,3,4,5", "y"}));
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl")), file(QStringLiteral("notes.txt"))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  e.edtTime->setFocus();
+  QTest::keyClicks(e.edtTime, QStringLiteral("9"));  // "39"
+  ASSERT_TRUE(e.Modified);
+  const QString caption = e.windowTitle();
+  log_.answers = {EditorPrompts::Answer::No};
+  e.mnuOpenClick();
+  EXPECT_EQ(log_.errors, QStringList{QStringLiteral("ファイルを開くのに失敗しました")});
+  EXPECT_EQ(times(e.list()), (std::vector<std::string>{"39"}));
+  EXPECT_EQ(e.windowTitle(), caption);
+  EXPECT_EQ(e.ListFileName, Utf16ToSjis(QDir::toNativeSeparators(file(QStringLiteral("a.fwl"))).toStdU16String()));
+  EXPECT_TRUE(e.Modified);
+
+  e.mnuSaveClick();
+  EXPECT_EQ(readBytes(QStringLiteral("a.fwl")), crlf({"0", "39,,,4,5", "x"}));
+}
+
+TEST_F(EditorWindow, SaveAsOverAnExistingFileAsksAndNoShowsTheDialogAgain) {
+  writeBytes(QStringLiteral("old.fwl"), "keep");
+  TfrmGEdit& e = open();
+  load(e, numberedList(1));
+  e.Modified = true;
+
+  log_.saveFiles = {file(QStringLiteral("old.fwl"))};
+  log_.answers = {EditorPrompts::Answer::Cancel};
+  e.mnuSaveAsClick();
+  EXPECT_EQ(readBytes(QStringLiteral("old.fwl")), "keep");
+  EXPECT_TRUE(e.ListFileName.empty());
+  EXPECT_TRUE(e.Modified);
+
+  log_.saveFiles = {file(QStringLiteral("old.fwl")), file(QStringLiteral("new.fwl"))};
+  log_.answers = {EditorPrompts::Answer::No};
+  e.mnuSaveAsClick();
+  EXPECT_EQ(log_.questions.last(), QStringLiteral("このファイル名はすでに存在します\r\r上書きしてよろしいですか？"));
+  EXPECT_EQ(log_.saveStartNames.last(), file(QStringLiteral("old.fwl")));  // the name last chosen
+  EXPECT_EQ(readBytes(QStringLiteral("old.fwl")), "keep");
+  EXPECT_EQ(readBytes(QStringLiteral("new.fwl")), crlf({"0", "0," + S("菊") + "," + S("赤") + ",10,2", S("ここに文字を入力")}));
+  EXPECT_EQ(e.windowTitle(), QStringLiteral("Velyraエディタ - ") + QDir::toNativeSeparators(file(QStringLiteral("new.fwl"))));
+  EXPECT_FALSE(e.Modified);
+}
+
+TEST_F(EditorWindow, FailedSaveShowsTheErrorAndKeepsTheListMarked) {
+  TfrmGEdit& e = open();
+  e.Modified = true;
+  log_.saveFiles = {file(QStringLiteral("no/such/folder/x.fwl"))};
+  e.mnuSaveAsClick();
+  EXPECT_EQ(log_.errors, QStringList{QStringLiteral("保存に失敗しました")});
+  EXPECT_TRUE(e.Modified);
+  EXPECT_EQ(e.windowTitle(), QStringLiteral("Velyraエディタ２"));
+  EXPECT_FALSE(e.ListFileName.empty());  // already names the new path
+}
+
+TEST_F(EditorWindow, NegativeLeftInTheSettingsOpensAtTheLeftEdge) {
+  writeBytes(QStringLiteral("Tarvelle.ini"), crlf({"[Edit]", "Left=-50", "Top=30", "Width=640", "Height=480",
+                                                   "ScreenMode=3", "DragFire=0", "ToolButton=0"}));
+  TfrmGEdit& e = open(false);
+  EXPECT_EQ(e.x(), 0);
+  EXPECT_EQ(e.y(), 30);
+  EXPECT_EQ(e.width(), 640);
+  EXPECT_EQ(e.cmbSize->currentIndex(), 3);
+  EXPECT_FALSE(e.chkFire->isChecked());
+  EXPECT_FALSE(e.viewOptions.ToolButton);
+  EXPECT_TRUE(e.viewOptions.TextBar);
+}
+
+TEST_F(EditorWindow, MissingSoundFileIsSwitchedOffInMemoryOnly) {
+  writeBytes(QStringLiteral("here.wav"), "RIFF");
+  const std::string here = Utf16ToSjis(file(QStringLiteral("here.wav")).toStdU16String());
+  const std::string ini = crlf({"[Sound]", "pyrolan1=" + here, "pyrolan4=" + here + ".gone", "Play4=1"});
+  writeBytes(QStringLiteral("Tarvelle.ini"), ini);
+  TfrmGEdit& e = open(false);
+  EXPECT_TRUE(e.sounds.play[1]);
+  EXPECT_FALSE(e.sounds.play[4]);
+  EXPECT_EQ(readBytes(QStringLiteral("Tarvelle.ini")), ini);
+}
+
+TEST_F(EditorWindow, ClosedWhileMaximisedKeepsTheNormalBoundsAndWritesMax) {
+  writeBytes(QStringLiteral("Tarvelle.ini"), crlf({"[Edit]", "Left=10", "Top=20", "Width=700", "Height=500"}));
+  TfrmGEdit& e = open(false);
+  e.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+  ASSERT_TRUE(e.isMaximized());
+  ASSERT_TRUE(e.close());
+  const EditSettings s = ReadEditSettings(iniPath(), 1024, 768);
+  EXPECT_EQ(s.Left, 10);
+  EXPECT_EQ(s.Top, 20);
+  EXPECT_EQ(s.Width, 700);
+  EXPECT_EQ(s.Height, 500);
+  EXPECT_TRUE(s.Max);
+  EXPECT_NE(readBytes(QStringLiteral("Tarvelle.ini")).find("Max=1"), std::string::npos);
+
+  TfrmGEdit next(nullptr, iniPath(), "");
+  EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(EditorWindow, ClosedInTheNormalStateWritesItsBoundsAndOptions) {
+  TfrmGEdit& e = open(false);
+  e.move(33, 44);
+  e.resize(720, 530);
+  e.chkFire->setChecked(false);
+  e.cmbSize->setCurrentIndex(2);
+  e.viewOptions.TimeBar = false;
+  e.show();
+  ASSERT_TRUE(e.close());
+  const EditSettings s = ReadEditSettings(iniPath(), 1024, 768);
+  EXPECT_EQ(s.Width, 720);
+  EXPECT_EQ(s.Height, 530);
+  EXPECT_FALSE(s.Max);
+  EXPECT_EQ(s.ScreenMode, 2);
+  EXPECT_FALSE(s.DragFire);
+  EXPECT_FALSE(s.TimeBar);
+  EXPECT_TRUE(s.RunButton);
+}
+
+}  // namespace
+}  // namespace tv
