@@ -91,8 +91,8 @@ class ShowSession {
   // --- State ----------------------------------------------------------------------------------
   const ShowSettings& settings() const { return settings_; }
   bool mousePlay() const { return settings_.MouseFlag; }
-  TBurstSlots& slots() { return slots_; }
-  const TBurstSlots& slots() const { return slots_; }
+  TBurstSlots& burstSlots() { return slots_; }
+  const TBurstSlots& burstSlots() const { return slots_; }
   BurstContext& context() { return ctx_; }
   ProgramList& list() { return list_; }  // the hidden grid sgdList and banner field edtText
   int width() const { return width_; }
