@@ -1,0 +1,206 @@
+// The real program under Xvfb, driven by xdotool: the show covers the screen, fireworks appear, a
+// key ends it with code 0; windowless switches end at once; a second copy leaves the first alone.
+// The program runs from a temporary copy of its folder, so nothing is written beside the build.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Velyraスクリーンセーバー２");
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+class ShowEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+        missing_ = QStringLiteral("%1 is not installed (packages xvfb, xdotool, imagemagick)").arg(tool);
+        return;
+      }
+    }
+    dir_ = std::make_unique<QTemporaryDir>();
+    if (!dir_->isValid()) {
+      missing_ = QStringLiteral("no temporary folder");
+      return;
+    }
+    // The program's folder: the executable, its sounds and a settings file that launches every tick.
+    const QDir built = QFileInfo(QStringLiteral(TARVELLE_EXE)).dir();
+    exe_ = dir_->filePath(QStringLiteral("tarvelle"));
+    if (!QFile::copy(QStringLiteral(TARVELLE_EXE), exe_)) {
+      missing_ = QStringLiteral("cannot copy the program to ") + exe_;
+      return;
+    }
+    QFile::setPermissions(exe_, QFile::permissions(QStringLiteral(TARVELLE_EXE)));
+    for (const char* wave : {"BigFire.wav", "Tarvelle.wav"}) QFile::copy(built.filePath(wave), dir_->filePath(wave));
+    QFile ini(dir_->filePath(QStringLiteral("Tarvelle.ini")));
+    if (ini.open(QIODevice::WriteOnly)) ini.write("[Status]\r\nRandSpeed=1\r\nMouseFlag=1\r\n");
+    QDir(dir_->path()).mkpath(QStringLiteral("tmp"));
+    QDir(dir_->path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(dir_->filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    int n = 150;
+    for (; n < 250; ++n) {
+      if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        break;
+    }
+    display_ = QStringLiteral(":%1").arg(n);
+    xvfb_ = new QProcess;
+    xvfb_->start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("%1x%2x24").arg(kScreenW).arg(kScreenH),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000) QThread::msleep(50);
+    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) missing_ = QStringLiteral("Xvfb did not start");
+  }
+
+  static void TearDownTestSuite() {
+    if (xvfb_) {
+      xvfb_->terminate();
+      xvfb_->waitForFinished(5000);
+      delete xvfb_;
+      xvfb_ = nullptr;
+    }
+    dir_.reset();
+  }
+
+  void SetUp() override {
+    if (!missing_.isEmpty()) GTEST_SKIP() << "end-to-end test skipped: " << missing_.toStdString();
+  }
+
+  static QProcessEnvironment Env() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The single-instance socket lives under TMPDIR: this test's copies meet only each other.
+    env.insert(QStringLiteral("TMPDIR"), dir_->filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_->filePath(QStringLiteral("run")));
+    return env;
+  }
+
+  static std::unique_ptr<QProcess> Start(const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(Env());
+    p->setWorkingDirectory(dir_->path());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(exe_, args);
+    p->waitForStarted(5000);
+    return p;
+  }
+
+  static QString Tool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(Env());
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+
+  static QStringList VisibleShowWindows() {
+    return Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QStringLiteral("^") + kCaption + QStringLiteral("$")})
+        .split('\n', Qt::SkipEmptyParts);
+  }
+
+  static QStringList WaitForShowWindows(int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    QStringList found;
+    while ((found = VisibleShowWindows()).isEmpty() && t.elapsed() < timeoutMs) QThread::msleep(100);
+    return found;
+  }
+
+  static void EndShow(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    if (!p.waitForFinished(3000)) {
+      p.kill();
+      p.waitForFinished(3000);
+    }
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> dir_;
+  static inline QString exe_, display_, missing_;
+  static inline QProcess* xvfb_ = nullptr;
+};
+
+TEST_F(ShowEndToEnd, ShowCoversScreenShowsFireworksAndEndsOnAKey) {
+  QElapsedTimer since;
+  since.start();
+  auto show = Start({QStringLiteral("/s")});
+  const QStringList windows = WaitForShowWindows(5000);
+  ASSERT_EQ(windows.size(), 1) << "one visible window with the product caption";
+
+  const QString geometry = Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows[0]});
+  EXPECT_TRUE(geometry.contains(QStringLiteral("X=0\n"))) << geometry.toStdString();
+  EXPECT_TRUE(geometry.contains(QStringLiteral("Y=0\n"))) << geometry.toStdString();
+  EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=%1\n").arg(kScreenW))) << geometry.toStdString();
+  EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=%1\n").arg(kScreenH))) << geometry.toStdString();
+
+  if (since.elapsed() < 3000) QThread::msleep(static_cast<unsigned long>(3000 - since.elapsed()));
+  const QString shot = dir_->filePath(QStringLiteral("shot.png"));
+  Tool(QStringLiteral("import"), {QStringLiteral("-display"), display_, QStringLiteral("-window"), QStringLiteral("root"), shot});
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  int coloured = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) ++coloured;
+    }
+  }
+  EXPECT_GT(coloured, 0) << "no coloured pixel on the screen after 3 s";
+  ASSERT_EQ(show->state(), QProcess::Running);
+
+  QElapsedTimer keyTime;
+  keyTime.start();
+  Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+  EXPECT_TRUE(show->waitForFinished(1000)) << "a key did not end the show within a second";
+  EXPECT_LE(keyTime.elapsed(), 1500);
+  EXPECT_EQ(show->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(show->exitCode(), 0);
+  EndShow(*show);
+}
+
+class WindowlessSwitch : public ShowEndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowlessSwitch, EndsAtOnceWithCodeZeroAndNoWindow) {
+  auto p = Start(QString::fromLatin1(GetParam()).split(' '));
+  ASSERT_TRUE(p->waitForFinished(5000)) << "did not end";
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  EXPECT_TRUE(VisibleShowWindows().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, WindowlessSwitch, ::testing::Values("/p", "/P 1234", "/x", "/s:1"));
+
+TEST_F(ShowEndToEnd, SecondShowEndsAtOnceAndTheFirstKeepsRunning) {
+  auto first = Start({QStringLiteral("/s")});
+  ASSERT_EQ(WaitForShowWindows(5000).size(), 1);
+  auto second = Start({QStringLiteral("/s")});
+  ASSERT_TRUE(second->waitForFinished(5000)) << "the second copy did not end";
+  EXPECT_EQ(second->exitCode(), 0);
+  QThread::msleep(300);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_EQ(VisibleShowWindows().size(), 1);
+  EndShow(*first);
+  EXPECT_EQ(first->exitCode(), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
