@@ -69,6 +69,13 @@ void EditorPreview::setScreenMode(int mode) {
 }
 
 void EditorPreview::updateScale() {
+  // The image always matches the widget (a hidden widget gets its resize event only when shown).
+  const QSize want(std::max(1, width()), std::max(1, height()));
+  if (canvas_->image().size() != want) {
+    canvas_->resize(want);
+    canvas_->takeDirty();
+    update();
+  }
   const QSize preset = presetSize();
   const PreviewScale s = ComputePreviewScale(width(), height(), preset.width(), preset.height());
   ctx_.scaleX = s.scaleX;
@@ -105,8 +112,6 @@ void EditorPreview::paintEvent(QPaintEvent* event) {
 
 void EditorPreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  canvas_->resize(QSize(std::max(1, width()), std::max(1, height())));
-  canvas_->takeDirty();
   updateScale();
 }
 

@@ -329,15 +329,21 @@ void EditorRun::RecordBurst(int type, int color, int x, int y) {
   playRow_ = c;
 }
 
+void EditorRun::recordAt(int x, int y) {
+  const int type = ChooseType();  // the type is drawn before the colour
+  const int color = ChooseColor();
+  RecordBurst(type, color, x, y);
+}
+
 void EditorRun::pbxScreenMouseDown(int x, int y) {
   if (!running_) return;
-  if (recording_) RecordBurst(ChooseType(), ChooseColor(), x, y);
+  if (recording_) recordAt(x, y);
   if (view_.dragFireAllowed()) dragging_ = true;
 }
 
 void EditorRun::pbxScreenMouseMove(int x, int y) {
   if (!dragging_) return;
-  if (recording_) RecordBurst(ChooseType(), ChooseColor(), x, y);
+  if (recording_) recordAt(x, y);
   if (!buttons_.stay && buttons_.rec) TimFireTimer();
 }
 

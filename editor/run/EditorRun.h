@@ -77,6 +77,7 @@ class EditorRun {
   void launchPhase();
   bool launchRow(int firstRow);  // false: the row misfired and the launch phase ends
   void misfire(int row);
+  void recordAt(int x, int y);
   void showTimeBar();
   void setButtons(const RunButtons& b);
   void setTimer(bool on);
