@@ -218,6 +218,7 @@ void TfrmGEdit::buildLayout() {
       {"Left", 106, 101, 34, "打ち上げる場所（左端からの距離）を設定します"},
       {"Top", 138, 134, 35, "打ち上げる高さを設定します"},
   };
+  std::array<QLabel*, 5> headings{};
   static const char* const headingNames[5] = {"lblTime", "lblType", "lblColor", "lblLeft", "lblTop"};
   for (int c = 0; c < 5; ++c) {
     auto* heading = new QLabel(QString::fromLatin1(specs[c].heading), pnlTop);
@@ -225,6 +226,7 @@ void TfrmGEdit::buildLayout() {
     heading->move(specs[c].headingX, 2);
     heading->adjustSize();
     heading->setToolTip(QString::fromUtf8(specs[c].hint));
+    headings[c] = heading;
   }
   auto makeEdit = [&](const char* name, int column) {
     auto* e = new QLineEdit(pnlTop);
@@ -245,6 +247,10 @@ void TfrmGEdit::buildLayout() {
     box->setEditable(false);
     for (const std::string& n : names) box->addItem(toQ(n));
     box->view()->setMinimumWidth(60);
+    // The field is narrow: a slim arrow leaves room for the name.
+    box->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; }"
+                                      "QComboBox::drop-down { width: 11px; border: none; }"
+                                      "QComboBox::down-arrow { width: 7px; height: 7px; }"));
     connect(box, &QComboBox::activated, this, [this, column](int index) { onComboChosen(column, index); });
     return box;
   };
@@ -253,6 +259,8 @@ void TfrmGEdit::buildLayout() {
   cmbColor = makeCombo("cmbColor", 2, ColorNames());
   edtWidth = makeEdit("edtWidth", 3);
   edtHeight = makeEdit("edtHeight", 4);
+  // The headings' lower edge reaches into the fields (y 12); their text stays readable over them.
+  for (QLabel* h : headings) h->raise();
   setTabOrder(edtTime, cmbType);
   setTabOrder(cmbType, cmbColor);
   setTabOrder(cmbColor, edtWidth);
@@ -645,9 +653,13 @@ bool TfrmGEdit::eventFilter(QObject* watched, QEvent* e) {
           return true;
       }
       break;
-    case QEvent::FocusIn:
-      if (column >= 0) onFieldEntered(column);
+    case QEvent::FocusIn: {
+      // Focus coming back with the window (after a message box, say) is no entering of the field.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (column >= 0 && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        onFieldEntered(column);
       break;
+    }
     default: break;
   }
   return QMainWindow::eventFilter(watched, e);

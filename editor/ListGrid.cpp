@@ -30,6 +30,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
   setWordWrap(false);
+  setTextElideMode(Qt::ElideNone);  // a long name is cut at the cell edge
   setCornerButtonEnabled(false);
 }
 

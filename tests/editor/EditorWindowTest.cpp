@@ -230,6 +230,12 @@ TEST_F(EditorWindow, EnteringAFieldSelectsItsText) {
   e.edtWidth->setFocus(Qt::TabFocusReason);
   QCoreApplication::processEvents();
   EXPECT_EQ(e.edtWidth->selectedText(), QStringLiteral("10"));
+
+  e.edtTime->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(e.edtTime, Qt::Key_Tab);
+  EXPECT_EQ(e.focusWidget(), e.cmbType);
+  QTest::keyClick(e.cmbType, Qt::Key_Tab);
+  EXPECT_EQ(e.focusWidget(), e.cmbColor);
 }
 
 TEST_F(EditorWindow, TypeAndColourCommandsCycleThroughRandom) {
@@ -485,6 +491,36 @@ TEST_F(EditorWindow, OpenAppendSaveWritesBothListsIntoTheFirstFile) {
             crlf({"2", "10," + S("一尺玉") + "," + S("赤") + ",320,240", "0," + S("菊") + ",,5,6",
                   "7," + S("柳") + "," + S("青") + ",1,2", S("ＡＢＣＤ")}));
   EXPECT_EQ(readBytes(QStringLiteral("b.fwl")), b);
+  EXPECT_TRUE(e.stbMainPanels[2]->text().isEmpty());
+}
+
+// Records the message panel's text at every paint, as the user would see it during a long open.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted << label_->text();
+    return false;
+  }
+  QStringList painted;
+
+ private:
+  QLabel* label_;
+};
+
+TEST_F(EditorWindow, OpeningShowsTheProgressDotsAsItGoesAndEmptiesThePanel) {
+  std::string text = "24\r\n";
+  for (int i = 0; i < 25; ++i) text += std::to_string(i) + ",,,1,2\r\n";
+  writeBytes(QStringLiteral("long.fwl"), text + "b\r\n");
+  TfrmGEdit& e = open();
+  PaintRecorder recorder(e.stbMainPanels[2]);
+  log_.openFiles = {file(QStringLiteral("long.fwl"))};
+  e.mnuOpenClick();
+  ASSERT_EQ(e.list().rowCount(), 25);
+  const QString progress = QStringLiteral("開いています。しばらくお待ち下さい");
+  ASSERT_TRUE(recorder.painted.contains(progress)) << recorder.painted.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(recorder.painted.contains(progress + QString(13, QChar(u'．'))));
+  EXPECT_FALSE(recorder.painted.contains(progress + QString(14, QChar(u'．'))));
   EXPECT_TRUE(e.stbMainPanels[2]->text().isEmpty());
 }
 
