@@ -23,17 +23,23 @@ GlyphMask QtGlyphRaster::paint(const std::string& sjis) {
   return cache_.emplace(sjis, render(sjis)).first->second;
 }
 
-GlyphMask QtGlyphRaster::render(const std::string& sjis) const {
+QImage QtGlyphRaster::rasterImage(const std::string& sjis) const {
+  // White square, then the text with its top-left at (0, 0) over the white brush.
   QImage img(16, 16, QImage::Format_RGB32);
   img.fill(Qt::white);
-  {
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font_);
-    p.setPen(Qt::black);
-    p.drawText(0, QFontMetrics(font_).ascent(), QString::fromStdU16String(SjisToUtf16(sjis)));
-  }
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setFont(font_);
+  p.setPen(Qt::black);
+  p.drawText(0, QFontMetrics(font_).ascent(), QString::fromStdU16String(SjisToUtf16(sjis)));
+  p.end();
+  return img;
+}
+
+GlyphMask QtGlyphRaster::render(const std::string& sjis) const {
+  const QImage img = rasterImage(sjis);
+  // Column outer, row inner; only exactly black pixels count.
   GlyphMask mask;
   for (int i = 0; i < 16; ++i) {
     for (int j = 0; j < 16; ++j) {

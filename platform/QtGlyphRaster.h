@@ -4,6 +4,7 @@
 #include "GlyphRaster.h"
 
 #include <QFont>
+#include <QImage>
 
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,10 @@ class QtGlyphRaster : public GlyphRaster {
   explicit QtGlyphRaster(const QFont& font);
   GlyphMask paint(const std::string& sjis) override;
   void setFont(const QFont& font);
+  const QFont& font() const { return font_; }
+
+  // The 16 x 16 raster with the text painted on it, as paint() reads it.
+  QImage rasterImage(const std::string& sjis) const;
 
  private:
   GlyphMask render(const std::string& sjis) const;

@@ -5,7 +5,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace tv {
 
@@ -19,22 +22,106 @@ QString GlyphText(Glyph g) {
   return {};
 }
 
-// Cell geometry per glyph for the current font.
+namespace {
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+// x * a / 255 as QPainter's raster engine rounds it when it blends glyph coverage.
+inline uint32_t ByteMul(uint32_t x, uint32_t a) {
+  const uint32_t t = x * a;
+  return (t + (t >> 8) + 0x80) >> 8;
+}
+
+inline QRgb Blend(Rgb c, uint32_t a, QRgb dst) {
+  const uint32_t na = 255 - a;
+  return qRgb(static_cast<int>(ByteMul(c.r, a) + ByteMul(qRed(dst), na)),
+              static_cast<int>(ByteMul(c.g, a) + ByteMul(qGreen(dst), na)),
+              static_cast<int>(ByteMul(c.b, a) + ByteMul(qBlue(dst), na)));
+}
+
+constexpr size_t kTintSlots = 64;  // colours kept per glyph (direct-mapped)
+
+}  // namespace
+
+// Per font: the geometry and coverage of the four glyph cells, and tinted copies of each cell.
 class GlyphCellCache {
  public:
+  struct Spill {  // an ink pixel outside the cell, blended over what lies there
+    int dx, dy;
+    uint8_t a;
+  };
+  struct Tinted {
+    uint32_t key = 0xFFFFFFFFu;  // 0x00RRGGBB, or none
+    std::vector<QRgb> pixels;    // width * height, the cell as drawn over black
+  };
+  struct Cell {
+    int width = 0;
+    std::vector<uint8_t> cover;  // width * height coverage, 0..255
+    std::vector<Spill> spill;
+    QRect box;                   // cell and ink, relative to the cell's top-left
+    std::array<Tinted, kTintSlots> tinted;
+  };
+
   explicit GlyphCellCache(const QFont& font) {
-    QFontMetrics fm(font);
+    const QFontMetrics fm(font);
     ascent = fm.ascent();
     height = fm.height();
-    for (int i = 0; i < 4; ++i) width[static_cast<size_t>(i)] = fm.horizontalAdvance(GlyphText(static_cast<Glyph>(i)));
+    for (size_t i = 0; i < 4; ++i) build(font, static_cast<Glyph>(i), cells[i]);
   }
-  int ascent = 0, height = 0;
-  std::array<int, 4> width{};
-};
 
-namespace {
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-}  // namespace
+  // The cell's pixels in colour c over a black background.
+  const QRgb* tinted(Glyph g, Rgb c) {
+    Cell& cell = cells[static_cast<size_t>(g)];
+    const uint32_t key = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    Tinted& t = cell.tinted[(key * 2654435761u) >> 26];
+    if (t.key != key) {
+      t.key = key;
+      t.pixels.resize(cell.cover.size());
+      for (size_t i = 0; i < cell.cover.size(); ++i) {
+        const uint32_t a = cell.cover[i];
+        t.pixels[i] = a == 0 ? qRgb(0, 0, 0) : Blend(c, a, qRgb(0, 0, 0));
+      }
+    }
+    return t.pixels.data();
+  }
+
+  int ascent = 0, height = 0;
+  bool fast = true;  // coverage is the same in every channel (grey antialiasing or none)
+  std::array<Cell, 4> cells;
+
+ private:
+  void build(const QFont& font, Glyph g, Cell& cell) {
+    const QFontMetrics fm(font);
+    cell.width = fm.horizontalAdvance(GlyphText(g));
+    const int pad = height + 2;  // room for ink that reaches past the cell
+    QImage probe(cell.width + 2 * pad, height + 2 * pad, QImage::Format_RGB32);
+    probe.fill(Qt::black);
+    {
+      QPainter p(&probe);
+      p.setFont(font);
+      p.setPen(Qt::white);
+      p.drawText(pad, pad + ascent, GlyphText(g));
+    }
+    cell.cover.assign(static_cast<size_t>(cell.width) * static_cast<size_t>(height), 0);
+    cell.box = QRect(0, 0, cell.width, height);
+    for (int py = 0; py < probe.height(); ++py) {
+      const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(py));
+      for (int px = 0; px < probe.width(); ++px) {
+        const QRgb v = row[px];
+        if (qRed(v) != qGreen(v) || qGreen(v) != qBlue(v)) fast = false;
+        const auto a = static_cast<uint8_t>(qGreen(v));
+        if (a == 0) continue;
+        const int dx = px - pad, dy = py - pad;
+        if (dx >= 0 && dy >= 0 && dx < cell.width && dy < height) {
+          cell.cover[static_cast<size_t>(dy * cell.width + dx)] = a;
+        } else {
+          cell.spill.push_back({dx, dy, a});
+          cell.box |= QRect(dx, dy, 1, 1);
+        }
+      }
+    }
+  }
+};
 
 RasterCanvas::RasterCanvas(QSize size, const QFont& font)
     : image_(size, QImage::Format_RGB32), font_(font), cells_(std::make_unique<GlyphCellCache>(font)) {
@@ -46,6 +133,12 @@ RasterCanvas::~RasterCanvas() = default;
 void RasterCanvas::setFont(const QFont& font) {
   font_ = font;
   cells_ = std::make_unique<GlyphCellCache>(font);
+}
+
+bool RasterCanvas::hasFastGlyphs() const { return cells_->fast; }
+
+QRect RasterCanvas::glyphCell(int x, int y, Glyph g) const {
+  return QRect(x, y, cells_->cells[static_cast<size_t>(g)].width, cells_->height);
 }
 
 void RasterCanvas::resize(QSize size) {
@@ -66,17 +159,47 @@ QRect RasterCanvas::takeDirty() {
   return r;
 }
 
-void RasterCanvas::glyphOut(int x, int y, Glyph g) { glyphOutTextPath(x, y, g); }
+void RasterCanvas::glyphOut(int x, int y, Glyph g) {
+  if (!cells_->fast) {
+    glyphOutTextPath(x, y, g);
+    return;
+  }
+  GlyphCellCache::Cell& cell = cells_->cells[static_cast<size_t>(g)];
+  const int w = image_.width(), h = image_.height();
+  const QRect box = cell.box.translated(x, y);
+  if (box.right() < 0 || box.bottom() < 0 || box.left() >= w || box.top() >= h) return;
+
+  const int cw = cell.width, ch = cells_->height;
+  const int x0 = std::max(x, 0), x1 = std::min(x + cw, w);
+  const int y0 = std::max(y, 0), y1 = std::min(y + ch, h);
+  uchar* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  if (x0 < x1 && y0 < y1) {
+    const QRgb* src = cells_->tinted(g, fontColor_);
+    const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(QRgb);
+    for (int row = y0; row < y1; ++row) {
+      std::memcpy(reinterpret_cast<QRgb*>(bits + row * stride) + x0, src + (row - y) * cw + (x0 - x), bytes);
+    }
+  }
+  for (const GlyphCellCache::Spill& s : cell.spill) {
+    const int px = x + s.dx, py = y + s.dy;
+    if (px < 0 || py < 0 || px >= w || py >= h) continue;
+    QRgb& dst = reinterpret_cast<QRgb*>(bits + py * stride)[px];
+    dst = s.a == 255 ? qRgb(fontColor_.r, fontColor_.g, fontColor_.b) : Blend(fontColor_, s.a, dst);
+  }
+  markDirty(box);
+}
 
 void RasterCanvas::glyphOutTextPath(int x, int y, Glyph g) {
-  const QRect cell(x, y, cells_->width[static_cast<size_t>(g)], cells_->height);
-  if (!cell.intersects(image_.rect())) return;
+  const GlyphCellCache::Cell& cell = cells_->cells[static_cast<size_t>(g)];
+  if (!cell.box.translated(x, y).intersects(image_.rect())) return;
+  const QRect box = glyphCell(x, y, g);
   QPainter p(&image_);
   p.setFont(font_);
-  p.fillRect(cell, Qt::black);
+  p.fillRect(box, Qt::black);
   p.setPen(ToQColor(fontColor_));
   p.drawText(x, y + cells_->ascent, GlyphText(g));
-  markDirty(cell);
+  markDirty(cell.box.translated(x, y));
 }
 
 void RasterCanvas::textOut(int x, int y, const std::string& sjis) {
@@ -88,7 +211,7 @@ void RasterCanvas::textOut(int x, int y, const std::string& sjis) {
   p.fillRect(box, Qt::black);
   p.setPen(ToQColor(fontColor_));
   p.drawText(x, y + fm.ascent(), text);
-  markDirty(box);
+  markDirty(box.united(fm.boundingRect(text).translated(x, y + fm.ascent())));
 }
 
 void RasterCanvas::lineTo(int x1, int y1) {
@@ -100,8 +223,10 @@ void RasterCanvas::lineTo(int x1, int y1) {
   const QRgb color = qRgb(penColor_.r, penColor_.g, penColor_.b);
   const int w = image_.width(), h = image_.height();
   int minX = x, maxX = x, minY = y, maxY = y;
+  bool drew = false;
   while (x != x1 || y != y1) {
     if (x >= 0 && y >= 0 && x < w && y < h) reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = color;
+    drew = true;
     if (x < minX) minX = x;
     if (x > maxX) maxX = x;
     if (y < minY) minY = y;
@@ -112,7 +237,7 @@ void RasterCanvas::lineTo(int x1, int y1) {
   }
   penX_ = x1;
   penY_ = y1;
-  markDirty(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
+  if (drew) markDirty(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
 }
 
 }  // namespace tv

@@ -2,13 +2,16 @@
 // The show's canvas: a persistent RGB32 image that is never cleared by the show. Glyphs are text
 // cells (background filled black), lines are 1 pixel without antialiasing and without the end point.
 // The owning widget paints itself from image() and repaints only takeDirty().
+//
+// Glyph cells are written from coverage masks cached per font (the four glyphs are rendered once
+// in white on black), tinted once per colour and copied straight into the scan lines; the result
+// equals drawing the text with QPainter (glyphOutTextPath) to within 1 per channel.
 #include "Canvas.h"
 
 #include <QFont>
 #include <QImage>
 #include <QRect>
 
-#include <array>
 #include <memory>
 
 namespace tv {
@@ -41,6 +44,12 @@ class RasterCanvas : public Canvas {
 
   // The reference text path for glyph cells (QPainter::drawText), kept for tests and benchmarks.
   void glyphOutTextPath(int x, int y, Glyph g);
+
+  // The cell of a glyph at (x, y): the box filled black (advance width x font height).
+  QRect glyphCell(int x, int y, Glyph g) const;
+  // False when the font renders with per-channel (subpixel) coverage; glyphOut then takes the
+  // text path.
+  bool hasFastGlyphs() const;
 
  private:
   void markDirty(const QRect& r) { dirty_ |= r; }

@@ -1,0 +1,164 @@
+// The canvas over an image: glyph cells from cached masks against QPainter's own text drawing,
+// lines without their end point, dirty areas.
+#include "FontList.h"
+#include "RasterCanvas.h"
+#include "SjisText.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+#include <cstdlib>
+
+namespace tv {
+namespace {
+
+// A busy background, so that any pixel a glyph must not touch (or must blend over) shows.
+void FillPattern(QImage& img) {
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x * 37) & 255, (y * 91) & 255, ((x + y) * 53) & 255));
+  }
+}
+
+int MaxChannelDiff(const QImage& a, const QImage& b, QPoint* where = nullptr) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      if (d > worst) {
+        worst = d;
+        if (where) *where = QPoint(x, y);
+      }
+    }
+  }
+  return worst;
+}
+
+struct FastPathCase {
+  const char* name;
+  int x, y;
+};
+
+class GlyphFastPath : public ::testing::TestWithParam<FastPathCase> {};
+
+TEST_P(GlyphFastPath, EqualsTheTextPathForEveryGlyphAndColour) {
+  const auto& c = GetParam();
+  const QSize size(64, 48);
+  for (int pixels : {12, 20}) {
+    const QFont font = FontForName(Sjis("ＭＳ Ｐゴシック"), pixels);
+    RasterCanvas fast(size, font), text(size, font);
+    ASSERT_TRUE(fast.hasFastGlyphs());
+    for (Glyph g : {Glyph::Dot, Glyph::Star, Glyph::HollowStar, Glyph::Asterisk}) {
+      for (Rgb color : {kWhite, Rgb{248, 0, 0}, Rgb{38, 0, 0}, Rgb{0, 241, 200}, Rgb{1, 2, 3}, kBlack}) {
+        FillPattern(fast.image());
+        FillPattern(text.image());
+        fast.setFontColor(color);
+        text.setFontColor(color);
+        fast.glyphOut(c.x, c.y, g);
+        text.glyphOutTextPath(c.x, c.y, g);
+        QPoint at;
+        EXPECT_LE(MaxChannelDiff(fast.image(), text.image(), &at), 1)
+            << "glyph " << static_cast<int>(g) << " colour " << int(color.r) << "," << int(color.g) << ","
+            << int(color.b) << " at " << at.x() << "," << at.y() << " font " << pixels << " px";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, GlyphFastPath,
+                         ::testing::Values(FastPathCase{"Inside", 20, 15}, FastPathCase{"TopLeftCut", -5, -4},
+                                           FastPathCase{"BottomRightCut", 58, 40}, FastPathCase{"LeftCut", -9, 20},
+                                           FastPathCase{"TopCut", 30, -11}, FastPathCase{"FarOutside", -40, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RasterCanvas, GlyphCellIsFilledBlackBehindTheGlyph) {
+  RasterCanvas canvas(QSize(40, 40), ShowCanvasFont());
+  canvas.image().fill(qRgb(90, 90, 90));
+  canvas.setFontColor(kBlack);
+  canvas.glyphOut(10, 10, Glyph::Dot);
+  const QRect cell = canvas.glyphCell(10, 10, Glyph::Dot);
+  ASSERT_FALSE(cell.isEmpty());
+  for (int y = cell.top(); y <= cell.bottom(); ++y) {
+    for (int x = cell.left(); x <= cell.right(); ++x) ASSERT_EQ(canvas.image().pixel(x, y) & 0xFFFFFF, 0u);
+  }
+  EXPECT_EQ(canvas.image().pixel(cell.right() + 1, cell.top()) & 0xFFFFFF, 0x5A5A5Au);
+  EXPECT_EQ(canvas.image().pixel(cell.left(), cell.top() - 1) & 0xFFFFFF, 0x5A5A5Au);
+}
+
+TEST(RasterCanvas, DirtyAreaCoversEveryChangedPixel) {
+  RasterCanvas canvas(QSize(200, 150), ShowCanvasFont());
+  (void)canvas.takeDirty();
+  const QImage before = canvas.image().copy();
+  canvas.setFontColor({200, 100, 50});
+  canvas.glyphOut(30, 40, Glyph::Star);
+  canvas.glyphOut(190, 140, Glyph::Dot);  // partly outside
+  canvas.setPenColor(kWhite);
+  canvas.moveTo(100, 10);
+  canvas.lineTo(150, 60);
+  const QRect dirty = canvas.takeDirty();
+  int changed = 0;
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      if (before.pixel(x, y) != canvas.image().pixel(x, y)) {
+        ++changed;
+        EXPECT_TRUE(dirty.contains(x, y)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(changed, 50);
+  EXPECT_TRUE(canvas.takeDirty().isEmpty());  // taken
+  EXPECT_TRUE(QRect(0, 0, 200, 150).contains(dirty));
+}
+
+TEST(RasterCanvas, LineLeavesOutItsEndPointAndClipsAtTheEdge) {
+  RasterCanvas canvas(QSize(20, 20), ShowCanvasFont());
+  canvas.setPenColor({255, 0, 0});
+  canvas.moveTo(2, 5);
+  canvas.lineTo(8, 5);
+  for (int x = 2; x < 8; ++x) EXPECT_EQ(canvas.image().pixel(x, 5), qRgb(255, 0, 0)) << x;
+  EXPECT_EQ(canvas.image().pixel(8, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(canvas.image().pixel(1, 5), qRgb(0, 0, 0));
+  // A diagonal that leaves the image: the visible part is drawn, nothing crashes.
+  canvas.moveTo(15, 15);
+  canvas.lineTo(-200, -200);
+  EXPECT_EQ(canvas.image().pixel(15, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(canvas.image().pixel(0, 0), qRgb(255, 0, 0));
+  // A zero-length line draws nothing.
+  canvas.setPenColor({0, 255, 0});
+  canvas.moveTo(10, 2);
+  canvas.lineTo(10, 2);
+  EXPECT_EQ(canvas.image().pixel(10, 2), qRgb(0, 0, 0));
+}
+
+TEST(RasterCanvas, ResizeKeepsTheDrawingAndFillsNewAreaBlack) {
+  RasterCanvas canvas(QSize(20, 20), ShowCanvasFont());
+  canvas.setPenColor(kWhite);
+  canvas.moveTo(0, 3);
+  canvas.lineTo(20, 3);
+  canvas.resize(QSize(40, 30));
+  EXPECT_EQ(canvas.image().pixel(19, 3), qRgb(255, 255, 255));
+  EXPECT_EQ(canvas.image().pixel(30, 3), qRgb(0, 0, 0));
+  EXPECT_EQ(canvas.image().pixel(5, 25), qRgb(0, 0, 0));
+}
+
+TEST(RasterCanvas, MessageTextIsDrawnOverABlackBox) {
+  RasterCanvas canvas(QSize(200, 60), ShowCanvasFont());
+  canvas.image().fill(qRgb(90, 90, 90));
+  canvas.setFontColor(kWhite);
+  canvas.textOut(0, 20, Sjis("同時打上数 3 発  "));
+  int white = 0, black = 0;
+  for (int x = 0; x < 60; ++x) {
+    for (int y = 20; y < 32; ++y) {
+      const QRgb p = canvas.image().pixel(x, y) & 0xFFFFFF;
+      white += qRed(p) > 128 && qRed(p) == qBlue(p);
+      black += p == 0;
+    }
+  }
+  EXPECT_GT(white, 10);
+  EXPECT_GT(black, 100);
+  EXPECT_EQ(canvas.image().pixel(5, 5) & 0xFFFFFF, 0x5A5A5Au);  // above the box: untouched
+}
+
+}  // namespace
+}  // namespace tv
