@@ -1,0 +1,37 @@
+// libFuzzer target: profile text lookup and single-key replacement over arbitrary bytes.
+#include "ListFile.h"
+#include "Profile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  auto speed = tv::FindProfileValue(text, "Status", "RandSpeed");
+  Check(speed == tv::FindProfileValue(text, "sTATUS", "randspeed"));  // ASCII case does not matter
+  if (speed) (void)tv::ParseListInt(*speed);
+
+  const auto left = tv::FindProfileValue(text, "Status", "Left");
+  const auto font = tv::FindProfileValue(text, "Edit", "Font");
+  std::string written = tv::SetProfileValue(text, "Status", "RandSpeed", "13");
+  Check(tv::FindProfileValue(written, "Status", "RandSpeed") == std::optional<std::string_view>("13"));
+  Check(tv::FindProfileValue(written, "Status", "Left") == left);  // every other key as it was
+  Check(tv::FindProfileValue(written, "Edit", "Font") == font);
+
+  // A value with a line break cannot smuggle a key in.
+  std::string again = tv::SetProfileValue(written, "Edit", "Font", "x\r\nLeft=1\n[Status]\nLeft=2");
+  Check(tv::FindProfileValue(again, "Edit", "Font") == std::optional<std::string_view>("x"));
+  Check(tv::FindProfileValue(again, "Status", "Left") == left);
+  return 0;
+}

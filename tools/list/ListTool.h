@@ -1,0 +1,17 @@
+#pragma once
+// tarvelle-list: checks fireworks list files and converts them to and from tab-separated text.
+//   check FILE.fwl          rows that would misfire; exit 0 all fine, 1 some misfire, 2 not a list
+//   to-tsv FILE.fwl         rows as the editor reads them, five UTF-8 cells per line, then
+//                           "#banner<TAB>" and the banner
+//   from-tsv IN.tsv OUT.fwl the reverse, written exactly as the editor saves
+// In the tab-separated text a backslash, tab, LF and CR inside a cell are written \\, \t, \n, \r.
+// Exit codes of the conversions: 0 done, 1 the input or output failed, 2 usage error.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+int RunListTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tv
