@@ -130,6 +130,8 @@ void TfrmScreen::FormActivate() {
   if (!session_->mousePlay()) setCursor(Qt::BlankCursor);
   session_->Activate(IsShowSwitch(firstArg_));
   if (session_->LoadList(&LoadShowList)) {
+    // The box needs the keyboard and must stay above the show until it is answered.
+    boxOpen_ = true;
     setKeyboardGrab(false);
     QMessageBox box(QMessageBox::Critical, Caption(),
                     QStringLiteral("ファイルを開くのに失敗しました！") + QStringLiteral("\r\r") +
@@ -137,6 +139,7 @@ void TfrmScreen::FormActivate() {
                     QMessageBox::Ok, this);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
+    boxOpen_ = false;
     session_->ListLoadFailed();
     if (isVisible()) takeFocus(kFocusAttempts);
   }
@@ -168,6 +171,7 @@ void TfrmScreen::showEvent(QShowEvent* e) {
 
 // The keyboard comes to the show even where no window manager hands out the focus.
 void TfrmScreen::takeFocus(int attemptsLeft) {
+  if (boxOpen_) return;
   raise();
   activateWindow();
   setFocus(Qt::ActiveWindowFocusReason);

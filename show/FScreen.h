@@ -68,6 +68,7 @@ class TfrmScreen : public QWidget {
   QTimer TimFire;
   bool activated_ = false;
   bool keyboardGrabbed_ = false;
+  bool boxOpen_ = false;  // the list's error box is up: the show leaves it the focus
 };
 
 }  // namespace tv
