@@ -1,13 +1,17 @@
 #include "EditorEntry.h"
 
+#include "AppPaths.h"
 #include "FGEdit.h"
 
 #include <QEventLoop>
 
 namespace tv {
 
-void RunListEditor(QWidget* parent) {
-  auto* editor = new TfrmGEdit(parent);
+void RunListEditor(QWidget* parent) { RunListEditorWith(parent, SettingsPath(), ExecutableDir()); }
+
+void RunListEditorWith(QWidget* parent, const std::string& settingsPath, const std::string& exeDir) {
+  // A fresh window for every opening; it reads its settings now and is gone when it has closed.
+  auto* editor = new TfrmGEdit(parent, settingsPath, exeDir);
   editor->setAttribute(Qt::WA_DeleteOnClose);
   editor->setWindowModality(Qt::ApplicationModal);
   QEventLoop wait;

@@ -1,14 +1,17 @@
+#include "EditorEntry.h"
 #include "FGEdit.h"
 #include "ListGrid.h"
 #include "ScriptedPrompts.h"
 #include "SjisText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -633,7 +637,11 @@ TEST_F(EditorWindow, ClosedInTheNormalStateWritesItsBoundsAndOptions) {
   e.cmbSize->setCurrentIndex(2);
   e.viewOptions.TimeBar = false;
   e.show();
+  e.TimFire->start();
+  QSignalSpy closing(&e, &TfrmGEdit::closing);
   ASSERT_TRUE(e.close());
+  EXPECT_FALSE(e.TimFire->isActive());
+  EXPECT_EQ(closing.count(), 1);
   const EditSettings s = ReadEditSettings(iniPath(), 1024, 768);
   EXPECT_EQ(s.Width, 720);
   EXPECT_EQ(s.Height, 530);
@@ -642,6 +650,70 @@ TEST_F(EditorWindow, ClosedInTheNormalStateWritesItsBoundsAndOptions) {
   EXPECT_FALSE(s.DragFire);
   EXPECT_FALSE(s.TimeBar);
   EXPECT_TRUE(s.RunButton);
+}
+
+TEST_F(EditorWindow, SettingsThatCannotBeWrittenAreReportedAndTheWindowStillCloses) {
+  TfrmGEdit e(nullptr, Utf16ToSjis(file(QStringLiteral("missing/Tarvelle.ini")).toStdU16String()), "");
+  e.setPrompts(std::make_unique<ScriptedPrompts>(log_));
+  e.show();
+  EXPECT_TRUE(e.close());
+  ASSERT_EQ(log_.errors.size(), 1);
+  EXPECT_TRUE(log_.errors[0].contains(QStringLiteral("Tarvelle.ini")));
+}
+
+struct BadOpen {
+  const char* name;
+  const char* fileName;
+  std::string bytes;  // not written when empty
+};
+
+class OpenFailure : public EditorWindow, public ::testing::WithParamInterface<BadOpen> {};
+
+TEST_P(OpenFailure, ShowsTheErrorAndKeepsWhatWasOpen) {
+  writeBytes(QStringLiteral("a.fwl"), crlf({"1", "1,,,2,3", "4,,,5,6", "ban"}));
+  if (!GetParam().bytes.empty()) writeBytes(QString::fromLatin1(GetParam().fileName), GetParam().bytes);
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl")), file(QString::fromLatin1(GetParam().fileName))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  const QString caption = e.windowTitle();
+  const std::string name = e.ListFileName;
+
+  e.mnuLoadClick();
+  EXPECT_EQ(log_.errors, QStringList{QStringLiteral("ファイルを開くのに失敗しました")});
+  EXPECT_FALSE(e.Modified);
+  log_.openFiles = {file(QString::fromLatin1(GetParam().fileName))};
+  e.mnuOpenClick();
+  EXPECT_EQ(log_.errors.size(), 2);
+  EXPECT_EQ(times(e.list()), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(e.edtText->text(), QStringLiteral("ban"));
+  EXPECT_EQ(e.windowTitle(), caption);
+  EXPECT_EQ(e.ListFileName, name);
+  EXPECT_FALSE(e.Modified);
+  EXPECT_TRUE(e.stbMainPanels[2]->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFailure,
+    ::testing::Values(BadOpen{"countIsAWord", "words.txt", "hello\r\n1,2,3,4,5\r\n"},
+                      BadOpen{"lineFeedsOnly", "lf.fwl", "0\n1,,,2,3\nbanner\n"},
+                      BadOpen{"blankAfterCount", "blank.fwl", "0 \r\n1,,,2,3\r\nb\r\n"},
+                      BadOpen{"missingFile", "gone.fwl", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorWindow, RunListEditorShowsAModalEditorAndReturnsWhenItCloses) {
+  bool sawEditor = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = qobject_cast<TfrmGEdit*>(QApplication::activeModalWidget());
+    sawEditor = editor != nullptr && editor->isVisible();
+    if (editor) editor->close();
+  });
+  RunListEditorWith(nullptr, iniPath(), "");
+  EXPECT_TRUE(sawEditor);
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+              std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                           [](QWidget* w) { return qobject_cast<TfrmGEdit*>(w) != nullptr; }));
+  EXPECT_TRUE(QFile::exists(file(QStringLiteral("Tarvelle.ini"))));  // section Edit written on closing
 }
 
 }  // namespace
