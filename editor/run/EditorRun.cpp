@@ -240,6 +240,11 @@ void EditorRun::stop() {
   if (ctx_.sound) ctx_.sound->stopAll();
 }
 
+void EditorRun::WindowClosing() {
+  setTimer(false);
+  if (ctx_.sound) ctx_.sound->stopAll();
+}
+
 // --- time bar ---
 
 void EditorRun::showTimeBar() {

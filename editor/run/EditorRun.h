@@ -49,6 +49,9 @@ class EditorRun {
   void sbnStayClick();
   void sbnStopClick();
 
+  // The window closes: the frame timer goes off and any sound stops.
+  void WindowClosing();
+
   // --- time bar ---
   // A change of the bar's position (by the user or the program): clamped into 0..maximum, then
   // PlayRow := position and the labels follow.

@@ -1,5 +1,7 @@
 #include "RunMenus.h"
 
+#include "HelpViewer.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -29,9 +31,18 @@ void SetShown(QWidget* w, bool shown) {
   if (w) w->setVisible(shown);
 }
 
+void AddOptionsMenu(QMenuBar* bar, EditorMenuActions& m) {
+  m.N2 = bar->addMenu(QString::fromUtf8("ｵﾌﾟｼｮﾝ(&O)"));
+  m.mnuTypeP = Item(m.N2, "前の花火タイプへ", QKeySequence(Qt::Key_F9));
+  m.mnuType = Item(m.N2, "次の花火タイプへ", QKeySequence(Qt::Key_F10));
+  m.N2->addSeparator();
+  m.mnuColorP = Item(m.N2, "前の花火カラーへ", QKeySequence(Qt::Key_F11));
+  m.mnuColor = Item(m.N2, "次の花火カラーへ", QKeySequence(Qt::Key_F12));
+}
+
 }  // namespace
 
-EditorMenuActions AddEditorRunMenus(QMenuBar* bar) {
+EditorMenuActions AddEditorRunMenus(QMenuBar* bar, QMenu* optionsMenu) {
   EditorMenuActions m;
   m.mnuPro = bar->addMenu(QString::fromUtf8("実行(&R)"));
   m.mnuBegin = Item(m.mnuPro, "巻き戻し(&B)");
@@ -42,12 +53,13 @@ EditorMenuActions AddEditorRunMenus(QMenuBar* bar) {
   m.mnuStay->setCheckable(true);
   m.mnuStop = Item(m.mnuPro, "停止(&S)", QKeySequence(Qt::Key_F8));
 
-  m.N2 = bar->addMenu(QString::fromUtf8("ｵﾌﾟｼｮﾝ(&O)"));
-  m.mnuTypeP = Item(m.N2, "前の花火タイプへ", QKeySequence(Qt::Key_F9));
-  m.mnuType = Item(m.N2, "次の花火タイプへ", QKeySequence(Qt::Key_F10));
-  m.N2->addSeparator();
-  m.mnuColorP = Item(m.N2, "前の花火カラーへ", QKeySequence(Qt::Key_F11));
-  m.mnuColor = Item(m.N2, "次の花火カラーへ", QKeySequence(Qt::Key_F12));
+  if (optionsMenu) {  // the window's own: moved behind the run menu
+    bar->removeAction(optionsMenu->menuAction());
+    bar->addAction(optionsMenu->menuAction());
+    m.N2 = optionsMenu;
+  } else {
+    AddOptionsMenu(bar, m);
+  }
 
   m.mnuShow = bar->addMenu(QString::fromUtf8("表示(&V)"));
   m.mnuButton = CheckItem(m.mnuShow, "実行ボタン");
@@ -63,6 +75,12 @@ EditorMenuActions AddEditorRunMenus(QMenuBar* bar) {
   m.mnuHelp->addSeparator();
   m.mnuAbout = Item(m.mnuHelp, "バージョン情報(&A)...");
   return m;
+}
+
+void ConnectHelpMenu(const EditorMenuActions& m, QWidget* window) {
+  QObject::connect(m.mnuContents, &QAction::triggered, window, [window] { OpenEditorHelp(window, HelpCommand::Contents); });
+  QObject::connect(m.mnuHelpSeek, &QAction::triggered, window, [window] { OpenEditorHelp(window, HelpCommand::Finder); });
+  QObject::connect(m.mnuAbout, &QAction::triggered, window, [window] { ShowAboutBox(window); });
 }
 
 ViewLayout mnuButtonClick(ViewOptions& o, std::optional<ViewItem> clicked) {

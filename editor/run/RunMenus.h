@@ -28,9 +28,15 @@ struct EditorMenuActions {
   QAction *mnuContents = nullptr, *mnuHelpSeek = nullptr, *mnuAbout = nullptr;
 };
 
-// Appends the four menus to the bar (after whatever it holds) with captions and keys. The view
-// items are checkable and checked; nothing is connected.
-EditorMenuActions AddEditorRunMenus(QMenuBar* bar);
+// Appends the run, options, view and help menus to the bar (after whatever it holds) with
+// captions and keys. The view items are checkable and checked; nothing is connected. A window
+// that built its own options menu passes it: it is moved behind the run menu instead of a second
+// one being made (its four items are then left null here).
+EditorMenuActions AddEditorRunMenus(QMenuBar* bar, QMenu* optionsMenu = nullptr);
+
+// Help and about items: F1 opens the help viewer on its contents, the finder item on its topic
+// finder (help file "Tarvelle.hlp" beside the executable), the about item the about box.
+void ConnectHelpMenu(const EditorMenuActions& menus, QWidget* window);
 
 // --- view options ---
 enum class ViewItem { Button, List, Status, Tool, Text, Time };

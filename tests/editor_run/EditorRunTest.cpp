@@ -265,6 +265,14 @@ TEST_F(RunTest, StopKeepsThePauseButtonAndEmptiesTheSlotTable) {
   EXPECT_FALSE(run.Running());
 }
 
+TEST_F(RunTest, ClosingTheWindowTurnsTheTimerOffAndStopsTheSound) {
+  run.sbnPlayClick();
+  ASSERT_TRUE(view.timerOn);
+  run.WindowClosing();
+  EXPECT_FALSE(view.timerOn);
+  EXPECT_EQ(sound.stops, 1);
+}
+
 // --- run buttons ---
 
 struct StateCase {

@@ -177,6 +177,25 @@ TEST(RunMenus, CaptionsAndKeys) {
   }
 }
 
+QStringList MenuTitles(const QMenuBar& bar) {
+  QStringList t;
+  for (QAction* a : bar.actions()) t << a->text();
+  return t;
+}
+
+TEST(RunMenus, TheWindowsOwnOptionsMenuMovesBehindTheRunMenu) {
+  QMenuBar bar;
+  bar.addMenu(Q("ファイル(&F)"));
+  bar.addMenu(Q("編集(&E)"));
+  QMenu* options = bar.addMenu(Q("ｵﾌﾟｼｮﾝ(&O)"));
+  options->addAction(Q("前の花火タイプへ"));
+  const EditorMenuActions m = AddEditorRunMenus(&bar, options);
+  EXPECT_EQ(MenuTitles(bar), (QStringList{Q("ファイル(&F)"), Q("編集(&E)"), Q("実行(&R)"), Q("ｵﾌﾟｼｮﾝ(&O)"),
+                                          Q("表示(&V)"), Q("ヘルプ(&H)")}));
+  EXPECT_EQ(m.N2, options);
+  EXPECT_EQ(options->actions().size(), 1);  // nothing added twice
+}
+
 TEST(RunMenus, UncheckingTheListHidesThePaneAndGreysItsItems) {
   QMenuBar bar;
   const EditorMenuActions m = AddEditorRunMenus(&bar);
@@ -196,6 +215,21 @@ TEST(RunMenus, UncheckingTheListHidesThePaneAndGreysItsItems) {
   EXPECT_EQ(left->width(), 194);
   EXPECT_TRUE(run->isVisible());
   EXPECT_TRUE(m.mnuButton->isEnabled());
+}
+
+TEST(HelpViewer, TheHelpItemsOpenOneViewerOnItsContentsOrItsFinder) {
+  QWidget window;
+  QMenuBar bar(&window);
+  const EditorMenuActions m = AddEditorRunMenus(&bar);
+  ConnectHelpMenu(m, &window);
+  m.mnuContents->trigger();
+  auto* viewer = window.findChild<HelpViewer*>();
+  ASSERT_NE(viewer, nullptr) << "no Tarvelle.hlp beside the test program?";
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->currentTopic(), 0);
+  m.mnuHelpSeek->trigger();
+  EXPECT_EQ(window.findChildren<HelpViewer*>().size(), 1);
+  EXPECT_TRUE(viewer->queryField()->isVisible());
 }
 
 TEST(HelpViewer, ContentsAndFinder) {
