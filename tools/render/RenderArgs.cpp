@@ -1,0 +1,86 @@
+#include "RenderArgs.h"
+
+#include <charconv>
+#include <limits>
+
+namespace tv::render {
+namespace {
+
+// Whole decimal number, optional leading '-', nothing else around it.
+template <typename T>
+bool ParseNumber(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w >= 1 && h >= 1 &&
+         w <= kMaxSide && h <= kMaxSide;
+}
+
+bool ParseBurst(const std::string& s, BurstSpec& b) {
+  int32_t v[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = s.find(',', start);
+    if ((i < 3) != (comma != std::string::npos)) return false;
+    const std::string field = s.substr(start, i < 3 ? comma - start : std::string::npos);
+    if (!ParseNumber(field, v[i])) return false;
+    start = comma + 1;
+  }
+  if (v[0] < 0 || v[0] > 9) return false;
+  b = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+}  // namespace
+
+std::string UsageLine() {
+  return "usage: tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] "
+         "[--burst T,C,X,Y]...";
+}
+
+ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
+  RenderOptions o;
+  bool haveSize = false, haveTicks = false, haveOut = false;
+  auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--diagnostic") {
+      o.diagnostic = true;
+      continue;
+    }
+    if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst") {
+      return fail("unknown argument \"" + a + "\"");
+    }
+    if (i + 1 >= args.size()) return fail(a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--size") {
+      if (!ParseSize(v, o.width, o.height)) return fail("bad --size \"" + v + "\" (WxH, 1.." + std::to_string(kMaxSide) + ")");
+      haveSize = true;
+    } else if (a == "--ticks") {
+      if (!ParseNumber(v, o.ticks) || o.ticks < 0 || o.ticks > kMaxTicks) return fail("bad --ticks \"" + v + "\"");
+      haveTicks = true;
+    } else if (a == "--out") {
+      if (v.empty()) return fail("empty --out");
+      o.out = v;
+      haveOut = true;
+    } else if (a == "--seed") {
+      if (!ParseNumber(v, o.seed)) return fail("bad --seed \"" + v + "\"");
+    } else {
+      BurstSpec b;
+      if (!ParseBurst(v, b)) return fail("bad --burst \"" + v + "\" (T,C,X,Y with type 0..9)");
+      o.bursts.push_back(b);
+    }
+  }
+  if (!haveSize) return fail("--size is required");
+  if (!haveTicks) return fail("--ticks is required");
+  if (!haveOut) return fail("--out is required");
+  return {std::move(o), {}};
+}
+
+}  // namespace tv::render

@@ -1,0 +1,44 @@
+#pragma once
+// Command line of the headless renderer:
+//   tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] [--burst T,C,X,Y]...
+// Parsing is kept apart from rendering so that new inputs (a settings file, a list to play) are
+// one more field here and one more branch in the render loop.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tv::render {
+
+// One launch in tick 1: type code 0..9, colour code (any; outside 1..9 draws white), origin px.
+struct BurstSpec {
+  int32_t type = 0;
+  int32_t color = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const BurstSpec&, const BurstSpec&) = default;
+};
+
+struct RenderOptions {
+  int width = 0, height = 0;  // canvas pixels, 1..kMaxSide
+  int ticks = 0;              // ticks (1/20 s) to run, 0..kMaxTicks
+  std::string out;            // PNG path (local 8-bit encoding of the command line)
+  uint32_t seed = 1;          // random source seed (rainbow colours)
+  bool diagnostic = false;    // DiagnosticMode: nothing erased, slot count written
+  std::vector<BurstSpec> bursts;
+};
+
+inline constexpr int kMaxSide = 16384;
+inline constexpr int kMaxTicks = 1'000'000;
+
+struct ParseResult {
+  std::optional<RenderOptions> options;
+  std::string error;  // set when options is empty
+};
+
+// args excludes the program name.
+ParseResult ParseRenderArgs(const std::vector<std::string>& args);
+
+std::string UsageLine();
+
+}  // namespace tv::render
