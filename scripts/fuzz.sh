@@ -16,6 +16,10 @@ if [[ -z "$cxx" ]]; then
   exit 1
 fi
 build=$root/build-fuzz
+mkdir -p "$build"
+# Two test runs at once (several build folders) share build-fuzz: take turns.
+exec 9>"$build/.lock"
+flock 9
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
