@@ -265,8 +265,14 @@ TEST(ShowListLoad, NegativeCountHoldsOneEmptyRow) {
 
 std::string Dots(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += J("．");
+  for (int i = 0; i < n; ++i) s += "\x81\x44";  // "．", the full-width full stop
   return s;
+}
+
+TEST(ListFileProgressTexts, AreThePanelMessages) {
+  EXPECT_EQ(SavingText(), J("保存しています。しばらくお待ち下さい"));
+  EXPECT_EQ(OpeningText(), J("開いています。しばらくお待ち下さい"));
+  EXPECT_EQ(AppendingText(), J("追加で開いています。しばらくお待ち下さい"));
 }
 
 struct ProgressCase {
