@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QSessionManager>
 #include <QWindow>
 
 namespace tv {
@@ -109,6 +110,14 @@ void TfrmScreen::FormCreate(ShowSettings settings) {
       size.width(), size.height());
   session_->setCloseHook([this] { close(); });
   gate_ = std::make_unique<Gate>(*this);
+
+  // Asked before the session logs off or shuts down: no, while the show holds its close lock.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (session_->CloseLocked && manager.allowsInteraction()) {
+      manager.cancel();
+      manager.release();
+    }
+  });
 
   TimFire.setInterval(kFrameMs);
   TimFire.setTimerType(Qt::PreciseTimer);

@@ -787,6 +787,49 @@ TEST_F(BannerFixture, BannerGoesOnAcrossListRestarts) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The window's settings as it takes them.
+
+class TempFolder {
+ public:
+  TempFolder() : path_(std::filesystem::temp_directory_path() / ("show-settings-" + std::to_string(std::random_device{}()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string dir() const { return path_.string() + "/"; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(ShowWindowSettings, NoFileGivesDefaultsAndSilencesMissingSounds) {
+  TempFolder exe;
+  exe.write("BigFire.wav", "RIFF");  // only the large shell's default sound exists
+  const ShowSettings s = ReadShowWindowSettings(exe.dir() + "Tarvelle.ini", exe.dir());
+  EXPECT_TRUE(s.RandFlag);
+  EXPECT_FALSE(s.FileFlag);
+  EXPECT_FALSE(s.TextFlag);
+  EXPECT_TRUE(s.MouseFlag);
+  EXPECT_EQ(s.RandSpeed, 16);
+  EXPECT_EQ(s.Font, Sjis("ＭＳ ゴシック"));
+  EXPECT_EQ(s.sound.pyrolan[1], exe.dir() + "BigFire.wav");
+  EXPECT_TRUE(s.sound.play[1]);
+  for (int t = 2; t <= 9; ++t) EXPECT_FALSE(s.sound.play[t]) << "type " << t << ": Tarvelle.wav is missing";
+}
+
+TEST(ShowWindowSettings, FileValuesReachTheSession) {
+  TempFolder exe;
+  exe.write("Tarvelle.ini", "[Status]\r\nRandFlag=0\r\nFileFlag=1\r\nFileName=x.fwl\r\nTextNumber=0\r\n");
+  const ShowSettings s = ReadShowWindowSettings(exe.dir() + "Tarvelle.ini", exe.dir());
+  EXPECT_FALSE(s.RandFlag);
+  EXPECT_TRUE(s.FileFlag);
+  EXPECT_EQ(s.FileName, "x.fwl");
+  EXPECT_EQ(s.TextNumber, 0) << "values are taken as written; the banner copes with them";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Helpers of the window.
 
 TEST(ShowHelpers, FontIndexIsLastEqualEntryElseZero) {
