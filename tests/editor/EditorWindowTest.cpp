@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,41 @@ TEST_F(EditorWindow, ShowingARowSelectsWholeRowsWithTheLastColumnCurrent) {
   for (const QModelIndex& i : selected) EXPECT_EQ(i.row(), 2);
   EXPECT_EQ(e.currentColumn(), 4);
   EXPECT_EQ(e.currentRow(), 2);
+}
+
+TEST_F(EditorWindow, ShiftAndArrowsSelectARangeOfWholeRows) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(6));
+  clickCell(e, 1, 0);
+  e.sgdList->setFocus();
+  QTest::keyClick(e.sgdList, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(e.sgdList, Qt::Key_Down, Qt::ShiftModifier);
+  std::set<int> rows;
+  for (const QModelIndex& i : e.sgdList->selectionModel()->selectedIndexes()) rows.insert(i.row());
+  EXPECT_EQ(rows, (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(e.sgdList->selectionModel()->selectedIndexes().size(), 15);
+  EXPECT_EQ(e.currentRow(), 3);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("3"));
+  e.mnuCopyClick();
+  EXPECT_EQ(buffer_.rows().size(), 3u);
+}
+
+TEST_F(EditorWindow, DraggingOverTheGridSelectsWholeRowsWhenTheButtonComesUp) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(6));
+  QWidget* vp = e.sgdList->viewport();
+  auto centre = [&](int row, int column) { return e.sgdList->visualRect(e.listModel().index(row, column)).center(); };
+  QTest::mousePress(vp, Qt::LeftButton, {}, centre(1, 1));
+  QTest::mouseMove(vp, centre(2, 2));
+  QTest::mouseMove(vp, centre(4, 2));
+  QTest::mouseMove(vp, centre(3, 2));  // back up: the range shrinks again
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, centre(3, 2));
+  std::set<int> rows;
+  for (const QModelIndex& i : e.sgdList->selectionModel()->selectedIndexes()) rows.insert(i.row());
+  EXPECT_EQ(rows, (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(e.sgdList->selectionModel()->selectedIndexes().size(), 15);
+  EXPECT_EQ(e.currentRow(), 3);
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("3"));
 }
 
 TEST_F(EditorWindow, SelectRowsScrollsTheCurrentRowIntoView) {
