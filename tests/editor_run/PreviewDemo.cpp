@@ -1,13 +1,16 @@
 // Shows an editor preview playing a list, to look at the scaled bursts under Xvfb.
 // Usage: tarvelle-preview-demo [LIST.fwl] [--preset N] [--size WxH]
+//        tarvelle-preview-demo --help-viewer [WORD]   (the help viewer, on its finder with WORD)
 // Without a list file it plays a built-in one that sends up every burst type across the preset.
 #include "EditorPreview.h"
 #include "EditorRun.h"
+#include "HelpViewer.h"
 #include "ListFile.h"
 #include "SjisText.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -78,6 +81,19 @@ tv::ProgramList BuiltInList() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--help-viewer")) {
+    auto help = tv::HelpFile::load(QStringLiteral(TARVELLE_HELP_FILE));
+    if (!help) return 1;
+    tv::HelpViewer viewer(*help);
+    viewer.show();
+    if (argc >= 3) {
+      viewer.showFinder();
+      viewer.queryField()->setText(QString::fromLocal8Bit(argv[2]));
+    } else {
+      viewer.showContents();
+    }
+    return app.exec();
+  }
   int preset = 1;
   QSize size(480, 360);
   tv::ProgramList list = BuiltInList();
