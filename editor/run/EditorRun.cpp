@@ -138,7 +138,8 @@ void EditorRun::TimFireTimer() {
   ++launchTicks_;
   const bool idle = slots_.AdvanceBursts();
   view_.framePainted();
-  if (playRow_ == list_.rowCount() && idle && !recording_) stop();
+  // At or past the end: rows removed during a run must not keep a finished playback going.
+  if (playRow_ >= list_.rowCount() && idle && !recording_) stop();
 }
 
 // --- buttons ---

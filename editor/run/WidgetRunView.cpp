@@ -119,9 +119,17 @@ void WidgetRunView::connect(EditorRun& run, const EditorMenuActions* menus) {
 
 bool WidgetRunView::eventFilter(QObject* watched, QEvent* event) {
   if (run_ && watched == w_.slbTime) {
-    const bool endOfScroll =
-        event->type() == QEvent::MouseButtonRelease ||
-        (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+    bool endOfScroll = event->type() == QEvent::MouseButtonRelease;
+    if (event->type() == QEvent::KeyRelease) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      switch (key->key()) {
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+          endOfScroll = !key->isAutoRepeat();
+          break;
+        default: break;
+      }
+    }
     if (endOfScroll) run_->slbTimeScroll(EditorRun::ScrollKind::EndScroll, w_.slbTime->value());
   }
   return QObject::eventFilter(watched, event);

@@ -244,6 +244,16 @@ TEST_F(RunTest, PlaybackStopsByItselfOnceTheLastBurstHasBurntOut) {
   EXPECT_EQ(view.selection, std::make_pair(0, 0));
 }
 
+TEST_F(RunTest, APlaybackWhoseRowsWereRemovedStillEnds) {
+  setRows({Row("0", Sjis("花")), Row("0", Sjis("花")), Row("0", Sjis("花"))});
+  run.sbnPlayClick();
+  ticks(1);
+  list.rows.resize(1);  // rows cut while the run goes on: the play row now lies past the end
+  ticks(1);
+  EXPECT_FALSE(run.Running());
+  EXPECT_EQ(view.statusWord, Sjis("停止"));
+}
+
 TEST_F(RunTest, ARecordingRunNeverStopsByItself) {
   setRows({Row("0", Sjis("花"))});
   run.sbnRecClick();

@@ -129,6 +129,22 @@ TEST(WidgetRunView, MovingTheTimeBarMovesThePlayRow) {
   EXPECT_EQ(w.run->PlayRow(), 2);
 }
 
+TEST(WidgetRunView, ReleasingTheTimeBarResumesARunningPlayback) {
+  Window w;
+  w.list.rows.resize(4);
+  w.run->refreshTimeBar();
+  w.root.show();
+  w.play->click();
+  w.bar->triggerAction(QAbstractSlider::SliderMove);  // the thumb is dragged: the timer waits
+  EXPECT_FALSE(w.timer->isActive());
+  QTest::mouseRelease(w.bar, Qt::LeftButton);
+  EXPECT_TRUE(w.timer->isActive());
+  w.stay->click();
+  w.bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QTest::keyRelease(w.bar, Qt::Key_Right);  // paused: the end of the scroll keeps the timer off
+  EXPECT_FALSE(w.timer->isActive());
+}
+
 TEST(WidgetRunView, RecordingByAClickIntoThePreview) {
   Window w;
   w.rec->click();
