@@ -18,4 +18,16 @@ inline int SinOffset(int degrees, double a, double b = 1.0) {
   return static_cast<int>(std::trunc(std::sin(Theta(degrees)) * a * b));
 }
 
+// cos and sin of one angle, for routines that put several points on the same angle (the product
+// Cos(theta) * a * b is the same whether Cos(theta) is computed once or per point).
+struct UnitVector {
+  double c = 1.0, s = 0.0;
+};
+inline UnitVector Unit(int degrees) {
+  const double t = Theta(degrees);
+  return {std::cos(t), std::sin(t)};
+}
+// Trunc(u * a * b), factors applied in this order; u is a cosine or sine from Unit().
+inline int Offset(double u, double a, double b = 1.0) { return static_cast<int>(std::trunc(u * a * b)); }
+
 }  // namespace tv

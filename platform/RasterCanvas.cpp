@@ -154,8 +154,9 @@ void RasterCanvas::resize(QSize size) {
 }
 
 QRect RasterCanvas::takeDirty() {
-  QRect r = dirty_ & image_.rect();
-  dirty_ = QRect();
+  QRect r;
+  if (dirtyX0_ < dirtyX1_) r = QRect(QPoint(dirtyX0_, dirtyY0_), QPoint(dirtyX1_ - 1, dirtyY1_ - 1)) & image_.rect();
+  dirtyX0_ = dirtyY0_ = dirtyX1_ = dirtyY1_ = 0;
   return r;
 }
 
@@ -176,9 +177,14 @@ void RasterCanvas::glyphOut(int x, int y, Glyph g) {
   const qsizetype stride = image_.bytesPerLine();
   if (x0 < x1 && y0 < y1) {
     const QRgb* src = cells_->tinted(g, fontColor_);
-    const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(QRgb);
+    const int n = x1 - x0;
     for (int row = y0; row < y1; ++row) {
-      std::memcpy(reinterpret_cast<QRgb*>(bits + row * stride) + x0, src + (row - y) * cw + (x0 - x), bytes);
+      QRgb* d = reinterpret_cast<QRgb*>(bits + row * stride) + x0;
+      const QRgb* s = src + (row - y) * cw + (x0 - x);
+      // Cells are a dozen pixels wide: fixed-size chunks stay inline instead of a library call.
+      int k = 0;
+      for (; k + 4 <= n; k += 4) std::memcpy(d + k, s + k, 4 * sizeof(QRgb));
+      for (; k < n; ++k) d[k] = s[k];
     }
   }
   for (const GlyphCellCache::Spill& s : cell.spill) {
@@ -187,7 +193,7 @@ void RasterCanvas::glyphOut(int x, int y, Glyph g) {
     QRgb& dst = reinterpret_cast<QRgb*>(bits + py * stride)[px];
     dst = s.a == 255 ? qRgb(fontColor_.r, fontColor_.g, fontColor_.b) : Blend(fontColor_, s.a, dst);
   }
-  markDirty(box);
+  markDirty(x + cell.box.left(), y + cell.box.top(), x + cell.box.right() + 1, y + cell.box.bottom() + 1);
 }
 
 void RasterCanvas::glyphOutTextPath(int x, int y, Glyph g) {
@@ -237,7 +243,7 @@ void RasterCanvas::lineTo(int x1, int y1) {
   }
   penX_ = x1;
   penY_ = y1;
-  if (drew) markDirty(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
+  if (drew) markDirty(minX, minY, maxX + 1, maxY + 1);
 }
 
 }  // namespace tv

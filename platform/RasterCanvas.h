@@ -52,14 +52,28 @@ class RasterCanvas : public Canvas {
   bool hasFastGlyphs() const;
 
  private:
-  void markDirty(const QRect& r) { dirty_ |= r; }
+  void markDirty(const QRect& r) {
+    if (r.isEmpty()) return;
+    markDirty(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+  }
+  // Half-open box [x0, x1) x [y0, y1).
+  void markDirty(int x0, int y0, int x1, int y1) {
+    if (dirtyX0_ >= dirtyX1_) {
+      dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
+      return;
+    }
+    if (x0 < dirtyX0_) dirtyX0_ = x0;
+    if (y0 < dirtyY0_) dirtyY0_ = y0;
+    if (x1 > dirtyX1_) dirtyX1_ = x1;
+    if (y1 > dirtyY1_) dirtyY1_ = y1;
+  }
 
   QImage image_;
   QFont font_;
   Rgb fontColor_ = kWhite;
   Rgb penColor_ = kWhite;
   int penX_ = 0, penY_ = 0;
-  QRect dirty_;
+  int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;  // empty while x0 >= x1
   std::unique_ptr<GlyphCellCache> cells_;
 };
 

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderRunBad,
                          ::testing::Values(BadRun{"NoArguments", {}},
                                            BadRun{"BadSize", {"--size", "800by600", "--ticks", "3", "--out", "OUT"}},
                                            BadRun{"BadBurst", {"--size", "80x60", "--ticks", "3", "--out", "OUT", "--burst", "12,1,4,3"}},
-                                           BadRun{"Unknown", {"--size", "80x60", "--ticks", "3", "--out", "OUT", "--ini", "a.ini"}}),
+                                           BadRun{"Unknown", {"--size", "80x60", "--ticks", "3", "--out", "OUT", "--colour", "red"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderRun, UnwritableOutputIsAnErrorNotACrash) {
