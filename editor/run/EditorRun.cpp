@@ -35,8 +35,13 @@ int ToPreset(int v, int scale) { return static_cast<int>(int64_t{v} * 100 / (sca
 }  // namespace
 
 EditorRun::EditorRun(ProgramList& list, TBurstSlots& slots, BurstContext& ctx, RandomSource& random,
-                     EditorRunView& view)
-    : list_(list), slots_(slots), ctx_(ctx), random_(random), view_(view) {
+                     EditorRunView& view, int* sharedPlayRow)
+    : list_(list),
+      slots_(slots),
+      ctx_(ctx),
+      random_(random),
+      view_(view),
+      playRow_(sharedPlayRow ? *sharedPlayRow : ownPlayRow_) {
   barMax_ = std::max(0, list_.rowCount() - 1);
 }
 

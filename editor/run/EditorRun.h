@@ -17,8 +17,11 @@ class EditorRun {
   static constexpr int kRandomChoice = 10;  // ChosenType / ChosenColor value for a random pick
 
   // ctx is the preview's burst context (its scaleX/scaleY are PreviewScaleX/PreviewScaleY, its
-  // sound port is stopped by stop). All references must outlive the run.
-  EditorRun(ProgramList& list, TBurstSlots& slots, BurstContext& ctx, RandomSource& random, EditorRunView& view);
+  // sound port is stopped by stop). sharedPlayRow: a window that keeps its own PlayRow (the time
+  // bar's position) hands it in, so that both read and write the one variable. All references
+  // must outlive the run.
+  EditorRun(ProgramList& list, TBurstSlots& slots, BurstContext& ctx, RandomSource& random, EditorRunView& view,
+            int* sharedPlayRow = nullptr);
 
   // --- state ---
   bool Running() const { return running_; }
@@ -97,7 +100,8 @@ class EditorRun {
   bool running_ = false;
   bool recording_ = false;
   bool dragging_ = false;
-  int playRow_ = 0;
+  int ownPlayRow_ = 0;
+  int& playRow_;
   int launchTicks_ = 0;
   RunButtons buttons_;
   bool timerOn_ = false;

@@ -377,6 +377,18 @@ TEST_F(RunTest, RewindRestartsEvenWhenTheBarAlreadyStandsAtTheFirstRow) {
 
 // --- time bar ---
 
+TEST_F(RunTest, AWindowsOwnPlayRowIsTheRunsPlayRow) {
+  setRows({Row("0"), Row("0"), Row("9")});
+  int windowPlayRow = 0;
+  EditorRun shared(list, slots, ctx, random, view, &windowPlayRow);
+  shared.refreshTimeBar();
+  shared.sbnPlayClick();
+  shared.TimFireTimer();
+  EXPECT_EQ(windowPlayRow, 2);
+  windowPlayRow = 0;  // the window's time bar moved back to the first row
+  EXPECT_EQ(shared.PlayRow(), 0);
+}
+
 TEST_F(RunTest, TheTimeBarClampsItsPositionAndPlayRowFollows) {
   setRows({Row("0"), Row("0"), Row("0")});
   run.refreshTimeBar();
