@@ -79,7 +79,10 @@ class GlyphCellCache {
       t.pixels.resize(cell.cover.size());
       for (size_t i = 0; i < cell.cover.size(); ++i) {
         const uint32_t a = cell.cover[i];
-        t.pixels[i] = a == 0 ? qRgb(0, 0, 0) : Blend(c, a, qRgb(0, 0, 0));
+        // Over black the background term of the blend is 0.
+        t.pixels[i] = a == 0 ? qRgb(0, 0, 0)
+                             : qRgb(static_cast<int>(ByteMul(c.r, a)), static_cast<int>(ByteMul(c.g, a)),
+                                    static_cast<int>(ByteMul(c.b, a)));
       }
     }
     return t.pixels.data();

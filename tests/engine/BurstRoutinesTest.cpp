@@ -315,6 +315,41 @@ TEST(Chrysanthemum, SinkingRingDrawsThenErasesTheOneFiftyPixelsHigher) {
   EXPECT_TRUE(e.colored().empty());
 }
 
+// ---- peony --------------------------------------------------------------------------------
+
+TEST(Peony, PhaseOneDotsLieWithinFivePixelsOfTheOrigin) {
+  Engine e;
+  EXPECT_EQ(e.call(3, 1, 1), 2);
+  const auto g = e.canvas.glyphs();
+  ASSERT_EQ(g.size(), 40u);
+  for (const auto& o : g) {
+    EXPECT_EQ(o.glyph, Glyph::Dot);
+    EXPECT_LE(std::hypot(o.x - kX, o.y - kY), 5.0);
+  }
+  ExpectAllColored(g, Rgb{248, 0, 0});
+  ASSERT_EQ(e.sound.calls.size(), 1u);
+  EXPECT_EQ(e.sound.calls[0].path, "cue3");
+}
+
+TEST(Peony, PhaseThirtyOneDotsStandOnFourRadiiAndPhaseThirtyTwoOnlyErases) {
+  Engine e;
+  EXPECT_EQ(e.call(3, 31, 1), 32);
+  const auto g = e.colored();
+  ASSERT_EQ(g.size(), 40u);
+  const int angle[4] = {9, 27, 18, 0}, factor[4] = {2, 3, 4, 5};  // radii 62, 93, 124, 155
+  for (int k = 0; k < 10; ++k) {
+    for (int d = 0; d < 4; ++d) {
+      const auto& o = g[static_cast<size_t>(4 * k + d)];
+      ExpectPolar(o.x, o.y, kX, kY, 36 * k + angle[d], 31 * factor[d]);
+    }
+  }
+  EXPECT_EQ(std::tie(g[3].x, g[3].y), std::make_tuple(kX + 155, kY));
+  ExpectAllColored(g, Rgb{38, 0, 0});
+  EXPECT_EQ(e.call(3, 32, 1), 0);
+  EXPECT_TRUE(e.colored().empty());
+  EXPECT_EQ(e.black().size(), 40u);
+}
+
 // ---- thousand-ring ------------------------------------------------------------------------
 
 TEST(ThousandRing, PhaseOneTracersStandAtTheirFirstAngles) {
