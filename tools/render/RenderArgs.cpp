@@ -41,7 +41,7 @@ bool ParseBurst(const std::string& s, BurstSpec& b) {
 
 std::string UsageLine() {
   return "usage: tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] "
-         "[--burst T,C,X,Y]...";
+         "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl]";
 }
 
 ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
@@ -54,7 +54,8 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
       o.diagnostic = true;
       continue;
     }
-    if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst") {
+    if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst" && a != "--ini" &&
+        a != "--list") {
       return fail("unknown argument \"" + a + "\"");
     }
     if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -69,6 +70,9 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
       if (v.empty()) return fail("empty --out");
       o.out = v;
       haveOut = true;
+    } else if (a == "--ini" || a == "--list") {
+      if (v.empty()) return fail("empty " + a);
+      (a == "--ini" ? o.ini : o.list) = v;
     } else if (a == "--seed") {
       if (!ParseNumber(v, o.seed)) return fail("bad --seed \"" + v + "\"");
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of the headless renderer:
 //   tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] [--burst T,C,X,Y]...
+//                   [--ini FILE] [--list FILE.fwl]
 // Parsing is kept apart from rendering so that new inputs (a settings file, a list to play) are
 // one more field here and one more branch in the render loop.
 #include <cstdint>
@@ -26,6 +27,12 @@ struct RenderOptions {
   uint32_t seed = 1;          // random source seed (rainbow colours)
   bool diagnostic = false;    // DiagnosticMode: nothing erased, slot count written
   std::vector<BurstSpec> bursts;
+  // The show window's settings file, read as the show reads it (random launches, banner, list...).
+  // Without it nothing goes up by itself: no random launches, no banner.
+  std::string ini;
+  // A fireworks list played as the show plays it, on top of the settings: list playback on,
+  // random launches off, this file as FileName.
+  std::string list;
 };
 
 inline constexpr int kMaxSide = 16384;

@@ -1,45 +1,74 @@
 #include "Renderer.h"
 
-#include "BurstSlots.h"
 #include "FontList.h"
+#include "ListFile.h"
 #include "MtRandom.h"
 #include "QtGlyphRaster.h"
 #include "RasterCanvas.h"
+#include "Settings.h"
+#include "ShowSession.h"
 #include "SjisText.h"
 
-namespace tv::render {
+#include <QFileInfo>
 
-QImage RenderShow(const RenderOptions& o) {
+namespace tv::render {
+namespace {
+
+// A command-line path (local 8-bit) as the Shift-JIS path that settings and list files hold.
+std::string SjisPath(const QString& path) { return Utf16ToSjis(path.toStdU16String()); }
+
+}  // namespace
+
+QImage RenderShow(const RenderOptions& o) { return RenderShow(o, nullptr); }
+
+QImage RenderShow(const RenderOptions& o, std::string* error) {
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return QImage();
+  };
+
+  ShowSettings settings;
+  if (!o.ini.empty()) {
+    const QFileInfo ini(QString::fromLocal8Bit(o.ini.c_str()));
+    if (!ini.isFile() || !ini.isReadable()) return fail("cannot read the settings file \"" + o.ini + "\"");
+    settings = ReadShowWindowSettings(SjisPath(ini.absoluteFilePath()), SjisPath(ini.absolutePath() + '/'));
+  } else {
+    // Nothing goes up by itself without a settings file that says so.
+    settings = DefaultShowSettings(std::string());
+    settings.RandFlag = false;
+  }
+  if (!o.list.empty()) {
+    settings.FileFlag = true;
+    settings.RandFlag = false;
+    settings.FileName = SjisPath(QString::fromLocal8Bit(o.list.c_str()));
+  }
+
   RasterCanvas canvas(QSize(o.width, o.height), ShowCanvasFont());
-  QtGlyphRaster raster(FontForName(Sjis("ＭＳ ゴシック"), kDefaultFontPixels));
+  const std::vector<std::string> fonts = ScreenFontNames();
+  const std::string glyphFont =
+      fonts.empty() ? settings.Font : fonts[static_cast<size_t>(ChooseFontIndex(fonts, settings.Font))];
+  QtGlyphRaster raster(FontForName(glyphFont, kDefaultFontPixels));
   MtRandom random(o.seed);
 
-  BurstContext ctx;
-  ctx.canvas = &canvas;
-  ctx.random = &random;
-  ctx.sound = nullptr;
-  ctx.raster = &raster;
-  ctx.diagnosticMode = o.diagnostic;
+  ShowSession show(settings, ShowEnvironment{&canvas, &random, nullptr, &raster}, o.width, o.height);
+  show.context().diagnosticMode = o.diagnostic;
+  show.Activate(false);
+  random.seed(o.seed);  // the activation seeds from the clock; a render is repeatable
+  if (show.LoadList(&LoadShowList)) return fail("cannot open the list file \"" + o.list + "\"");
 
-  TBurstSlots table(ctx);
-  table.ResetSlots();
-  // Character bursts launched here carry the show's default special glyph.
-  const std::string special = Sjis("☆");
-  for (int tick = 1; tick <= o.ticks; ++tick) {
-    if (tick == 1) {
-      for (const BurstSpec& b : o.bursts) {
-        const int i = table.ClaimFreeSlot();
-        if (i < 0) break;
-        const auto s = static_cast<size_t>(i);
-        table.BurstType[s] = b.type;
-        table.Color[s] = b.color;
-        table.X[s] = b.x;
-        table.Y[s] = b.y;
-        table.Glyph[s] = special;
-      }
-    }
-    table.AdvanceBursts();
+  // --burst launches go up in tick 1, as if clicked just before it.
+  TBurstSlots& table = show.burstSlots();
+  for (const BurstSpec& b : o.bursts) {
+    const int i = table.ClaimFreeSlot();
+    if (i < 0) break;
+    const auto s = static_cast<size_t>(i);
+    table.BurstType[s] = b.type;
+    table.Color[s] = b.color;
+    table.X[s] = b.x;
+    table.Y[s] = b.y;
+    table.Glyph[s] = settings.Special;
   }
+  for (int tick = 1; tick <= o.ticks; ++tick) show.TimFireTimer();
   return canvas.image();
 }
 

@@ -5,8 +5,13 @@
 
 #include <QImage>
 
+#include <string>
+
 namespace tv::render {
 
 QImage RenderShow(const RenderOptions& options);
+
+// As above; a settings or list file that cannot be read gives a null image and the reason.
+QImage RenderShow(const RenderOptions& options, std::string* error);
 
 }  // namespace tv::render

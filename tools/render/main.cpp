@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,7 +17,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
-  const QImage image = tv::render::RenderShow(*parsed.options);
+  std::string error;
+  const QImage image = tv::render::RenderShow(*parsed.options, &error);
+  if (image.isNull()) {
+    std::fprintf(stderr, "tarvelle-render: %s\n", error.c_str());
+    return 1;
+  }
   const QString out = QString::fromLocal8Bit(parsed.options->out.c_str());
   if (!image.save(out, "PNG")) {
     std::fprintf(stderr, "tarvelle-render: cannot write \"%s\"\n", parsed.options->out.c_str());
