@@ -1,5 +1,6 @@
 #include "Bursts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tv {
@@ -25,6 +26,11 @@ const BurstTypeInfo* FindBurstType(int code) {
 }
 
 int RunBurst(BurstContext& ctx, int type, int phase, int color, int x, int y, const std::string& glyph) {
+  // Origins come from list files and may be anything a 32-bit cell holds. A burst reaches at most
+  // a few hundred pixels from its origin, so an origin this far out is off every canvas either
+  // way; pulling it in keeps origin + offset from overflowing.
+  x = std::clamp(x, -kFarOrigin, kFarOrigin);
+  y = std::clamp(y, -kFarOrigin, kFarOrigin);
   switch (type) {
     case 1: return BurstLargeShell(ctx, phase, color, x, y);
     case 2: return BurstChrysanthemum(ctx, phase, color, x, y);

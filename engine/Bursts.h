@@ -27,6 +27,8 @@ struct BurstTypeInfo {
   int lifetime;              // ticks: phases 1 .. lifetime
 };
 const BurstTypeInfo* FindBurstType(int code);  // 1..9, else nullptr
+// Calls the type's routine; origins beyond +-kFarOrigin px are drawn as if at that distance.
+inline constexpr int kFarOrigin = 1 << 24;
 int RunBurst(BurstContext& ctx, int type, int phase, int color, int x, int y, const std::string& glyph);
 
 }  // namespace tv

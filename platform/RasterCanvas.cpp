@@ -5,7 +5,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -39,7 +41,12 @@ inline QRgb Blend(Rgb c, uint32_t a, QRgb dst) {
               static_cast<int>(ByteMul(c.b, a) + ByteMul(qBlue(dst), na)));
 }
 
-constexpr size_t kTintSlots = 64;  // colours kept per glyph (direct-mapped)
+constexpr size_t kTintSlots = 64;
+
+// Points this far out are off every image; beyond them a glyph or text is not drawn at all and
+// nothing is added to a coordinate that could overflow.
+constexpr int kFar = 1 << 26;
+bool Far(int x, int y) { return x < -kFar || x > kFar || y < -kFar || y > kFar; }  // colours kept per glyph (direct-mapped)
 
 }  // namespace
 
@@ -164,6 +171,7 @@ QRect RasterCanvas::takeDirty() {
 }
 
 void RasterCanvas::glyphOut(int x, int y, Glyph g) {
+  if (Far(x, y)) return;
   if (!cells_->fast) {
     glyphOutTextPath(x, y, g);
     return;
@@ -200,6 +208,7 @@ void RasterCanvas::glyphOut(int x, int y, Glyph g) {
 }
 
 void RasterCanvas::glyphOutTextPath(int x, int y, Glyph g) {
+  if (Far(x, y)) return;
   const GlyphCellCache::Cell& cell = cells_->cells[static_cast<size_t>(g)];
   if (!cell.box.translated(x, y).intersects(image_.rect())) return;
   const QRect box = glyphCell(x, y, g);
@@ -212,6 +221,7 @@ void RasterCanvas::glyphOutTextPath(int x, int y, Glyph g) {
 }
 
 void RasterCanvas::textOut(int x, int y, const std::string& sjis) {
+  if (Far(x, y)) return;
   const QString text = QString::fromStdU16String(SjisToUtf16(sjis));
   QFontMetrics fm(font_);
   const QRect box(x, y, fm.horizontalAdvance(text), fm.height());
@@ -223,30 +233,75 @@ void RasterCanvas::textOut(int x, int y, const std::string& sjis) {
   markDirty(box.united(fm.boundingRect(text).translated(x, y + fm.ascent())));
 }
 
+namespace {
+
+// Clips the segment to the rectangle [lo, hi] in both axes (Liang-Barsky); false when it misses.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY, double hiX, double hiY) {
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - loX, hiX - x0, y0 - loY, hiY - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy, nx1 = x0 + t1 * dx, ny1 = y0 + t1 * dy;
+  x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+  return true;
+}
+
+}  // namespace
+
 void RasterCanvas::lineTo(int x1, int y1) {
-  // Bresenham from the pen position to (x1, y1), the end point left out.
-  int x = penX_, y = penY_;
-  const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
-  const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-  int err = dx + dy;
-  const QRgb color = qRgb(penColor_.r, penColor_.g, penColor_.b);
+  int64_t x = penX_, y = penY_, ex = x1, ey = y1;
+  penX_ = x1;
+  penY_ = y1;
   const int w = image_.width(), h = image_.height();
-  int minX = x, maxX = x, minY = y, maxY = y;
+  // Wholly beside the image: nothing to draw.
+  if ((x < 0 && ex < 0) || (y < 0 && ey < 0) || (x >= w && ex >= w) || (y >= h && ey >= h)) return;
+  // The bursts' lines are a few hundred pixels long; one between far-apart points (bad data) is
+  // cut to the image first, so its walk stays short. Its end point is then inside and drawn.
+  bool cut = false;
+  if (std::max(std::abs(ex - x), std::abs(ey - y)) > 4 * int64_t{std::max(w, h)} + 1024) {
+    double fx0 = static_cast<double>(x), fy0 = static_cast<double>(y);
+    double fx1 = static_cast<double>(ex), fy1 = static_cast<double>(ey);
+    if (!ClipSegment(fx0, fy0, fx1, fy1, -1, -1, w, h)) return;
+    x = std::llround(fx0), y = std::llround(fy0), ex = std::llround(fx1), ey = std::llround(fy1);
+    cut = true;
+  }
+  // Bresenham from the pen position to (ex, ey), the end point left out.
+  const int64_t dx = std::abs(ex - x), dy = -std::abs(ey - y);
+  const int64_t sx = x < ex ? 1 : -1, sy = y < ey ? 1 : -1;
+  int64_t err = dx + dy;
+  const QRgb color = qRgb(penColor_.r, penColor_.g, penColor_.b);
+  int64_t minX = x, maxX = x, minY = y, maxY = y;
   bool drew = false;
-  while (x != x1 || y != y1) {
-    if (x >= 0 && y >= 0 && x < w && y < h) reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = color;
+  uchar* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  auto plot = [&](int64_t px, int64_t py) {
+    if (px >= 0 && py >= 0 && px < w && py < h) reinterpret_cast<QRgb*>(bits + py * stride)[px] = color;
     drew = true;
-    if (x < minX) minX = x;
-    if (x > maxX) maxX = x;
-    if (y < minY) minY = y;
-    if (y > maxY) maxY = y;
-    const int e2 = 2 * err;
+    minX = std::min(minX, px), maxX = std::max(maxX, px);
+    minY = std::min(minY, py), maxY = std::max(maxY, py);
+  };
+  while (x != ex || y != ey) {
+    plot(x, y);
+    const int64_t e2 = 2 * err;
     if (e2 >= dy) { err += dy; x += sx; }
     if (e2 <= dx) { err += dx; y += sy; }
   }
-  penX_ = x1;
-  penY_ = y1;
-  if (drew) markDirty(minX, minY, maxX + 1, maxY + 1);
+  if (cut) plot(ex, ey);
+  if (drew) {
+    const auto clampX = [w](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, w + 1)); };
+    const auto clampY = [h](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, h + 1)); };
+    markDirty(clampX(minX), clampY(minY), clampX(maxX + 1), clampY(maxY + 1));
+  }
 }
 
 }  // namespace tv

@@ -181,7 +181,10 @@ TEST(EditorScaling, ProductDoesNotOverflowThirtyTwoBits) {
   ctx.scaleX = 150;
   ctx.scaleY = 58;
   EXPECT_EQ(ctx.mapX(30'000'000), 45'000'000);
-  EXPECT_EQ(ctx.mapY(2'000'000'000), 1'160'000'000);
+  EXPECT_EQ(ctx.mapY(1'800'000'000), 1'044'000'000);
+  // A product beyond the range of a canvas coordinate stays far out instead of wrapping around.
+  EXPECT_EQ(ctx.mapX(2'000'000'000), 1 << 30);
+  EXPECT_EQ(ctx.mapX(-2'000'000'000), -(1 << 30));
 }
 
 TEST(EditorScaling, ShowWindowDrawsUnscaled) {

@@ -1,6 +1,8 @@
 // The canvas over an image: glyph cells from cached masks against QPainter's own text drawing,
 // lines without their end point, dirty areas.
+#include "Bursts.h"
 #include "FontList.h"
+#include "TestDoubles.h"
 #include "RasterCanvas.h"
 #include "SjisText.h"
 
@@ -8,6 +10,7 @@
 
 #include <QFontInfo>
 
+#include <climits>
 #include <cstdlib>
 
 namespace tv {
@@ -158,6 +161,52 @@ TEST(RasterCanvas, MessageTextIsDrawnOverABlackBox) {
   EXPECT_GT(white, 10);
   EXPECT_GT(black, 100);
   EXPECT_EQ(canvas.image().pixel(5, 5) & 0xFFFFFF, 0x5A5A5Au);  // above the box: untouched
+}
+
+TEST(RasterCanvas, LineBetweenFarPointsIsCutToTheImage) {
+  RasterCanvas canvas(QSize(50, 20), ShowCanvasFont());
+  canvas.setPenColor({0, 0, 255});
+  canvas.moveTo(INT_MIN, 5);
+  canvas.lineTo(INT_MAX, 5);
+  for (int x = 0; x < 50; ++x) EXPECT_EQ(canvas.image().pixel(x, 5), qRgb(0, 0, 255)) << x;
+  EXPECT_EQ(canvas.image().pixel(10, 4), qRgb(0, 0, 0));
+  canvas.moveTo(INT_MAX, INT_MAX);  // wholly outside
+  canvas.lineTo(INT_MAX - 3, INT_MIN);
+  EXPECT_TRUE(QRect(0, 0, 50, 20).contains(canvas.takeDirty()));
+}
+
+// List files may hold any 32-bit origin: every type runs its whole life there without hanging or
+// touching the canvas.
+TEST(RasterCanvas, BurstsAtFarOriginsDrawNothingAndEnd) {
+  RasterCanvas canvas(QSize(64, 48), ShowCanvasFont());
+  test::ScriptedRandom random;
+  random.fallback = 0;
+  test::FakeGlyphRaster raster;
+  GlyphMask m;
+  m.column.fill(0xFFFF);
+  raster.masks["G"] = m;
+  for (auto variant : {EngineVariant::Show, EngineVariant::Editor}) {
+    BurstContext ctx;
+    ctx.canvas = &canvas;
+    ctx.random = &random;
+    ctx.raster = &raster;
+    ctx.variant = variant;
+    ctx.scaleX = ctx.scaleY = 1000;
+    const std::pair<int, int> origins[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, 20}, {30, INT_MIN}};
+    for (const auto& [x, y] : origins) {
+      for (int type = 1; type <= 9; ++type) {
+        int phase = 1, calls = 0;
+        while (phase != 0 && calls < 200) {
+          phase = RunBurst(ctx, type, phase, 7, x, y, "G");
+          ++calls;
+        }
+        EXPECT_EQ(phase, 0) << "type " << type;
+      }
+    }
+  }
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(canvas.image().pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+  }
 }
 
 }  // namespace
