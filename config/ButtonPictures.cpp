@@ -3,6 +3,7 @@
 #include "Colors.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -184,6 +185,18 @@ QPixmap SpeakerPicture() {
   p.drawArc(QRectF(6, 5, 6, 6), -55 * 16, 110 * 16);
   p.drawArc(QRectF(4, 2.5, 11, 11), -55 * 16, 110 * 16);
   return pm;
+}
+
+QPixmap DimmedPicture(const QPixmap& picture) {
+  QImage img = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const int grey = qGray(row[x]) / 2 + 64;
+      row[x] = qRgba(grey, grey, grey, qAlpha(row[x]) * 3 / 4);
+    }
+  }
+  return QPixmap::fromImage(img);
 }
 
 }  // namespace tv

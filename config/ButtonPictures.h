@@ -12,5 +12,7 @@ QPixmap ColorSwatchPicture(int colorCode);
 // Burst types 1..9 on a night-sky background; other codes give an empty sky.
 QPixmap FireworkPicture(int burstType);
 QPixmap SpeakerPicture();
+// The picture greyed and faded, for a toggle button that is up (its switch off).
+QPixmap DimmedPicture(const QPixmap& picture);
 
 }  // namespace tv

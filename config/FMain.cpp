@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -112,6 +112,11 @@ QToolButton* SpeedButton(QWidget* parent, const QString& name, const QPixmap& pi
   b->setIconSize(QSize(kPictureSize, kPictureSize));
   b->setToolTip(U(hint));
   b->setGeometry(at);
+  // A speed button that is down looks plainly sunken and tinted.
+  b->setStyleSheet(QStringLiteral(
+      "QToolButton { border: 1px solid #8a8a8a; border-radius: 3px; background: #f4f4f4; }"
+      "QToolButton:hover { background: #e4eefa; }"
+      "QToolButton:pressed, QToolButton:checked { border: 1px solid #2a5db0; background: #a9c6ee; }"));
   return b;
 }
 
@@ -165,9 +170,6 @@ TfrmMain::TfrmMain(std::string settingsPath, std::string exeDir, QWidget* parent
   btnScreen->setGeometry(kClientWidth - 8 - 84, 311, 84, 25);
   connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
   connect(btnScreen, &QPushButton::clicked, this, &TfrmMain::btnScreenClick);
-  // Esc presses the close button (its Cancel role).
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(esc, &QShortcut::activated, btnScreen, &QPushButton::click);
 
   OpenDialog1 = Named(new QFileDialog(this), QStringLiteral("OpenDialog1"));
   OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -192,11 +194,11 @@ void TfrmMain::buildMainTab(QWidget* page) {
   grpRadio = Named(new QGroupBox(page), QStringLiteral("grpRadio"));
   grpRadio->setGeometry(6, 46, 336, 148);
   rdoRandom = Named(new QRadioButton(U("ランダム打ち上げ"), grpRadio), QStringLiteral("rdoRandom"));
-  rdoRandom->setGeometry(8, 9, 116, 22);
+  rdoRandom->setGeometry(6, 9, 116, 22);
   rdoFile = Named(new QRadioButton(U("ファイル打ち上げ"), grpRadio), QStringLiteral("rdoFile"));
-  rdoFile->setGeometry(124, 9, 116, 22);
+  rdoFile->setGeometry(122, 9, 116, 22);
   rdoNone = Named(new QRadioButton(U("打ち上げ無し"), grpRadio), QStringLiteral("rdoNone"));
-  rdoNone->setGeometry(240, 9, 92, 22);
+  rdoNone->setGeometry(238, 9, 96, 22);
   // Exclusive while the user clicks; FormActivate may leave all three clear.
   launchGroup_ = new QButtonGroup(this);
   launchGroup_->addButton(rdoRandom);
@@ -265,6 +267,11 @@ void TfrmMain::buildSoundTab(QWidget* page) {
     sbnType[k] = SpeedButton(page, QStringLiteral("sbnType%1").arg(k), FireworkPicture(k), kTypeHints[k],
                              QRect(8, y, 26, 23));
     sbnType[k]->setCheckable(true);
+    // Down (switch on): the bright picture; up: the picture greyed, so the state reads at a glance.
+    QIcon icon;
+    icon.addPixmap(FireworkPicture(k), QIcon::Normal, QIcon::On);
+    icon.addPixmap(DimmedPicture(FireworkPicture(k)), QIcon::Normal, QIcon::Off);
+    sbnType[k]->setIcon(icon);
     sbnType[k]->setChecked(true);
     edtSound[k] = Named(new QLineEdit(page), QStringLiteral("edtSound%1").arg(k));
     edtSound[k]->setToolTip(U("音声ファイル(*.wav)を指定して下さい"));
@@ -359,6 +366,7 @@ void TfrmMain::FormActivate() {
 void TfrmMain::setFieldText(QLineEdit* field, std::string& loaded, const std::string& sjis) {
   loaded = sjis;
   field->setText(FromSjis(sjis));
+  field->setCursorPosition(0);  // show the start of a long path
 }
 
 void TfrmMain::applyControls(const DialogControls& c) {
@@ -500,6 +508,16 @@ void TfrmMain::cmbFontChange() {
 }
 
 void TfrmMain::btnScreenClick() { close(); }
+
+void TfrmMain::keyPressEvent(QKeyEvent* e) {
+  // Esc presses the close button wherever the focus is (controls that use Esc themselves, such as
+  // an open drop-down list, take it first).
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    btnScreen->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
 
 void TfrmMain::Button1Click() {
   IniRecord();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -69,23 +70,39 @@ std::vector<std::string> KeyOrder(const Section& s) {
   return out;
 }
 
-// Runs f on the next modal widget (file dialog, message box) once it is up, from the event loop.
-class ModalWatcher {
+// Answers modal widgets (file dialogs, message boxes) from the event loop: the next one goes to
+// the handler that a test expects, any other one fails the test and is dismissed, so that a test
+// never hangs on a box it did not expect.
+class ModalGuard {
  public:
-  explicit ModalWatcher(std::function<void(QWidget*)> f) : f_(std::move(f)) {
+  ModalGuard() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (QWidget* w = QApplication::activeModalWidget()) {
-        timer_.stop();
-        ++seen;
-        f_(w);
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || w == last_) return;
+      last_ = w;
+      ++seen;
+      if (expected_) {
+        auto f = std::move(expected_);
+        expected_ = nullptr;
+        f(w);
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();  // the handler failed early
+      } else {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ADD_FAILURE() << "unexpected modal " << w->metaObject()->className() << ": "
+                      << (box ? box->text().toStdString() : std::string());
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
       }
+      // A dismissed widget may be reused later (the file dialog is): forget it once it is gone.
+      QTimer::singleShot(0, [this] { last_ = nullptr; });
     });
     timer_.start(10);
   }
+  void expect(std::function<void(QWidget*)> f) { expected_ = std::move(f); }
   int seen = 0;
 
  private:
-  std::function<void(QWidget*)> f_;
+  std::function<void(QWidget*)> expected_;
+  QWidget* last_ = nullptr;
   QTimer timer_;
 };
 
@@ -142,6 +159,7 @@ class FMainTest : public ::testing::Test {
   std::string exeDir_, ini_;
   test::FakeSoundPort sound_;
   int editorRuns_ = 0;
+  ModalGuard modal_;
   std::unique_ptr<TfrmMain> dlg_;
 };
 
@@ -411,8 +429,14 @@ TEST_F(FMainTest, SpecialFieldTakesOneDoubleByteCharacter) {
   open();
   auto* special = child<QLineEdit>("edtSpecial");
   special->clear();
-  QTest::keyClicks(special, QStringLiteral("★"));
-  QTest::keyClicks(special, QStringLiteral("x"));
+  // Typed text as an input method commits it.
+  auto commit = [special](const QString& text) {
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(special, &e);
+  };
+  commit(QStringLiteral("★"));
+  commit(QStringLiteral("x"));
   EXPECT_EQ(special->text(), QStringLiteral("★"));
   special->clear();
   QTest::keyClicks(special, QStringLiteral("abc"));
@@ -457,7 +481,8 @@ TEST_F(FMainTest, SoundBrowseUsesTheSoundFilterThenTheListFilterReturns) {
   QStringList soundFilters, listFilters;
   QString listDir;
   {
-    ModalWatcher w([&](QWidget* m) {
+    const int before = modal_.seen;
+    modal_.expect([&](QWidget* m) {
       auto* fd = qobject_cast<QFileDialog*>(m);
       ASSERT_NE(fd, nullptr);
       soundFilters = fd->nameFilters();
@@ -465,14 +490,15 @@ TEST_F(FMainTest, SoundBrowseUsesTheSoundFilterThenTheListFilterReturns) {
       static_cast<QDialog*>(fd)->accept();
     });
     QTest::mouseClick(child<QPushButton>("btnSound5"), Qt::LeftButton);
-    EXPECT_EQ(w.seen, 1);
+    EXPECT_EQ(modal_.seen, before + 1);
   }
   EXPECT_EQ(soundFilters, (QStringList{QStringLiteral("音声ファイル(*.wav)"), QStringLiteral("すべてのファイル(*.*)")}));
   EXPECT_EQ(child<QLineEdit>("edtSound5")->text(), QDir::toNativeSeparators(chosen));
 
   QTest::mouseClick(child<QRadioButton>("rdoFile"), Qt::LeftButton);
   {
-    ModalWatcher w([&](QWidget* m) {
+    const int before = modal_.seen;
+    modal_.expect([&](QWidget* m) {
       auto* fd = qobject_cast<QFileDialog*>(m);
       ASSERT_NE(fd, nullptr);
       listFilters = fd->nameFilters();
@@ -480,7 +506,7 @@ TEST_F(FMainTest, SoundBrowseUsesTheSoundFilterThenTheListFilterReturns) {
       fd->reject();
     });
     QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
-    EXPECT_EQ(w.seen, 1);
+    EXPECT_EQ(modal_.seen, before + 1);
   }
   EXPECT_EQ(listFilters, (QStringList{QStringLiteral("花火リスト(*.fwl)"), QStringLiteral("すべてのファイル(*.*)")}));
   EXPECT_EQ(QDir(listDir), QDir(dir_.path())) << "the list dialog starts in the executable's folder";
@@ -493,9 +519,10 @@ TEST_F(FMainTest, CancelledSoundBrowseKeepsThePathAndRestoresTheListFilter) {
   const QString before = field->text();
   QStringList after;
   {
-    ModalWatcher w([](QWidget* m) { qobject_cast<QDialog*>(m)->reject(); });
+    const int before = modal_.seen;
+    modal_.expect([](QWidget* m) { qobject_cast<QDialog*>(m)->reject(); });
     QTest::mouseClick(child<QPushButton>("btnSound2"), Qt::LeftButton);
-    EXPECT_EQ(w.seen, 1);
+    EXPECT_EQ(modal_.seen, before + 1);
   }
   EXPECT_EQ(field->text(), before);
   after = dlg_->findChild<QFileDialog*>("OpenDialog1")->nameFilters();
@@ -530,7 +557,8 @@ TEST_F(FMainTest, FailedWriteNamesTheFileAndTheDialogStillCloses) {
   QString message;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   {
-    ModalWatcher w([&](QWidget* m) {
+    const int before = modal_.seen;
+    modal_.expect([&](QWidget* m) {
       auto* box = qobject_cast<QMessageBox*>(m);
       ASSERT_NE(box, nullptr);
       message = box->text();
@@ -538,7 +566,7 @@ TEST_F(FMainTest, FailedWriteNamesTheFileAndTheDialogStillCloses) {
       box->accept();
     });
     EXPECT_TRUE(dlg_->close());
-    EXPECT_EQ(w.seen, 1);
+    EXPECT_EQ(modal_.seen, before + 1);
   }
   EXPECT_TRUE(message.contains(QDir::toNativeSeparators(iniPath()))) << message.toStdString();
   EXPECT_EQ(icon, QMessageBox::Critical);
@@ -591,7 +619,11 @@ TEST_F(FMainTest, NothingIsClipped) {
       continue;  // placed by Qt itself
     const std::string what = std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() +
                              " \"" + w->property("text").toString().toStdString() + "\"";
-    if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+      // Push buttons ask for a minimum width of their style's; what counts is that the text fits.
+      EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << what;
+      EXPECT_LE(b->fontMetrics().height() + 4, b->height()) << what;
+    } else if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
       EXPECT_LE(w->sizeHint().width(), w->width()) << what;
       EXPECT_LE(w->sizeHint().height(), w->height() + 2) << what;
     }
