@@ -138,6 +138,16 @@ ViewOptions ApplyViewMenu(const EditorMenuActions& m, const ViewWidgets& w) {
   return o;
 }
 
+void ConnectViewMenu(const EditorMenuActions& m, const ViewWidgets& w, std::function<void(const ViewOptions&)> changed) {
+  for (QAction* item : {m.mnuButton, m.mnuList, m.mnuStatus, m.mnuTool, m.mnuText, m.mnuTime}) {
+    // The action's own toggle has flipped its mark already.
+    QObject::connect(item, &QAction::triggered, item, [m, w, changed] {
+      const ViewOptions o = ApplyViewMenu(m, w);
+      if (changed) changed(o);
+    });
+  }
+}
+
 int UpDownKeyDown(int key, int rowCount, int currentRow, int focusedField, int& keyField) {
   if (key != kKeyUp && key != kKeyDown) return currentRow;
   if (keyField == 0) keyField = (focusedField >= 1 && focusedField <= 5) ? focusedField : 0;

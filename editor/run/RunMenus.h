@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -70,6 +71,10 @@ struct ViewWidgets {
 // flipped it, so no item is flipped again) and applies the layout to widgets and menu.
 ViewOptions ApplyViewMenu(const EditorMenuActions& menus, const ViewWidgets& widgets);
 void SetViewMenuChecks(const EditorMenuActions& menus, const ViewOptions& options);
+// mnuButtonClick on each of the six items: the layout is applied, then `changed` (if any) gets
+// the new check marks, for the settings written on closing.
+void ConnectViewMenu(const EditorMenuActions& menus, const ViewWidgets& widgets,
+                     std::function<void(const ViewOptions&)> changed = {});
 
 // --- Up and Down in the row fields ---
 inline constexpr int kKeyUp = 38;

@@ -233,6 +233,28 @@ TEST(RunMenus, UncheckingTheListHidesThePaneAndGreysItsItems) {
   EXPECT_TRUE(m.mnuButton->isEnabled());
 }
 
+TEST(RunMenus, EachViewItemShowsOrHidesItsBarAndReportsTheMarks) {
+  QMenuBar bar;
+  const EditorMenuActions m = AddEditorRunMenus(&bar);
+  QWidget root;
+  ViewWidgets w;
+  w.pnlLeft = new QWidget(&root);
+  w.pnlTime = new QWidget(&root);
+  w.pnlText = new QWidget(&root);
+  root.show();
+  std::vector<ViewOptions> reported;
+  ConnectViewMenu(m, w, [&](const ViewOptions& o) { reported.push_back(o); });
+  m.mnuTime->trigger();
+  EXPECT_FALSE(w.pnlTime->isVisible());
+  EXPECT_TRUE(w.pnlText->isVisible());
+  m.mnuTime->trigger();
+  EXPECT_TRUE(w.pnlTime->isVisible());
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_FALSE(reported[0].timeBar);
+  EXPECT_TRUE(reported[1].timeBar);
+  EXPECT_TRUE(reported[0].textBar);
+}
+
 TEST(HelpViewer, TheHelpItemsOpenOneViewerOnItsContentsOrItsFinder) {
   QWidget window;
   QMenuBar bar(&window);
