@@ -111,13 +111,13 @@ bool EditorRun::launchRow(int firstRow) {
     slots_.Color[s] = color;
     slots_.X[s] = *x;
     slots_.Y[s] = *y;
-    if (type == kCharacterType) slots_.Glyph[s] = glyph;
+    slots_.Glyph[s] = glyph;  // empty but for character bursts
   }
 
   launchTicks_ = 0;
   setTimeBarMax(list_.rowCount() - 1);
-  slbTimeChange(playRow_);
-  view_.selectRows(firstRow, playRow_);
+  slbTimeChange(row);
+  view_.selectRows(firstRow, row);
   view_.showCurrentRow();
   view_.updateRowStatus();
   refreshTimeBar();
