@@ -40,10 +40,10 @@ struct BurstContext {
   bool isEditor() const { return variant == EngineVariant::Editor; }
 
   // Editor scaling of a complete coordinate: v * scale div 100, 64-bit product, truncated toward 0.
-  int mapX(int x) const { return isEditor() ? Scaled(x, scaleX) : x; }
-  int mapY(int y) const { return isEditor() ? Scaled(y, scaleY) : y; }
+  int mapX(int x) const { return isEditor() ? scaled(x, scaleX) : x; }
+  int mapY(int y) const { return isEditor() ? scaled(y, scaleY) : y; }
   // Held within +-2^30 so that an absurd factor cannot wrap a far point onto the preview.
-  static int Scaled(int v, int32_t percent) {
+  static int scaled(int v, int32_t percent) {
     const int64_t p = int64_t{v} * percent / 100;
     return static_cast<int>(p < -(int64_t{1} << 30) ? -(int64_t{1} << 30) : p > (int64_t{1} << 30) ? (int64_t{1} << 30) : p);
   }

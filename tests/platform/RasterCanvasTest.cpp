@@ -48,8 +48,11 @@ class GlyphFastPath : public ::testing::TestWithParam<FastPathCase> {};
 TEST_P(GlyphFastPath, EqualsTheTextPathForEveryGlyphAndColour) {
   const auto& c = GetParam();
   const QSize size(64, 48);
-  for (int pixels : {12, 20}) {
-    const QFont font = FontForName(Sjis("ＭＳ Ｐゴシック"), pixels);
+  // The show's 12 px font, a larger one, and a slanted one whose ink reaches past its cells.
+  for (int variant = 0; variant < 3; ++variant) {
+    const int pixels = variant == 0 ? 12 : 20;
+    QFont font = FontForName(Sjis("ＭＳ Ｐゴシック"), pixels);
+    if (variant == 2) font = QFont(QStringLiteral("DejaVu Serif"), -1, -1, true), font.setPixelSize(pixels);
     RasterCanvas fast(size, font), text(size, font);
     ASSERT_TRUE(fast.hasFastGlyphs());
     for (Glyph g : {Glyph::Dot, Glyph::Star, Glyph::HollowStar, Glyph::Asterisk}) {
