@@ -111,6 +111,21 @@ TEST_F(SlotTable, AdvanceCallsTheRoutineWithTheSlotsDataAndKeepsItsNextPhase) {
   }
 }
 
+TEST_F(SlotTable, SlotsAdvanceInAscendingOrderSoHigherSlotsDrawOnTop) {
+  slots.ResetSlots();
+  for (int n = 0; n < 3; ++n) slots.ClaimFreeSlot();
+  slots.Phase = {1, 0, 1, 0};
+  slots.BurstType = {3, 0, 3, 0};
+  slots.Color = {2, 0, 1, 0};  // slot 0 green, slot 2 red
+  slots.AdvanceBursts();
+  const auto g = canvas.glyphs();
+  ASSERT_EQ(g.size(), 80u);
+  EXPECT_EQ(g.front().color, (Rgb{0, 248, 0}));
+  EXPECT_EQ(g[39].color, (Rgb{0, 248, 0}));
+  EXPECT_EQ(g[40].color, (Rgb{248, 0, 0}));
+  EXPECT_EQ(g.back().color, (Rgb{248, 0, 0}));
+}
+
 TEST_F(SlotTable, IdleTickShrinksToOneEntry) {
   slots.ResetSlots();
   for (int n = 0; n < 4; ++n) slots.ClaimFreeSlot();
