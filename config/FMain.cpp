@@ -526,7 +526,8 @@ void TfrmMain::Button1Click() {
 
 void TfrmMain::FormCloseQuery() {
   sound_->stopAll();
-  IniRecord();
+  // A dialog closed before it was ever shown holds only its design values, not the user's settings.
+  if (activated_) IniRecord();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e) {

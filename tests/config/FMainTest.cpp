@@ -574,6 +574,29 @@ TEST_F(FMainTest, FailedWriteNamesTheFileAndTheDialogStillCloses) {
   EXPECT_TRUE(QFileInfo(iniPath()).isDir()) << "nothing replaced what was there";
 }
 
+TEST_F(FMainTest, ADialogNeverShownDoesNotOverwriteTheSettings) {
+  const QByteArray stored = "[Status]\r\nRandSpeed=33\r\nTextName=keep\r\n";
+  writeIni(stored);
+  TfrmMain never(ini_, exeDir_);
+  never.setSoundPort(&sound_);
+  never.close();
+  QFile f(iniPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), stored);
+}
+
+TEST_F(FMainTest, ChoosingFileLaunchFocusesThePathWithAllOfItSelected) {
+  writeIni("[Status]\r\nFileName=/lists/summer.fwl\r\n");
+  open();
+  dlg_->activateWindow();
+  if (!QTest::qWaitForWindowActive(dlg_.get())) GTEST_SKIP() << "the platform gives the window no focus";
+  QTest::mouseClick(child<QRadioButton>("rdoFile"), Qt::LeftButton);
+  auto* path = child<QLineEdit>("edtPath");
+  EXPECT_TRUE(path->hasFocus());
+  for (int i = 0; i < 100 && path->selectedText().isEmpty(); ++i) QTest::qWait(10);  // selected once idle
+  EXPECT_EQ(path->selectedText(), QStringLiteral("/lists/summer.fwl"));
+}
+
 TEST_F(FMainTest, WindowIsFixedAndEndsTwoPixelsBelowTheCloseButton) {
   open();
   EXPECT_EQ(dlg_->windowTitle(), QStringLiteral("Velyraスクリーンセーバー２"));
