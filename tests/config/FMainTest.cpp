@@ -93,7 +93,7 @@ class ModalGuard {
         if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
       }
       // A dismissed widget may be reused later (the file dialog is): forget it once it is gone.
-      QTimer::singleShot(0, [this] { last_ = nullptr; });
+      QTimer::singleShot(0, &timer_, [this] { last_ = nullptr; });
     });
     timer_.start(10);
   }
