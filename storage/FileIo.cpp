@@ -86,8 +86,8 @@ bool ReadWholeFile(const std::string& sjisPath, std::string& bytes) {
 bool PathExists(const std::string& sjisPath) {
   if (sjisPath.empty()) return false;
   std::error_code ec;
-  // symlink_status: a dangling link is still something that exists at the path.
-  return fs::exists(fs::symlink_status(NativePath(sjisPath), ec));
+  // A link counts by what it points to: a dangling one names nothing that could be played.
+  return fs::exists(fs::status(NativePath(sjisPath), ec));
 }
 
 FileReplacer::FileReplacer(const std::string& sjisPath) {

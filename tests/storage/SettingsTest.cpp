@@ -246,6 +246,10 @@ TEST_F(SettingsFixture, MissingSoundsAreSwitchedOffInMemoryOnly) {
   s.pyrolan[4] = "";
   s.pyrolan[5] = dir.file("here.wav");
   s.play[5] = false;
+  std::filesystem::create_symlink(dir.path() / "gone.wav", dir.path() / "dangling.wav");
+  s.pyrolan[7] = dir.file("dangling.wav");
+  std::filesystem::create_symlink(dir.path() / "here.wav", dir.path() / "link.wav");
+  s.pyrolan[8] = dir.file("link.wav");
   SwitchOffMissingSounds(s);
   EXPECT_TRUE(s.play[1]);
   EXPECT_TRUE(s.play[2]);
@@ -253,6 +257,8 @@ TEST_F(SettingsFixture, MissingSoundsAreSwitchedOffInMemoryOnly) {
   EXPECT_FALSE(s.play[4]);
   EXPECT_FALSE(s.play[5]);
   EXPECT_FALSE(s.play[6]);  // the default Tarvelle.wav is not in the test folder
+  EXPECT_FALSE(s.play[7]);
+  EXPECT_TRUE(s.play[8]);
 }
 
 }  // namespace
