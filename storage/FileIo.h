@@ -16,7 +16,7 @@ std::filesystem::path NativePath(const std::string& sjisPath);
 // no access, empty path); bytes is then untouched.
 bool ReadWholeFile(const std::string& sjisPath, std::string& bytes);
 
-// Anything at the path: a file or a folder of any kind.
+// Anything at the path: a file or a folder of any kind (a link counts by what it points to).
 bool PathExists(const std::string& sjisPath);
 
 // Writes a new version of a file without ever exposing a half-written one: the bytes go to a
@@ -51,8 +51,8 @@ class FileReplacer {
 // Test seam, per thread: make the next replacements fail at a chosen stage.
 struct FileFaults {
   std::optional<std::size_t> failAfterBytes{};  // the write that passes this many bytes fails
-  bool failCommit = false;                    // the final rename fails
-  std::optional<int> failReplacement{};       // only the replacement with this 0-based number fails
+  bool failCommit = false;                      // the final rename fails
+  std::optional<int> failReplacement{};         // only the replacement with this 0-based number fails
 };
 void SetFileFaultsForTesting(const FileFaults& faults);
 
