@@ -1,11 +1,15 @@
 #include "FGEdit.h"
 
+#include "EditorPreview.h"
 #include "FieldRules.h"
 #include "FontList.h"
 #include "ListFile.h"
 #include "ListGrid.h"
+#include "QtSoundPort.h"
 #include "RowCommands.h"
 #include "SjisText.h"
+#include "UpDownKeys.h"
+#include "WidgetRunView.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -40,7 +44,6 @@ const QString kCaptionNew = QStringLiteral("Velyraエディタ２");
 const QString kCaptionBase = QStringLiteral("Velyraエディタ");
 const QString kDefaultBanner = QStringLiteral("ここに文字を入力");
 
-constexpr int kListPaneWidth = 194;  // left of edtHeight (134) + its width (35) + 25
 
 QString toQ(const std::string& sjis) { return QString::fromStdU16String(SjisToUtf16(sjis)); }
 std::string toSjis(const QString& text) { return Utf16ToSjis(text.toStdU16String()); }
@@ -134,6 +137,7 @@ TfrmGEdit::TfrmGEdit(QWidget* parent, std::string settingsPath, std::string exeD
   buildLayout();
   buildMenus();
   readSettings();
+  wireRun();
 
   setCurrentCell(0, 0);
   showChosenButtons();
@@ -142,7 +146,9 @@ TfrmGEdit::TfrmGEdit(QWidget* parent, std::string settingsPath, std::string exeD
   Modified = false;
 }
 
-TfrmGEdit::~TfrmGEdit() = default;
+TfrmGEdit::~TfrmGEdit() {
+  if (run_) run_->WindowClosing();
+}
 
 void TfrmGEdit::setPrompts(std::unique_ptr<EditorPrompts> prompts) {
   if (prompts) prompts_ = std::move(prompts);
@@ -349,9 +355,8 @@ void TfrmGEdit::buildLayout() {
   pnlScreen->setPalette(black);
   auto* screenLayout = new QVBoxLayout(pnlScreen);
   screenLayout->setContentsMargins(0, 0, 0, 0);
-  pbxScreen = panel(pnlScreen, "pbxScreen");
-  pbxScreen->setAutoFillBackground(true);
-  pbxScreen->setPalette(black);
+  pbxScreen = new EditorPreview(pnlScreen);
+  pbxScreen->setObjectName(QStringLiteral("pbxScreen"));
   screenLayout->addWidget(pbxScreen);
   right->addWidget(pnlScreen, 1);
 
@@ -367,7 +372,6 @@ void TfrmGEdit::buildLayout() {
   slbTime->setRange(0, 0);
   slbTime->setSingleStep(1);
   slbTime->setPageStep(1);
-  connect(slbTime, &QScrollBar::valueChanged, this, &TfrmGEdit::onTimeBarChange);
   timeLayout->addWidget(slbTime);
   auto* labels = new QWidget(pnlTime);
   auto* labelRow = new QGridLayout(labels);
@@ -458,6 +462,115 @@ void TfrmGEdit::buildMenus() {
                    &TfrmGEdit::mnuColorPClick);
   mnuColor = item(N2, "mnuColor", QStringLiteral("次の花火カラーへ"), QKeySequence(Qt::Key_F12),
                   &TfrmGEdit::mnuColorClick);
+
+  // Run, then the options menu moved behind it, view and help. F5 to F8 belong to the run items
+  // alone: a second owner of the key would make Qt call it ambiguous.
+  runMenus = AddEditorRunMenus(bar, N2);
+  runMenus.mnuTypeP = mnuTypeP;
+  runMenus.mnuType = mnuType;
+  runMenus.mnuColorP = mnuColorP;
+  runMenus.mnuColor = mnuColor;
+  const std::pair<QAction*, const char*> names[] = {
+      {runMenus.mnuBegin, "mnuBegin"},   {runMenus.mnuRec, "mnuRec"},       {runMenus.mnuPlay, "mnuPlay"},
+      {runMenus.mnuEnd, "mnuEnd"},       {runMenus.mnuStay, "mnuStay"},     {runMenus.mnuStop, "mnuStop"},
+      {runMenus.mnuButton, "mnuButton"}, {runMenus.mnuList, "mnuList"},     {runMenus.mnuStatus, "mnuStatus"},
+      {runMenus.mnuTool, "mnuTool"},     {runMenus.mnuText, "mnuText"},     {runMenus.mnuTime, "mnuTime"},
+      {runMenus.mnuContents, "mnuContents"}, {runMenus.mnuHelpSeek, "mnuHelpSeek"}, {runMenus.mnuAbout, "mnuAbout"}};
+  for (const auto& [action, name] : names) action->setObjectName(QString::fromLatin1(name));
+  runMenus.mnuPro->setObjectName(QStringLiteral("mnuPro"));
+  runMenus.mnuShow->setObjectName(QStringLiteral("mnuShow"));
+  runMenus.mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  ConnectHelpMenu(runMenus, this);
+}
+
+void TfrmGEdit::wireRun() {
+  ownSound_ = std::make_unique<QtSoundPort>();
+  pbxScreen->setSoundPort(ownSound_.get());
+  BurstSounds launchSounds;
+  for (size_t t = 1; t <= 9; ++t) {
+    launchSounds.file[t] = sounds.pyrolan[t];
+    launchSounds.on[t] = sounds.play[t];
+  }
+  launchSounds.wait = sounds.next;
+  pbxScreen->setSounds(launchSounds);
+
+  RunWidgets w;
+  w.sbnBegin = sbnBegin;
+  w.sbnRec = sbnRec;
+  w.sbnPlay = sbnPlay;
+  w.sbnEnd = sbnEnd;
+  w.sbnStay = sbnStay;
+  w.sbnStop = sbnStop;
+  w.slbTime = slbTime;
+  w.lblNow = lblNow;
+  w.lblMax = lblMax;
+  w.statusWord = stbMainPanels[0];
+  w.pointer = stbMainPanels[1];
+  w.message = stbMainPanels[2];
+  w.mnuStay = runMenus.mnuStay;
+  w.timFire = TimFire;
+  w.preview = pbxScreen;
+  w.edtText = edtText;
+  w.chkFire = chkFire;
+  w.grid = sgdList;
+
+  RunCallbacks cb;
+  cb.selectRows = [this](int from, int to) { SelectRows(from, to); };
+  cb.setCurrentRow = [this](int row) { setCurrentCell(row, currentColumn()); };
+  cb.showCurrentRow = [this] { sgdListClick(); };
+  cb.updateRowStatus = [this] { UpdateRowStatus(); };
+  cb.insertRow = [this] { mnuInsertClick(); };
+  cb.addRow = [this] { mnuAddClick(); };
+  cb.rowChanged = [this](int row) {
+    model_->refreshRow(row);
+    // The fields show the current row: a cell written under them is shown at once, so that a
+    // later edit of a field starts from the cell's text.
+    if (row == currentRow()) showFields(row);
+  };
+  cb.setModified = [this] { Modified = true; };
+  cb.chosenType = [this] { return ChosenType; };
+  cb.chosenColor = [this] { return ChosenColor; };
+
+  runView_ = std::make_unique<WidgetRunView>(w, std::move(cb));
+  run_ = std::make_unique<EditorRun>(model_->editableList(), pbxScreen->burstSlots(), pbxScreen->context(),
+                                     pbxScreen->random(), *runView_, &PlayRow);
+  runView_->connect(*run_, &runMenus);
+  setRunActiveQuery([this] { return run_->Running() && !run_->Paused(); });
+  connect(this, &TfrmGEdit::closing, this, [this] { run_->WindowClosing(); });
+
+  // cmbSizeChange: a new preset rescales and clears the preview.
+  connect(cmbSize, &QComboBox::currentIndexChanged, this, [this](int index) { pbxScreen->setScreenMode(index); });
+  pbxScreen->setScreenMode(cmbSize->currentIndex());
+
+  ViewWidgets views;
+  views.pnlLeft = pnlLeft;
+  views.pnlRun = pnlRun;
+  views.pnlStatus = pnlStatus;
+  views.pnlTool = pnlTool;
+  views.pnlText = pnlText;
+  views.pnlTime = pnlTime;
+  ConnectViewMenu(runMenus, views, [this](const tv::ViewOptions& o) {
+    viewOptions = {o.runButton, o.programList, o.status, o.toolButton, o.timeBar, o.textBar};
+  });
+
+  UpDownTargets keys;
+  keys.window = this;
+  keys.edtTime = edtTime;
+  keys.cmbType = cmbType;
+  keys.cmbColor = cmbColor;
+  keys.edtWidth = edtWidth;
+  keys.edtHeight = edtHeight;
+  keys.chkFire = chkFire;
+  keys.sgdList = sgdList;
+  keys.edtText = edtText;
+  keys.rowCount = [this] { return model_->rowCount(); };
+  keys.currentRow = [this] { return currentRow(); };
+  keys.setCurrentRow = [this](int row) { setCurrentCell(row, currentColumn()); };
+  upDownKeys_ = new UpDownKeys(keys, this);
+}
+
+void TfrmGEdit::setSoundPort(SoundPort* sound) {
+  if (sound) pbxScreen->setSoundPort(sound);
 }
 
 // ---------------------------------------------------------------- creation
@@ -480,10 +593,16 @@ void TfrmGEdit::readSettings() {
 bool TfrmGEdit::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !activatedOnce_) {
     activatedOnce_ = true;
+    pnlLeft->setFixedWidth(viewOptions.ProgramList ? kListPaneWidth : 0);
+    pbxScreen->random().seedFromClock();
+    if (const QScreen* s = screen()) pbxScreen->setCurrentScreenSize(s->size());
+    pbxScreen->setScreenMode(cmbSize->currentIndex());
     ChosenType = 1;
     ChosenColor = 1;
     showChosenButtons();
     applyViewOptions();
+    run_->ResetRun();
+    UpdateRowStatus();
     emit firstActivated();
   }
   return QMainWindow::event(e);
@@ -491,13 +610,22 @@ bool TfrmGEdit::event(QEvent* e) {
 
 void TfrmGEdit::applyViewOptions() {
   const ViewOptions& v = viewOptions;
-  pnlLeft->setFixedWidth(v.ProgramList ? kListPaneWidth : 0);
-  pnlLeft->setVisible(v.ProgramList);
-  pnlRun->setVisible(v.RunButton);
-  pnlStatus->setVisible(v.Status);
-  pnlTool->setVisible(v.ToolButton);
-  pnlText->setVisible(v.TextBar);
-  pnlTime->setVisible(v.TimeBar);
+  tv::ViewOptions marks;
+  marks.runButton = v.RunButton;
+  marks.programList = v.ProgramList;
+  marks.status = v.Status;
+  marks.toolButton = v.ToolButton;
+  marks.textBar = v.TextBar;
+  marks.timeBar = v.TimeBar;
+  SetViewMenuChecks(runMenus, marks);
+  ViewWidgets views;
+  views.pnlLeft = pnlLeft;
+  views.pnlRun = pnlRun;
+  views.pnlStatus = pnlStatus;
+  views.pnlTool = pnlTool;
+  views.pnlText = pnlText;
+  views.pnlTime = pnlTime;
+  ApplyViewMenu(runMenus, views);
 }
 
 // ---------------------------------------------------------------- program list
@@ -543,19 +671,24 @@ void TfrmGEdit::selectionBounds(int& top, int& bottom) const {
   bottom = std::clamp(bottom, top, last);
 }
 
-void TfrmGEdit::sgdListClick() {
-  const int row = currentRow();
-  const int column = currentColumn();
+void TfrmGEdit::showFields(int row) {
   // A field writes its cell only when its text differs, so filling them changes nothing.
   cmbType->setCurrentIndex(TypeCodeOf(model_->cell(row, kColType)));
   cmbColor->setCurrentIndex(ColorCodeOf(model_->cell(row, kColColor)));
   edtTime->setText(model_->cellText(row, kColTime));
   edtWidth->setText(model_->cellText(row, kColLeft));
   edtHeight->setText(model_->cellText(row, kColTop));
+}
+
+void TfrmGEdit::sgdListClick() {
+  const int row = currentRow();
+  const int column = currentColumn();
+  showFields(row);
   fieldOf(column)->setFocus(Qt::OtherFocusReason);
-  // The bar's range follows the list first, so that a row just added can be its position.
-  slbTime->setMaximum(model_->rowCount() - 1);
-  slbTime->setValue(row);
+  // The bar's range follows the list first, so that a row just added can be its position; the
+  // position is the play row.
+  run_->setTimeBarMax(model_->rowCount() - 1);
+  run_->slbTimeChange(row);
   if (!runActive_ || !runActive_()) {
     int top = 0, bottom = 0;
     selectionBounds(top, bottom);
@@ -567,15 +700,8 @@ void TfrmGEdit::sgdListClick() {
 void TfrmGEdit::UpdateRowStatus() {
   const int count = model_->rowCount();
   stbListPanels[0]->setText(QString::fromStdString(RowStatusText(currentRow(), count)));
-  slbTime->setMaximum(count - 1);
-  slbTime->setValue(PlayRow);
-  onTimeBarChange(slbTime->value());
-}
-
-void TfrmGEdit::onTimeBarChange(int position) {
-  PlayRow = position;
-  lblNow->setText(QString::number(position + 1));
-  lblMax->setText(QString::number(model_->rowCount()));
+  // Maximum := count - 1, position := PlayRow, then PlayRow and the labels follow the position.
+  run_->refreshTimeBar();
 }
 
 void TfrmGEdit::SelectRows(int from, int to) {

@@ -1,12 +1,15 @@
 #pragma once
 // TfrmGEdit, the list editor window: the program list grid with its five fields, the banner line,
-// the type and colour tool bar, the run bar and time bar (their actions are wired by the run
-// logic), the preview area, the status bars, and the File, Edit and option menus with the file
-// and row commands. Created anew for each opening and shown modally over the configuration dialog.
+// the type and colour tool bar, the run bar and time bar driven by the run (playback and
+// recording into the preview), the status bars, and the menu bar (File, Edit, Run, Options, View,
+// Help) with the file and row commands, view options, Up/Down keys, help and about box. Created
+// anew for each opening and shown modally over the configuration dialog.
 #include "AppPaths.h"
 #include "EditorPrompts.h"
+#include "EditorRun.h"
 #include "ProgramListModel.h"
 #include "RowBuffer.h"
+#include "RunMenus.h"
 #include "Settings.h"
 
 #include <QMainWindow>
@@ -29,7 +32,11 @@ class QToolButton;
 
 namespace tv {
 
+class EditorPreview;
 class ListGrid;
+class SoundPort;
+class UpDownKeys;
+class WidgetRunView;
 
 class TfrmGEdit : public QMainWindow {
   Q_OBJECT
@@ -58,6 +65,11 @@ class TfrmGEdit : public QMainWindow {
   // Moves the grid's current cell; a move runs sgdListClick.
   void setCurrentCell(int row, int column);
   ProgramListModel& listModel() { return *model_; }
+  // The playback and recording state behind the run bar, time bar and preview.
+  EditorRun& run() { return *run_; }
+  // The sounds of the preview's bursts; the window's own Qt sound port unless given another
+  // (which must outlive the window).
+  void setSoundPort(SoundPort* sound);
   const ProgramList& list() const { return model_->list(); }
 
   // ---- File and row commands ----
@@ -124,7 +136,7 @@ class TfrmGEdit : public QMainWindow {
   std::array<QToolButton*, 11> sbnType{};   // by code: [1]..[9] sbnType1..sbnType9, [10] sbnType0 (random)
   std::array<QToolButton*, 11> sbnColor{};  // likewise sbnColor1..sbnColor9, [10] sbnColor0
   QWidget* pnlScreen = nullptr;
-  QWidget* pbxScreen = nullptr;  // black placeholder for the preview
+  EditorPreview* pbxScreen = nullptr;  // the preview the bursts draw into
   QWidget* pnlTime = nullptr;
   QScrollBar* slbTime = nullptr;
   QLabel* lblNow = nullptr;
@@ -139,6 +151,8 @@ class TfrmGEdit : public QMainWindow {
   QAction *mnuCut = nullptr, *mnuCopy = nullptr, *mnuPaste = nullptr, *mnuSelectDelete = nullptr, *N1 = nullptr,
           *mnuInsert = nullptr;
   QAction *mnuTypeP = nullptr, *mnuType = nullptr, *mnuColorP = nullptr, *mnuColor = nullptr;
+  // Run, options (N2 again), view and help menus with their items.
+  EditorMenuActions runMenus;
 
  signals:
   // The first activation of the window (once): the run logic seeds its generator, takes the
@@ -155,11 +169,12 @@ class TfrmGEdit : public QMainWindow {
  private:
   void buildLayout();
   void buildMenus();
+  void wireRun();
+  void showFields(int row);
   void readSettings();
   void onFieldEdited(int column);
   void onComboChosen(int column, int index);
   void onFieldEntered(int column);
-  void onTimeBarChange(int position);
   void showChosenButtons();
   void setCaption(const QString& caption);
   bool saveList();    // save: false when it failed or was cancelled
@@ -180,6 +195,11 @@ class TfrmGEdit : public QMainWindow {
   QString saveName_ = QStringLiteral("*.fwl");  // the save dialog's name field
   bool activatedOnce_ = false;
   int noClickDepth_ = 0;  // > 0 while SelectRows moves the current cell
+  // Destroyed in reverse order: the run before its view, both before the sound port.
+  std::unique_ptr<SoundPort> ownSound_;
+  std::unique_ptr<WidgetRunView> runView_;
+  std::unique_ptr<EditorRun> run_;
+  UpDownKeys* upDownKeys_ = nullptr;
 };
 
 }  // namespace tv
