@@ -139,7 +139,8 @@ TfrmMain::TfrmMain(std::string settingsPath, std::string exeDir, QWidget* parent
       exeDir_(exeDir.empty() ? ExecutableDir() : std::move(exeDir)),
       ownSound_(std::make_unique<QtSoundPort>()),
       sound_(ownSound_.get()),
-      editorLauncher_(&RunListEditor) {
+      // The editor shares this dialog's settings file (so its Sound section is what was just written).
+      editorLauncher_([this](QWidget* parent) { RunListEditorWith(parent, settingsPath_, exeDir_); }) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(kCaption);
   // Fixed single border: system menu and minimise button, no maximise, no resizing.

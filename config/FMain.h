@@ -49,7 +49,8 @@ class TfrmMain : public QWidget {
   DialogControls Controls() const;
   int32_t ColorChoice() const { return colorChoice_; }
 
-  // Seams for tests: the sound port (not owned; null restores the dialog's own), the editor opener.
+  // Seams for tests: the sound port (not owned; null restores the dialog's own), the editor opener
+  // (by default a modal list editor over this dialog on the same settings file).
   void setSoundPort(SoundPort* port);
   void setEditorLauncher(std::function<void(QWidget*)> launcher);
 
