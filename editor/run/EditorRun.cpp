@@ -112,6 +112,7 @@ bool EditorRun::launchRow(int firstRow) {
     slots_.X[s] = *x;
     slots_.Y[s] = *y;
     slots_.Glyph[s] = glyph;  // empty but for character bursts
+    if (onLaunch) onLaunch(slot);
   }
 
   launchTicks_ = 0;

@@ -7,6 +7,7 @@
 #include "ProgramList.h"
 #include "RandomSource.h"
 
+#include <functional>
 #include <string>
 
 namespace tv {
@@ -78,6 +79,10 @@ class EditorRun {
   // character (9), black (8) or rainbow (9).
   int ChooseType();
   int ChooseColor();
+
+  // Called with every launch of a list row (the slot index, after its cells are filled); for
+  // tools and tests that follow what a playback sends up.
+  std::function<void(int slot)> onLaunch;
 
  private:
   void launchPhase();
