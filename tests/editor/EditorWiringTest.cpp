@@ -3,6 +3,8 @@
 // Up/Down in the fields. Offscreen; ticks are driven by hand so that every run is the same.
 #include "EditorPreview.h"
 #include "FGEdit.h"
+#include "HelpFile.h"
+#include "HelpViewer.h"
 #include "ListGrid.h"
 #include "ScriptedPrompts.h"
 #include "SjisText.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -324,6 +328,40 @@ TEST_F(EditorWiring, DownInAFieldStepsToTheNextRowAndKeepsTheField) {
   QTest::keyClick(e.edtWidth, Qt::Key_Down);  // on the last row: nothing changes
   EXPECT_EQ(e.currentRow(), 4);
   EXPECT_FALSE(e.Modified);
+}
+
+TEST_F(EditorWiring, F1OpensTheHelpContentsAndTheFinderItemTheTopicFinder) {
+  // A missing file would put up an error box; the build writes the file beside the tests.
+  ASSERT_TRUE(QFile::exists(HelpFile::defaultPath())) << HelpFile::defaultPath().toStdString();
+  TfrmGEdit& e = open();
+  e.edtTime->setFocus();
+  QTest::keyClick(&e, Qt::Key_F1);
+  auto* viewer = e.findChild<HelpViewer*>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  auto* tabs = viewer->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  const int contentsTab = tabs->currentIndex();
+  e.runMenus.mnuHelpSeek->trigger();
+  EXPECT_EQ(e.findChildren<HelpViewer*>().size(), 1);  // the same viewer, now on the finder
+  EXPECT_NE(tabs->currentIndex(), contentsTab);
+  viewer->close();
+}
+
+TEST_F(EditorWiring, AboutItemShowsTheInformationBox) {
+  TfrmGEdit& e = open();
+  QString caption, text;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      caption = box->windowTitle();
+      text = box->text();
+      box->accept();
+    }
+  });
+  e.runMenus.mnuAbout->trigger();
+  EXPECT_EQ(caption, QStringLiteral("情報"));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Title     : Velyraスクリーンセーバー２"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Virsion   : 2.1.0.0")));
 }
 
 TEST_F(EditorWiring, ClosingStopsTheTimerAndTheSounds) {
