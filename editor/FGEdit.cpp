@@ -530,6 +530,13 @@ void TfrmGEdit::wireRun() {
   cb.setModified = [this] { Modified = true; };
   cb.chosenType = [this] { return ChosenType; };
   cb.chosenColor = [this] { return ChosenColor; };
+  // The banner's bytes as read from the file while the line shows them unchanged, so that a
+  // character row takes the same two bytes as in the show even where a byte pair has no
+  // character of its own.
+  cb.bannerText = [this] {
+    const std::string& stored = model_->list().banner;
+    return toQ(stored) == edtText->text() ? stored : toSjis(edtText->text());
+  };
 
   runView_ = std::make_unique<WidgetRunView>(w, std::move(cb));
   run_ = std::make_unique<EditorRun>(model_->editableList(), pbxScreen->burstSlots(), pbxScreen->context(),

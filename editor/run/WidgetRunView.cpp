@@ -184,6 +184,7 @@ void WidgetRunView::setModified() {
 }
 
 std::string WidgetRunView::bannerText() const {
+  if (cb_.bannerText) return cb_.bannerText();
   return w_.edtText ? Utf16ToSjis(w_.edtText->text().toStdU16String()) : std::string();
 }
 bool WidgetRunView::dragFireAllowed() const { return w_.chkFire && w_.chkFire->isChecked(); }

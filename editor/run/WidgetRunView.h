@@ -56,6 +56,7 @@ struct RunCallbacks {
   std::function<void()> setModified;                 // Modified := true
   std::function<int()> chosenType;                   // ChosenType
   std::function<int()> chosenColor;                  // ChosenColor
+  std::function<std::string()> bannerText;           // the banner's bytes; else edtText converted
 };
 
 class WidgetRunView : public QObject, public EditorRunView {

@@ -240,6 +240,28 @@ TEST_F(EditorWiring, BadRowsAreReportedInTheMessagePanel) {
   EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("3 発目 不発（花火の種類が不正です。）"));
 }
 
+TEST_F(EditorWiring, CharacterRowsTakeTheBannerBytesAsTheFileHoldsThem) {
+  TfrmGEdit& e = open();
+  // "あ" followed by a lead byte with no trail byte: the line shows a substitute for the last byte.
+  const std::string banner = "\x82\xA0\x82";
+  const ListCells row{"0", S("文字"), S("赤"), "10", "10"};
+  load(e, {row, row}, banner);
+  e.edtText->setText(QString::fromStdU16String(SjisToUtf16(banner)));
+  std::vector<std::string> glyphs;
+  e.run().onLaunch = [&](int slot) { glyphs.push_back(e.pbxScreen->burstSlots().Glyph[static_cast<size_t>(slot)]); };
+  QTest::mouseClick(e.sbnPlay, Qt::LeftButton);
+  tick(e);
+  EXPECT_EQ(glyphs, (std::vector<std::string>{"\x82\xA0", "\x82"}));
+
+  // A line the user has changed is taken as it now reads.
+  e.edtText->setText(QStringLiteral("花火"));
+  glyphs.clear();
+  key(e, Qt::Key_F8);
+  QTest::mouseClick(e.sbnPlay, Qt::LeftButton);
+  tick(e);
+  EXPECT_EQ(glyphs, (std::vector<std::string>{S("花"), S("火")}));
+}
+
 TEST_F(EditorWiring, TimeBarMovedByTheUserSetsThePlayRow) {
   TfrmGEdit& e = open();
   load(e, {{"0", S("菊"), S("赤"), "1", "1"}, {"5", S("菊"), S("赤"), "1", "1"}, {"5", S("菊"), S("赤"), "1", "1"}});
