@@ -126,8 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {"1: Time is not an integer: \"x\"", "2: Left is not an integer: \"a\"; unknown type \"１\"",
                    "3: Top is not an integer: \"\"; unknown colour \"赤い\"; character row without banner text",
-                   "3 of 4 rows would misfire"}},
-        CheckCase{"CountBeyondRowsReadsEmptyCells", "1\r\n1,,,1,1\r\n", 1, {"2: Time is not an integer"}},
+                   "4: no type", "4 of 4 rows would misfire"}},
+        CheckCase{"CountBeyondRowsReadsEmptyCells", "1\r\n1,,,1,1\r\n", 1, {"1: no type", "2: Time is not an integer"}},
+        CheckCase{"EmptyColourIsDrawnWhiteAndFine", "0\r\n" + Sjis("5,牡丹,,1,2\r\n\r\n"), 0, {"1 row, all fine"}},
         CheckCase{"NotAList", "1\n1,,,1,1\n", 2, {"not a fireworks list"}},
         CheckCase{"HugeCount", "99999999\r\n", 2, {"not a fireworks list"}}),
     [](const auto& info) { return std::string(info.param.name); });

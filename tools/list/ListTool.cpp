@@ -105,7 +105,10 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err) {
       if (!ParseListInt(cells[static_cast<std::size_t>(c)]))
         reasons.push_back(std::string(kColumnNames[static_cast<std::size_t>(c)]) + " is not an integer: \"" +
                           SjisToUtf8(cells[static_cast<std::size_t>(c)]) + "\"");
-    if (!names[kColType].empty() && TypeCodeOf(names[kColType]) == 0)
+    // An empty Type is a dud: nothing goes up in the show, and the editor's playback reports it.
+    if (names[kColType].empty())
+      reasons.push_back("no type (a dud: nothing goes up)");
+    else if (TypeCodeOf(names[kColType]) == 0)
       reasons.push_back("unknown type \"" + SjisToUtf8(names[kColType]) + "\"");
     if (!names[kColColor].empty() && ColorCodeOf(names[kColColor]) == 0)
       reasons.push_back("unknown colour \"" + SjisToUtf8(names[kColColor]) + "\"");
@@ -120,7 +123,7 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err) {
     out << misfires << " of " << show.rowCount() << " rows would misfire\n";
     return kFailed;
   }
-  out << show.rowCount() << " rows, all fine\n";
+  out << show.rowCount() << (show.rowCount() == 1 ? " row" : " rows") << ", all fine\n";
   return kOk;
 }
 
