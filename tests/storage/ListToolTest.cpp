@@ -93,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListToolBadTsv,
                                            BadTsv{"BadEscape", "1\\q\t\t\t2\t3\n#banner\tB\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ListTool, FromTsvTakesASpreadsheetsByteOrderMarkAndTrailingBlankLines) {
+  TempFolder dir;
+  WriteBytes(dir.file("plain.tsv"), "5\t菊\t青\t1\t2\n#banner\tＡ\n");
+  WriteBytes(dir.file("sheet.tsv"), "\xEF\xBB\xBF" "5\t菊\t青\t1\t2\r\n#banner\tＡ\r\n\r\n\n");
+  ASSERT_EQ(RunTool({"from-tsv", dir.file("plain.tsv"), dir.file("plain.fwl")}).code, 0);
+  ToolRun r = RunTool({"from-tsv", dir.file("sheet.tsv"), dir.file("sheet.fwl")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir.file("sheet.fwl")), ReadBytes(dir.file("plain.fwl")));
+  EXPECT_EQ(ReadBytes(dir.file("sheet.fwl")), "0\r\n" + Sjis("5,菊,青,1,2\r\nＡ\r\n"));
+}
+
 TEST(ListTool, OnlyBannerGivesOneBlankRow) {
   TempFolder dir;
   WriteBytes(dir.file("b.tsv"), "#banner\t\n");

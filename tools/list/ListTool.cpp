@@ -150,14 +150,18 @@ int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream&
     err << "tarvelle-list: cannot write " << outPath << " (the name has characters outside Shift-JIS)\n";
     return kFailed;
   }
+  // Spreadsheets often save UTF-8 with a byte order mark and end with blank lines; neither is data.
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  std::size_t first = std::string_view(text).substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
   std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < text.size();) {
+  for (std::size_t start = first; start < text.size();) {
     std::size_t lf = text.find('\n', start);
     std::string_view line = std::string_view(text).substr(start, lf == std::string::npos ? std::string::npos : lf - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
     start = lf == std::string::npos ? text.size() : lf + 1;
   }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   auto fail = [&](std::size_t lineNo, const std::string& why) {
     err << "tarvelle-list: " << inPath << ":" << lineNo << ": " << why << "\n";
     return kFailed;
