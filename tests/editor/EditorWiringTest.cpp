@@ -207,6 +207,21 @@ TEST_F(EditorWiring, DraggingWhileRecordingWritesARowPerMoveAndLaunchesIt) {
                                                                 std::to_string(25 * 100 / e.pbxScreen->scaleY())));
 }
 
+TEST_F(EditorWiring, WithoutDragLaunchingAMoveWithTheButtonHeldWritesNothing) {
+  TfrmGEdit& e = open();
+  e.chkFire->setChecked(false);
+  QTest::mouseClick(e.sbnRec, Qt::LeftButton);
+  e.TimFire->stop();
+  QTest::mousePress(e.pbxScreen, Qt::LeftButton, {}, QPoint(20, 20));
+  QMouseEvent move(QEvent::MouseMove, QPointF(30, 25), e.pbxScreen->mapToGlobal(QPointF(30, 25)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(e.pbxScreen, &move);
+  QTest::mouseRelease(e.pbxScreen, Qt::LeftButton, {}, QPoint(30, 25));
+  ASSERT_EQ(e.list().rowCount(), 1);
+  EXPECT_EQ(e.list().rows[0][kColLeft], std::to_string(20 * 100 / e.pbxScreen->scaleX()));
+  EXPECT_EQ(e.run().LaunchTicks(), 0);  // no tick ran for the move
+}
+
 TEST_F(EditorWiring, ListOfTimeZeroRowsLaunchesAllInOneTickAndSelectsThem) {
   TfrmGEdit& e = open();
   load(e, {{"0", S("菊"), S("赤"), "100", "80"}, {"0", S("牡丹"), S("緑"), "300", "200"},
