@@ -41,12 +41,12 @@ inline QRgb Blend(Rgb c, uint32_t a, QRgb dst) {
               static_cast<int>(ByteMul(c.b, a) + ByteMul(qBlue(dst), na)));
 }
 
-constexpr size_t kTintSlots = 64;
+constexpr size_t kTintSlots = 64;  // tinted copies kept per glyph (direct-mapped by colour)
 
 // Points this far out are off every image; beyond them a glyph or text is not drawn at all and
 // nothing is added to a coordinate that could overflow.
 constexpr int kFar = 1 << 26;
-bool Far(int x, int y) { return x < -kFar || x > kFar || y < -kFar || y > kFar; }  // colours kept per glyph (direct-mapped)
+bool Far(int x, int y) { return x < -kFar || x > kFar || y < -kFar || y > kFar; }
 
 }  // namespace
 

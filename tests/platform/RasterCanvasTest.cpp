@@ -11,6 +11,8 @@
 #include <QFontInfo>
 
 #include <climits>
+#include <map>
+#include <vector>
 #include <cstdlib>
 
 namespace tv {
@@ -210,6 +212,49 @@ TEST(RasterCanvas, BurstsAtFarOriginsDrawNothingAndEnd) {
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(canvas.image().pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
   }
+}
+
+// Rainbow large shell on the real canvas: each frame takes a fresh colour, and what an older
+// frame left uncovered keeps the colour it was drawn in. Which frame touched a pixel last is found
+// by drawing every phase alone over a grey that no drawing produces.
+TEST(RasterCanvas, RainbowTrailFramesKeepTheirOwnColours) {
+  const QSize size(1400, 1400);
+  const int ox = 700, oy = 600;
+  const int phases[3] = {60, 61, 62};
+  std::vector<int> lastPhase(static_cast<size_t>(size.width() * size.height()), 0);
+  for (int phase : phases) {
+    RasterCanvas alone(size, ShowCanvasFont());
+    alone.image().fill(qRgb(1, 1, 1));
+    test::ScriptedRandom unused;
+    BurstContext ctx;
+    ctx.canvas = &alone;
+    ctx.random = &unused;
+    BurstLargeShell(ctx, phase, 7, ox, oy);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        if ((alone.image().pixel(x, y) & 0xFFFFFF) != 0x010101) lastPhase[static_cast<size_t>(y * size.width() + x)] = phase;
+  }
+
+  RasterCanvas canvas(size, ShowCanvasFont());
+  test::ScriptedRandom random{0, 1, 2};  // red, green, blue
+  BurstContext ctx;
+  ctx.canvas = &canvas;
+  ctx.random = &random;
+  for (int phase : phases) EXPECT_EQ(BurstLargeShell(ctx, phase, 9, ox, oy), phase + 1);
+
+  std::map<int, int> lit;  // phase -> lit pixels left from it
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const QRgb p = canvas.image().pixel(x, y);
+      if ((p & 0xFFFFFF) == 0) continue;
+      const int phase = lastPhase[static_cast<size_t>(y * size.width() + x)];
+      ASSERT_NE(phase, 0) << "lit pixel no frame drew at " << x << "," << y;
+      const int own = phase == 60 ? qRed(p) : phase == 61 ? qGreen(p) : qBlue(p);
+      ASSERT_EQ(qRed(p) + qGreen(p) + qBlue(p), own) << "phase " << phase << " at " << x << "," << y;
+      ++lit[phase];
+    }
+  }
+  for (int phase : phases) EXPECT_GT(lit[phase], 100) << "frame of phase " << phase << " still shows";
 }
 
 }  // namespace

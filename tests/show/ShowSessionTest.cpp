@@ -287,7 +287,9 @@ TEST_P(InputRules, AsksToCloseOnlyWhenTheRulesSay) {
   runTicks(c.ticksFirst);
   c.input(*session);
   EXPECT_EQ(closeRequests, c.closeRequests);
-  if (c.closeRequests > 0) EXPECT_FALSE(closeLockedAtRequest) << "CloseLocked must be cleared before the request";
+  if (c.closeRequests > 0) {
+    EXPECT_FALSE(closeLockedAtRequest) << "CloseLocked must be cleared before the request";
+  }
   EXPECT_EQ(launches.size(), c.launches);
 }
 
@@ -827,6 +829,37 @@ TEST(ShowWindowSettings, FileValuesReachTheSession) {
   EXPECT_TRUE(s.FileFlag);
   EXPECT_EQ(s.FileName, "x.fwl");
   EXPECT_EQ(s.TextNumber, 0) << "values are taken as written; the banner copes with them";
+}
+
+// A plain seeded generator: the launches below are checked for every draw it may give.
+class SeededRandom : public RandomSource {
+ public:
+  int uniform(int n) override { return n < 1 ? 0 : static_cast<int>(gen_() % static_cast<unsigned>(n)); }
+  void seedFromClock() override {}
+
+ private:
+  std::mt19937 gen_{7};
+};
+
+TEST(ShowWindowSettings, SpeedOneAndColourThreeFromTheFileLaunchABlueBurstEveryTick) {
+  TempFolder exe;
+  exe.write("Tarvelle.ini", "[Status]\r\nRandSpeed=1\r\nRandColor=3\r\n");
+  RecordingCanvas canvas;
+  SeededRandom random;
+  FakeGlyphRaster raster;
+  ShowSession show(ReadShowWindowSettings(exe.dir() + "Tarvelle.ini", exe.dir()),
+                   ShowEnvironment{&canvas, &random, nullptr, &raster}, 800, 600);
+  int tick = 0;
+  std::map<int, std::vector<int>> colours;  // tick -> colour of every launch in it
+  std::map<int, int> types;                 // type -> launches
+  show.onLaunch = [&](int i) {
+    colours[tick].push_back(show.burstSlots().Color[static_cast<size_t>(i)]);
+    ++types[show.burstSlots().BurstType[static_cast<size_t>(i)]];
+  };
+  show.Activate(true);
+  for (tick = 1; tick <= 200; ++tick) show.TimFireTimer();
+  for (int t = 1; t <= 200; ++t) EXPECT_EQ(colours[t], std::vector<int>{3}) << "tick " << t;
+  EXPECT_GE(types.size(), 8u) << "the types are still drawn at random";
 }
 
 // ---------------------------------------------------------------------------------------------
