@@ -349,6 +349,12 @@ void TfrmMain::showEvent(QShowEvent* e) {
   if (!activated_) {
     activated_ = true;
     FormActivate();
+    // The dialog asks for the keyboard once it is mapped, so that Esc and the launch mode's focus
+    // work also where no window manager hands out the focus (a bare X server).
+    QTimer::singleShot(0, this, [this] {
+      raise();
+      activateWindow();
+    });
   }
   QWidget::showEvent(e);
 }
