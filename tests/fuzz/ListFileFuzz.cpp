@@ -25,7 +25,8 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string_view first = bytes.substr(0, bytes.find('\r'));
+  // The count line as the readers see it: a CR ends it, and so does Ctrl-Z (the end of the file).
+  std::string_view first = bytes.substr(0, bytes.find_first_of(std::string_view("\r\x1a", 2)));
   if (auto count = tv::ParseListInt(first); count && *count > kFuzzMaxCount) return 0;
 
   tv::ProgramList list;
