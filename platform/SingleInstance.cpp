@@ -25,11 +25,10 @@ bool SingleInstance::AskRunningCopyToRaise(const QString& name, int timeoutMs) {
   socket.connectToServer(name);
   if (!socket.waitForConnected(timeoutMs)) return false;
   socket.write(kRaiseRequest);
-  const bool sent = socket.waitForBytesWritten(timeoutMs);
+  socket.waitForBytesWritten(timeoutMs);
   socket.disconnectFromServer();
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
   // A copy answered the connection: it runs, whether or not the request got through in time.
-  (void)sent;
   return true;
 }
 
