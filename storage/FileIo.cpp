@@ -2,7 +2,9 @@
 
 #include "SjisText.h"
 
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 
 #if __has_include(<unistd.h>)
@@ -70,17 +72,27 @@ bool ReadWholeFile(const std::string& sjisPath, std::string& bytes) {
   fs::path p = NativePath(sjisPath);
   std::error_code ec;
   if (!fs::is_regular_file(p, ec)) return false;
+  const std::uintmax_t size = fs::file_size(p, ec);
+  if (ec || size > kMaxReadBytes) return false;
   std::ifstream in(p, std::ios::binary);
   if (!in) return false;
-  std::string data;
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    data.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (!in) break;
+  try {
+    std::string data;
+    data.reserve(static_cast<std::size_t>(size));
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      data.append(chunk, static_cast<std::size_t>(in.gcount()));
+      if (data.size() > kMaxReadBytes) return false;  // grew while being read
+      if (!in) break;
+    }
+    if (in.bad()) return false;
+    bytes.swap(data);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
   }
-  if (in.bad()) return false;
-  bytes.swap(data);
-  return true;
 }
 
 bool PathExists(const std::string& sjisPath) {

@@ -2,6 +2,7 @@
 // Whole-file reads and crash-safe whole-file replacement for the settings and list files.
 // Paths are Shift-JIS; they are converted to the file system's encoding here and nowhere else.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,8 +13,13 @@ namespace tv {
 
 std::filesystem::path NativePath(const std::string& sjisPath);
 
+// The largest settings or list file read: 256 MiB, far above a 1,000,000-row list (some 25 MB),
+// so that a wrong file chosen by mistake (a video, a disk image) fails at once instead of filling
+// the memory.
+inline constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{256} << 20;
+
 // Reads the whole file into bytes. false when it cannot be opened or read (missing, a folder,
-// no access, empty path); bytes is then untouched.
+// no access, empty path) or is larger than kMaxReadBytes; bytes is then untouched.
 bool ReadWholeFile(const std::string& sjisPath, std::string& bytes);
 
 // Anything at the path: a file or a folder of any kind (a link counts by what it points to).

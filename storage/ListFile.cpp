@@ -71,7 +71,6 @@ class Progress {
 
 // The text read from a list: rows to place and the banner line (s after the last row).
 struct ReadResult {
-  int32_t count = -1;
   std::vector<ListCells> rows;  // count + 1 rows when count >= 0, else none
   std::string banner;
 };
@@ -85,7 +84,6 @@ bool ReadListText(std::string_view bytes, int64_t firstIndex, Progress* progress
   if (!count) return false;
   int64_t n = *count;
   if (n >= 0 && firstIndex + n + 1 > kMaxListRows) return false;
-  out.count = *count;
   std::string_view s = lines.next();
   if (n >= 0) {
     if (progress) progress->setCount(n);

@@ -74,8 +74,8 @@ std::vector<Line> SplitLines(std::string_view text) {
   return lines;
 }
 
-// Index range [first, last) of the key lines of the first section with that name; first is the
-// header's index; npos when there is no such section.
+// The first section with that name: the index of its header line (npos when there is no such
+// section) and the index just past its last line.
 struct SectionSpan {
   std::size_t header = std::string_view::npos;
   std::size_t end = 0;

@@ -205,6 +205,27 @@ TEST(ListFileReaderErrors, MissingFileOrFolderFailsAndChangesNothing) {
   EXPECT_EQ(panel.texts, (std::vector<std::string>{OpeningText(), ""}));
 }
 
+TEST(ListFileReaderErrors, FileLargerThanAnyListFailsAtOnceAndChangesNothing) {
+  // A good list at its start, then (sparse) zeros past the read limit: a file chosen by mistake.
+  TempFolder dir;
+  const std::string path = dir.file("huge.fwl");
+  WriteBytes(path, "0\r\n1,a,b,2,3\r\nX\r\n");
+  std::error_code ec;
+  std::filesystem::resize_file(path, kMaxReadBytes + 1, ec);
+  if (ec) GTEST_SKIP() << "cannot make a large sparse file here: " << ec.message();
+  ProgramList list = MakeList({Row("1", "", "", "", "")}, "b");
+  EXPECT_TRUE(ReadListFile(path, list));
+  EXPECT_TRUE(AppendListFile(path, list));
+  EXPECT_TRUE(LoadShowList(path, list));
+  EXPECT_EQ(list.rows, std::vector<ListCells>{Row("1", "", "", "", "")});
+  EXPECT_EQ(list.banner, "b");
+
+  std::filesystem::resize_file(path, kMaxReadBytes, ec);  // at the limit it is still read
+  ASSERT_FALSE(ec);
+  ASSERT_FALSE(LoadShowList(path, list));
+  EXPECT_EQ(list.banner, "X");
+}
+
 TEST(ListFileAppend, AddsRowsBelowAndBannerBehind) {
   TempFolder dir;
   WriteBytes(dir.file("cd.fwl"), "1\r\n1,a,b,2,3\r\n4,c,d,5,6\r\n" + J("ＣＤ") + "\r\n");
