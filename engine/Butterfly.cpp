@@ -35,7 +35,7 @@ int BurstButterfly(BurstContext& ctx, int phase, int color, int x, int y) {
   if (phase == 0) return 0;
   const ColorChannels ch = ChannelsOf(ResolveRainbow(ctx, color));
   if (phase == 1) PlayBurstSound(ctx, 5);
-  const Wings wings;
+  static const Wings wings;
   if (phase >= 2 && phase <= 32 && ctx.erases()) {
     ctx.canvas->setFontColor(kBlack);
     Pattern(ctx, wings, phase - 1, x, y);

@@ -14,7 +14,7 @@ constexpr int kLastPhase = 71;
 // Per spoke, in this order: (angle offset, factor).
 constexpr struct { int angle; int factor; } kRing[3] = {{12, 3}, {24, 7}, {0, 5}};
 
-// The 30 angles of the ring, computed once for both passes of a call.
+// The 30 angles of the ring, computed once.
 struct Ring {
   std::array<UnitVector, 30> unit;
   Ring() {
@@ -45,7 +45,7 @@ int BurstChrysanthemum(BurstContext& ctx, int phase, int color, int x, int y) {
   if (phase == 0) return 0;
   const ColorChannels ch = ChannelsOf(ResolveRainbow(ctx, color));
   if (phase == 1) PlayBurstSound(ctx, 2);
-  const Ring ring;
+  static const Ring ring;
   // Draw first: 1..31 expanding; 41..50 sinking, brightening from black; 51..61 sinking, fading.
   if (phase >= 1 && phase <= 31) {
     ctx.canvas->setFontColor(Fade(ch, 255 - 6 * phase));

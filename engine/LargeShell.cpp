@@ -31,7 +31,7 @@ int BurstLargeShell(BurstContext& ctx, int phase, int color, int x, int y) {
   const bool erase = phase >= 21 && phase <= 100 && ctx.erases();
   const bool draw = phase >= 1 && phase <= 80;
   if (!erase && !draw) return phase >= kLastPhase ? 0 : phase + 1;
-  const Arms arms;
+  static const Arms arms;
   // Erase, phases 21..100: the stars of twenty frames ago (scale phase - 20).
   if (erase) {
     ctx.canvas->setFontColor(kBlack);

@@ -13,7 +13,7 @@ constexpr int kLastPhase = 32;
 // Per spoke, in this order: (angle offset, factor).
 constexpr struct { int angle; int factor; } kSpokeDots[4] = {{9, 2}, {27, 3}, {18, 4}, {0, 5}};
 
-// The 40 angles of the pattern, computed once for both passes of a call.
+// The 40 angles of the pattern, computed once.
 struct Dots {
   std::array<UnitVector, 40> unit;
   Dots() {
@@ -35,7 +35,7 @@ int BurstPeony(BurstContext& ctx, int phase, int color, int x, int y) {
   if (phase == 0) return 0;
   const ColorChannels ch = ChannelsOf(ResolveRainbow(ctx, color));
   if (phase == 1) PlayBurstSound(ctx, 3);
-  const Dots dots;
+  static const Dots dots;
   if (phase >= 2 && phase <= 32 && ctx.erases()) {
     ctx.canvas->setFontColor(kBlack);
     Pattern(ctx, dots, phase - 1, x, y);

@@ -10,23 +10,38 @@ inline constexpr double kPi15 = 3.14159265358979;
 
 inline double Theta(int degrees) { return static_cast<double>(degrees % 360) / 180.0 * kPi15; }
 
-// Trunc(Cos(theta) * a * b) and Trunc(Sin(theta) * a * b), factors applied in this order.
-inline int CosOffset(int degrees, double a, double b = 1.0) {
-  return static_cast<int>(std::trunc(std::cos(Theta(degrees)) * a * b));
-}
-inline int SinOffset(int degrees, double a, double b = 1.0) {
-  return static_cast<int>(std::trunc(std::sin(Theta(degrees)) * a * b));
-}
-
-// cos and sin of one angle, for routines that put several points on the same angle (the product
-// Cos(theta) * a * b is the same whether Cos(theta) is computed once or per point).
+// cos and sin of one angle.
 struct UnitVector {
   double c = 1.0, s = 0.0;
 };
-inline UnitVector Unit(int degrees) {
-  const double t = Theta(degrees);
-  return {std::cos(t), std::sin(t)};
+
+namespace detail {
+// Every value a reduced angle can take (-359..359), computed once by the same formula, so a
+// look-up gives exactly what a fresh cos/sin of Theta would.
+struct UnitTable {
+  UnitVector v[719];
+  UnitTable() {
+    for (int d = -359; d <= 359; ++d) {
+      const double t = Theta(d);
+      v[d + 359] = {std::cos(t), std::sin(t)};
+    }
+  }
+};
+}  // namespace detail
+
+inline const UnitVector& Unit(int degrees) {
+  static const detail::UnitTable table;
+  return table.v[degrees % 360 + 359];
 }
+
+// Trunc(Cos(theta) * a * b) and Trunc(Sin(theta) * a * b), factors applied in this order.
+inline int CosOffset(int degrees, double a, double b = 1.0) {
+  return static_cast<int>(std::trunc(Unit(degrees).c * a * b));
+}
+inline int SinOffset(int degrees, double a, double b = 1.0) {
+  return static_cast<int>(std::trunc(Unit(degrees).s * a * b));
+}
+
 // Trunc(u * a * b), factors applied in this order; u is a cosine or sine from Unit().
 inline int Offset(double u, double a, double b = 1.0) { return static_cast<int>(std::trunc(u * a * b)); }
 

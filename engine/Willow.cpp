@@ -19,7 +19,7 @@ struct Spoke {
 constexpr Spoke kShowSpokes[4] = {{0, 2}, {18, 3}, {9, 4}, {27, 5}};
 constexpr Spoke kEditorSpokes[4] = {{0, 2}, {9, 3}, {18, 4}, {27, 5}};
 
-// The 40 segment directions of a window's pairing, computed once for both passes of a call.
+// The 40 segment directions of a window's pairing, computed once per pairing.
 struct Streaks {
   const Spoke* spokes;
   std::array<UnitVector, 40> unit;
@@ -48,7 +48,8 @@ int BurstWillow(BurstContext& ctx, int phase, int color, int x, int y) {
   const bool erase = phase >= 31 && phase <= 80 && ctx.erases();
   const bool draw = phase >= 1 && phase <= 50;
   if (!erase && !draw) return phase >= kLastPhase ? 0 : phase + 1;
-  const Streaks streaks(ctx.isEditor());
+  static const Streaks showStreaks(false), editorStreaks(true);
+  const Streaks& streaks = ctx.isEditor() ? editorStreaks : showStreaks;
   // Erase, phases 31..80: the segments drawn 30 ticks earlier.
   if (erase) {
     ctx.canvas->setPenColor(kBlack);
