@@ -1,6 +1,7 @@
 #include "EditorEntry.h"
 #include "FGEdit.h"
 #include "ListGrid.h"
+#include "ListTool.h"
 #include "ScriptedPrompts.h"
 #include "SjisText.h"
 
@@ -8,8 +9,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -20,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -534,6 +540,62 @@ TEST_F(EditorWindow, OpenAppendSaveWritesBothListsIntoTheFirstFile) {
   EXPECT_TRUE(e.stbMainPanels[2]->text().isEmpty());
 }
 
+// The rows as a user types them into the fields, saved by the editor, against the same rows given
+// to the list tool as tab-separated text: the two files are the same bytes.
+TEST_F(EditorWindow, ListSavedFromTheFieldsIsWhatTheListToolWritesForTheSameRows) {
+  TfrmGEdit& e = open();
+  auto typeInto = [](QLineEdit* field, const QString& text) {
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, text);
+  };
+  auto choose = [](QComboBox* box, Qt::Key key, int presses = 1) {
+    box->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < presses; ++i) QTest::keyClick(box, key);
+  };
+  // Row 1: every cell.
+  typeInto(e.edtTime, QStringLiteral("10"));
+  choose(e.cmbType, Qt::Key_Down);   // 一尺玉
+  choose(e.cmbColor, Qt::Key_Down);  // 赤
+  typeInto(e.edtWidth, QStringLiteral("320"));
+  typeInto(e.edtHeight, QStringLiteral("240"));
+  // Row 2: empty Time, Color and Top.
+  QTest::keyClick(e.edtTime, Qt::Key_A, Qt::ControlModifier);
+  choose(e.cmbType, Qt::Key_End);  // 文字
+  typeInto(e.edtWidth, QStringLiteral("100"));
+  // Row 3: a negative Time, no type, a minus sign inside Left.
+  QTest::keyClick(e.edtTime, Qt::Key_A, Qt::ControlModifier);
+  typeInto(e.edtTime, QStringLiteral("-5"));
+  choose(e.cmbColor, Qt::Key_End);  // 虹
+  typeInto(e.edtWidth, QStringLiteral("1-2"));
+  typeInto(e.edtHeight, QStringLiteral("7"));
+  // Row 4: left blank.
+  QTest::keyClick(e.edtTime, Qt::Key_A, Qt::ControlModifier);
+  e.edtText->setFocus();
+  e.edtText->selectAll();
+  QTest::keyClicks(e.edtText, QStringLiteral("Ab,c"));
+  ASSERT_EQ(e.list().rowCount(), 4);
+  ASSERT_EQ(e.list().rows[1], (ListCells{"", S("文字"), "", "100", ""}));
+
+  log_.saveFiles = {file(QStringLiteral("edited.fwl"))};
+  e.mnuSaveClick();
+  ASSERT_TRUE(log_.errors.isEmpty()) << log_.errors.join(QLatin1Char(',')).toStdString();
+  EXPECT_FALSE(e.Modified);
+
+  const std::string tsv = "10\t一尺玉\t赤\t320\t240\n"
+                          "\t文字\t\t100\t\n"
+                          "-5\t\t虹\t1-2\t7\n"
+                          "\t\t\t\t\n"
+                          "#banner\tAb,c\n";
+  writeBytes(QStringLiteral("rows.tsv"), tsv);
+  std::ostringstream out, err;
+  const auto sjis = [&](const char* name) { return Utf16ToSjis(file(QString::fromLatin1(name)).toStdU16String()); };
+  ASSERT_EQ(RunListTool({"from-tsv", sjis("rows.tsv"), sjis("tool.fwl")}, out, err), 0) << err.str();
+  const std::string saved = readBytes(QStringLiteral("edited.fwl"));
+  EXPECT_EQ(saved, readBytes(QStringLiteral("tool.fwl")));
+  EXPECT_EQ(saved, crlf({"3", "10," + S("一尺玉") + "," + S("赤") + ",320,240", "0," + S("文字") + ",,100,0",
+                         "-5,," + S("虹") + ",1-2,7", "0,,,0,0", "Ab,c"}));
+}
+
 // Records the message panel's text at every paint, as the user would see it during a long open.
 class PaintRecorder : public QObject {
  public:
@@ -736,6 +798,89 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOpen{"blankAfterCount", "blank.fwl", "0 \r\n1,,,2,3\r\nb\r\n"},
                       BadOpen{"missingFile", "gone.fwl", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The real dialogs behind the prompts, answered from a timer while they are shown.
+// A dialog that does not turn up is closed unanswered, so that the test fails instead of hanging.
+template <class Dialog>
+void whenShown(const std::function<void(Dialog&)>& act, int triesLeft = 100) {
+  QTimer::singleShot(10, [act, triesLeft] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* d = qobject_cast<Dialog*>(modal)) {
+      act(*d);
+    } else if (triesLeft > 0) {
+      whenShown(act, triesLeft - 1);
+    } else if (modal) {
+      ADD_FAILURE() << "the expected dialog was not shown";
+      modal->close();
+    }
+  });
+}
+
+TEST_F(EditorWindow, FileDialogsOfferListFilesAndAddTheDefaultExtension) {
+  QtEditorPrompts prompts;
+  QStringList filters;
+  QString folder;
+  whenShown<QFileDialog>([&](QFileDialog& d) {
+    filters = d.nameFilters();
+    folder = d.directory().absolutePath();
+    d.reject();
+  });
+  EXPECT_TRUE(prompts.chooseOpenFile(nullptr, dir_.path()).isEmpty());  // cancelled
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("花火リスト(*.fwl)"), QStringLiteral("すべてのファイル(*.*)")}));
+  EXPECT_EQ(folder, QDir(dir_.path()).absolutePath());
+
+  // A name typed without an extension comes back with ".fwl"; an existing file is not questioned
+  // by the dialog itself (the command asks).
+  writeBytes(QStringLiteral("there.fwl"), "x");
+  bool confirmsOverwrite = true;
+  whenShown<QFileDialog>([&](QFileDialog& d) {
+    confirmsOverwrite = !d.testOption(QFileDialog::DontConfirmOverwrite);
+    // As the user types it into the name field.
+    auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+      ADD_FAILURE() << "the save dialog has no name field";
+      d.reject();
+      return;
+    }
+    name->setText(file(QStringLiteral("mylist")));
+    QMetaObject::invokeMethod(&d, "accept");
+  });
+  const QString chosen = prompts.chooseSaveFile(nullptr, QStringLiteral("*.fwl"));
+  EXPECT_EQ(QDir::cleanPath(chosen).toStdString(), QDir::cleanPath(file(QStringLiteral("mylist.fwl"))).toStdString());
+  EXPECT_FALSE(confirmsOverwrite);
+}
+
+TEST_F(EditorWindow, QuestionBoxClosedWithoutAnAnswerIsCancel) {
+  QtEditorPrompts prompts;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text;
+  QMessageBox::StandardButtons buttons;
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    icon = box.icon();
+    text = box.text();
+    buttons = box.standardButtons();
+    QTest::keyClick(&box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(prompts.ask(nullptr, QStringLiteral("内容が変更されています\r\r内容を保存しますか？")), EditorPrompts::Answer::Cancel);
+  EXPECT_EQ(icon, QMessageBox::Information);
+  EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(text, QStringLiteral("内容が変更されています\n\n内容を保存しますか？"));
+
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    icon = box.icon();
+    box.button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(prompts.ask(nullptr, QStringLiteral("?")), EditorPrompts::Answer::No);
+
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    icon = box.icon();
+    buttons = box.standardButtons();
+    box.accept();
+  });
+  prompts.showError(nullptr, QStringLiteral("保存に失敗しました"));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, QMessageBox::Ok);
+}
 
 TEST_F(EditorWindow, RunListEditorShowsAModalEditorAndReturnsWhenItCloses) {
   bool sawEditor = false;
