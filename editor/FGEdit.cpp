@@ -48,8 +48,8 @@ const QString kDefaultBanner = QStringLiteral("ここに文字を入力");
 QString toQ(const std::string& sjis) { return QString::fromStdU16String(SjisToUtf16(sjis)); }
 std::string toSjis(const QString& text) { return Utf16ToSjis(text.toStdU16String()); }
 
-// Characters that may be typed into the Time, Left and Top fields (columns 0, 3, 4). Only typing
-// is limited: a longer text put in by the program (a cell read from a file) is shown whole.
+// How many characters may be typed into the Time (column 0), Left and Top fields (3, 4). Only
+// typing is limited: a longer text put in by the program (a cell read from a file) is shown whole.
 int typedLimitOf(int column) { return column == 0 ? 3 : 4; }
 
 QWidget* panel(QWidget* parent, const char* name) {
@@ -81,13 +81,15 @@ QIcon glyphIcon(const QString& glyph, const QColor& color) {
   return QIcon(pm);
 }
 
+// A swatch of colour codes 1..8, a colour wheel for 9 (rainbow), a question mark for 10 (random).
 QIcon colourIcon(int code) {
-  QPixmap pm(16, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
+  if (code == 10) return glyphIcon(QStringLiteral("?"), Qt::darkGray);
   static const QColor colours[] = {Qt::white,        QColor(255, 0, 0),   QColor(0, 255, 0),
                                    QColor(0, 0, 255), QColor(255, 255, 0), QColor(255, 0, 255),
                                    QColor(0, 255, 255), QColor(255, 255, 255), QColor(0, 0, 0)};
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
   const QRect box(2, 2, 11, 11);
   if (code == 9) {
     QConicalGradient g(box.center(), 0);
@@ -98,10 +100,6 @@ QIcon colourIcon(int code) {
     p.fillRect(box, g);
   } else if (code >= 1 && code <= 8) {
     p.fillRect(box, colours[code]);
-  }
-  if (code == 10) {
-    p.end();
-    return glyphIcon(QStringLiteral("?"), Qt::darkGray);
   }
   p.setPen(Qt::darkGray);
   p.drawRect(box);
@@ -542,7 +540,6 @@ void TfrmGEdit::wireRun() {
   run_ = std::make_unique<EditorRun>(model_->editableList(), pbxScreen->burstSlots(), pbxScreen->context(),
                                      pbxScreen->random(), *runView_, &PlayRow);
   runView_->connect(*run_, &runMenus);
-  setRunActiveQuery([this] { return run_->Running() && !run_->Paused(); });
   connect(this, &TfrmGEdit::closing, this, [this] { run_->WindowClosing(); });
 
   // cmbSizeChange: a new preset rescales and clears the preview.
@@ -600,14 +597,13 @@ void TfrmGEdit::readSettings() {
 bool TfrmGEdit::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !activatedOnce_) {
     activatedOnce_ = true;
-    pnlLeft->setFixedWidth(viewOptions.ProgramList ? kListPaneWidth : 0);
     pbxScreen->random().seedFromClock();
     if (const QScreen* s = screen()) pbxScreen->setCurrentScreenSize(s->size());
     pbxScreen->setScreenMode(cmbSize->currentIndex());
     ChosenType = 1;
     ChosenColor = 1;
     showChosenButtons();
-    applyViewOptions();
+    applyViewOptions();  // also the list pane: 194 px wide, or 0 while the list is hidden
     run_->ResetRun();
     UpdateRowStatus();
     emit firstActivated();
@@ -696,7 +692,8 @@ void TfrmGEdit::sgdListClick() {
   // position is the play row.
   run_->setTimeBarMax(model_->rowCount() - 1);
   run_->slbTimeChange(row);
-  if (!runActive_ || !runActive_()) {
+  // While a run goes on unpaused the selection is the run's: the rows launched in the last tick.
+  if (!run_->Running() || run_->Paused()) {
     int top = 0, bottom = 0;
     selectionBounds(top, bottom);
     SelectRows(top, bottom);

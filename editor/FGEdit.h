@@ -15,7 +15,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,9 +51,6 @@ class TfrmGEdit : public QMainWindow {
   void setPrompts(std::unique_ptr<EditorPrompts> prompts);
   // The buffer that copy, cut and paste use; the program-wide one unless given another.
   void setRowBuffer(RowBuffer* buffer) { rowBuffer_ = buffer; }
-  // Tells whether a run is under way and not paused; showing a row then leaves the selection as
-  // it is. Without it the editor counts as stopped.
-  void setRunActiveQuery(std::function<bool()> runActiveAndNotPaused) { runActive_ = std::move(runActiveAndNotPaused); }
 
   // ---- Program list (grid, fields, status) ----
   void sgdListClick();               // show the current row in the fields
@@ -191,7 +187,6 @@ class TfrmGEdit : public QMainWindow {
   ProgramListModel* model_ = nullptr;
   std::unique_ptr<EditorPrompts> prompts_;
   RowBuffer* rowBuffer_ = nullptr;
-  std::function<bool()> runActive_;
   QString saveName_ = QStringLiteral("*.fwl");  // the save dialog's name field
   bool activatedOnce_ = false;
   int noClickDepth_ = 0;  // > 0 while SelectRows moves the current cell

@@ -145,14 +145,12 @@ void WidgetRunView::selectRows(int from, int to) {
   QAbstractItemModel* model = grid->model();
   const int lastColumn = model->columnCount() - 1;
   if (from < 0 || to < 0 || to >= model->rowCount() || lastColumn < 0) return;
-  selecting_ = true;
   const QModelIndex current = model->index(to, lastColumn);
   grid->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
   grid->selectionModel()->select(QItemSelection(model->index(std::min(from, to), 0),
                                                 model->index(std::max(from, to), lastColumn)),
                                  QItemSelectionModel::ClearAndSelect);
   grid->scrollTo(current);
-  selecting_ = false;
 }
 
 void WidgetRunView::setCurrentRow(int row) {

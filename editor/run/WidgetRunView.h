@@ -69,10 +69,6 @@ class WidgetRunView : public QObject, public EditorRunView {
   // items' enabling follows the buttons when it opens).
   void connect(EditorRun& run, const EditorMenuActions* menus = nullptr);
 
-  // True while selectRows moves the grid's current cell, so the window's current-cell handler
-  // can skip showing the row (SelectRows does not show it).
-  bool selectingRows() const { return selecting_; }
-
   void selectRows(int from, int to) override;
   void setCurrentRow(int row) override;
   void showCurrentRow() override;
@@ -101,7 +97,6 @@ class WidgetRunView : public QObject, public EditorRunView {
   RunWidgets w_;
   RunCallbacks cb_;
   EditorRun* run_ = nullptr;
-  bool selecting_ = false;
   bool settingBar_ = false;
 };
 
