@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -167,6 +168,8 @@ void TfrmGEdit::buildLayout() {
   textLayout->setContentsMargins(0, 2, 0, 2);
   edtText = new QLineEdit(kDefaultBanner, pnlText);
   edtText->setObjectName(QStringLiteral("edtText"));
+  // A pasted line end would end the banner line of the saved file early.
+  edtText->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\r\\n]*")), edtText));
   textLayout->addWidget(edtText);
   outer->addWidget(pnlText);
 
@@ -240,6 +243,10 @@ void TfrmGEdit::buildLayout() {
     e->setTextMargins(0, 0, 0, 0);
     // Double-byte input is refused like every other character outside "-0123456789".
     e->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Pasted text passes no key filter: a paste holding anything else (a comma or a line end
+    // would split the saved row line) is refused as a whole. A cell shown by the program is not
+    // checked, so a file's "abc" still shows as it is.
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*")), e));
     connect(e, &QLineEdit::textChanged, this, [this, column] { onFieldEdited(column); });
     return e;
   };

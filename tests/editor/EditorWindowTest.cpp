@@ -6,6 +6,7 @@
 #include "SjisText.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -152,6 +153,66 @@ TEST_F(EditorWindow, LeftAndTopFieldsTakeFourCharactersAndWriteTheirColumns) {
   QTest::keyClicks(e.edtHeight, QStringLiteral("9z8"));
   EXPECT_EQ(e.list().rows[0][kColLeft], "1234");
   EXPECT_EQ(e.list().rows[0][kColTop], "98");
+}
+
+// Text pasted into a field (its context menu, Shift+Insert, the middle button) passes no key
+// filter: a comma or a line end in a cell or in the banner would split the saved file's lines and
+// shift every field after it. Such a paste is refused as a whole; other pastes go in.
+struct PasteCase {
+  const char* name;
+  const char* field;  // object name
+  int column;         // the cell it writes; -1 for the banner line
+  const char* pasted;
+  const char* afterUtf8;  // the field's text afterwards
+};
+
+class FieldPaste : public EditorWindow, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(FieldPaste, OnlyWhatTheFieldCanHoldGoesIn) {
+  TfrmGEdit& e = open();
+  load(e, numberedList(1));  // Time "0", Left "10", Top "2", banner ここに文字を入力
+  auto* field = e.findChild<QLineEdit*>(QString::fromLatin1(GetParam().field));
+  ASSERT_NE(field, nullptr);
+  field->setFocus(Qt::TabFocusReason);
+  field->selectAll();
+  QApplication::clipboard()->setText(QString::fromUtf8(GetParam().pasted));
+  field->paste();
+  EXPECT_EQ(field->text(), QString::fromUtf8(GetParam().afterUtf8));
+  if (GetParam().column >= 0) EXPECT_EQ(e.list().rows[0][static_cast<size_t>(GetParam().column)], Sjis(GetParam().afterUtf8));
+
+  // The saved list keeps its shape: one row line of five fields.
+  log_.saveFiles = {file(QStringLiteral("pasted.fwl"))};
+  e.mnuSaveClick();
+  const std::string saved = readBytes(QStringLiteral("pasted.fwl"));
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3) << saved;
+  const std::string rowLine = saved.substr(saved.find("\r\n") + 2, saved.find("\r\n", saved.find("\r\n") + 2) - saved.find("\r\n") - 2);
+  EXPECT_EQ(std::count(rowLine.begin(), rowLine.end(), ','), 4) << rowLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldPaste,
+    ::testing::Values(PasteCase{"timeTakesDigits", "edtTime", 0, "-42", "-42"},
+                      PasteCase{"timeRefusesAComma", "edtTime", 0, "1,2", "0"},
+                      PasteCase{"timeRefusesALineEnd", "edtTime", 0, "1\r\n2", "0"},
+                      PasteCase{"leftRefusesLetters", "edtWidth", 3, "12px", "10"},
+                      PasteCase{"topRefusesALineFeed", "edtHeight", 4, "3\n4", "2"},
+                      PasteCase{"bannerTakesCommas", "edtText", -1, "ＡＢ,ＣＤ", "ＡＢ,ＣＤ"},
+                      PasteCase{"bannerRefusesALineEnd", "edtText", -1, "ＡＢ\r\n1,2,3", "ここに文字を入力"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a file holds is shown and saved as it is, though no paste could put it into a field.
+TEST_F(EditorWindow, CellsAndBannerNoFieldCouldTakeAreShownAndSavedAsTheFileHoldsThem) {
+  writeBytes(QStringLiteral("odd.fwl"), "0\r\nx y,,,-,+3\r\nA\nB\r\n");
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("odd.fwl"))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  EXPECT_EQ(e.edtTime->text(), QStringLiteral("x y"));
+  EXPECT_EQ(e.edtHeight->text(), QStringLiteral("+3"));
+  EXPECT_EQ(e.list().rows[0], (ListCells{"x y", "", "", "-", "+3"}));
+  EXPECT_FALSE(e.Modified);
+  e.mnuSaveClick();
+  EXPECT_EQ(readBytes(QStringLiteral("odd.fwl")), "0\r\nx y,,,-,+3\r\nA\nB\r\n");
 }
 
 TEST_F(EditorWindow, ALongerCellFromAFileIsShownWhole) {
