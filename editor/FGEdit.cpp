@@ -553,14 +553,7 @@ void TfrmGEdit::wireRun() {
   connect(cmbSize, &QComboBox::currentIndexChanged, this, [this](int index) { pbxScreen->setScreenMode(index); });
   pbxScreen->setScreenMode(cmbSize->currentIndex());
 
-  ViewWidgets views;
-  views.pnlLeft = pnlLeft;
-  views.pnlRun = pnlRun;
-  views.pnlStatus = pnlStatus;
-  views.pnlTool = pnlTool;
-  views.pnlText = pnlText;
-  views.pnlTime = pnlTime;
-  ConnectViewMenu(runMenus, views, [this](const tv::ViewOptions& o) {
+  ConnectViewMenu(runMenus, viewWidgets(), [this](const tv::ViewOptions& o) {
     viewOptions = {o.runButton, o.programList, o.status, o.toolButton, o.timeBar, o.textBar};
   });
 
@@ -628,6 +621,10 @@ void TfrmGEdit::applyViewOptions() {
   marks.textBar = v.TextBar;
   marks.timeBar = v.TimeBar;
   SetViewMenuChecks(runMenus, marks);
+  ApplyViewMenu(runMenus, viewWidgets());
+}
+
+ViewWidgets TfrmGEdit::viewWidgets() const {
   ViewWidgets views;
   views.pnlLeft = pnlLeft;
   views.pnlRun = pnlRun;
@@ -635,7 +632,7 @@ void TfrmGEdit::applyViewOptions() {
   views.pnlTool = pnlTool;
   views.pnlText = pnlText;
   views.pnlTime = pnlTime;
-  ApplyViewMenu(runMenus, views);
+  return views;
 }
 
 // ---------------------------------------------------------------- program list

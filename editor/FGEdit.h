@@ -179,6 +179,7 @@ class TfrmGEdit : public QMainWindow {
   void syncBannerIn();
   void showBanner();
   QWidget* fieldOf(int column) const;
+  ViewWidgets viewWidgets() const;  // the bars the view options show and hide
   std::string chosenPathToSjis(const QString& path) const;
   void selectionBounds(int& top, int& bottom) const;
 
