@@ -1,0 +1,237 @@
+// The real program under Xvfb, driven by xdotool as a user would: the configuration dialog's button
+// opens the editor, clicks recorded into the playing preview light it up, the list saved through
+// the File menu holds one row per click, and the show window plays that file where the clicks were.
+// The program runs from a temporary copy of its folder, so nothing is written beside the build.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kDialogCaption = QStringLiteral("Velyraスクリーンセーバー２");
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+class EditorEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        GTEST_SKIP() << "end-to-end test skipped: " << tool << " is not installed (packages xvfb, xdotool, imagemagick)";
+    }
+    ASSERT_TRUE(dir_.isValid());
+    const QDir built = QFileInfo(QStringLiteral(TARVELLE_EXE)).dir();
+    exe_ = dir_.filePath(QStringLiteral("tarvelle"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELLE_EXE), exe_));
+    QFile::setPermissions(exe_, QFile::permissions(QStringLiteral(TARVELLE_EXE)));
+    for (const char* file : {"BigFire.wav", "Tarvelle.wav", "Tarvelle.hlp"}) QFile::copy(built.filePath(file), dir_.filePath(file));
+    QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+    QDir(dir_.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(dir_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    int n = 190;
+    while (n < 290 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                       QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))))
+      ++n;
+    display_ = QStringLiteral(":%1").arg(n);
+    xvfb_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("%1x%2x24").arg(kScreenW).arg(kScreenH),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000) QThread::msleep(50);
+    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) GTEST_SKIP() << "Xvfb did not start";
+  }
+
+  void TearDown() override {
+    for (QProcess* p : {&program_, &xvfb_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(3000)) {
+        p->kill();
+        p->waitForFinished(3000);
+      }
+    }
+  }
+
+  QProcessEnvironment env() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("tmp")));  // the single-instance socket
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
+    return env;
+  }
+
+  void start(const QStringList& args) {
+    program_.setProcessEnvironment(env());
+    program_.setWorkingDirectory(dir_.path());
+    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_.start(exe_, args);
+    ASSERT_TRUE(program_.waitForStarted(5000));
+  }
+
+  QString tool(const QString& program, const QStringList& args) const {
+    QProcess p;
+    p.setProcessEnvironment(env());
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  void xdo(const QStringList& args) const { tool(QStringLiteral("xdotool"), args); }
+  void pause(int ms) const { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+  // The visible window whose caption is exactly `caption`, waited for.
+  QString waitForWindow(const QString& caption, int timeoutMs = 8000) const {
+    QElapsedTimer t;
+    t.start();
+    do {
+      const QStringList found = tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                  QStringLiteral("--name"), QStringLiteral("^%1$").arg(caption)})
+                                    .split('\n', Qt::SkipEmptyParts);
+      if (!found.isEmpty()) return found.last();
+      pause(100);
+    } while (t.elapsed() < timeoutMs);
+    return {};
+  }
+
+  QRect geometry(const QString& window) const {
+    const QString out = tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : out.split('\n')) {
+      if (line.startsWith(QStringLiteral("X="))) x = line.mid(2).toInt();
+      if (line.startsWith(QStringLiteral("Y="))) y = line.mid(2).toInt();
+      if (line.startsWith(QStringLiteral("WIDTH="))) w = line.mid(6).toInt();
+      if (line.startsWith(QStringLiteral("HEIGHT="))) h = line.mid(7).toInt();
+    }
+    return QRect(x, y, w, h);
+  }
+
+  void click(int x, int y) const {
+    xdo({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+  }
+  void keys(const QString& window, const QStringList& names) const {
+    xdo({QStringLiteral("windowfocus"), window});
+    for (const QString& k : names) xdo({QStringLiteral("key"), k});
+  }
+
+  QImage screenshot(const QString& name) const {
+    const QString shot = dir_.filePath(name);
+    tool(QStringLiteral("import"), {QStringLiteral("-display"), display_, QStringLiteral("-window"), QStringLiteral("root"), shot});
+    return QImage(shot).convertToFormat(QImage::Format_RGB32);
+  }
+
+  static int litPixels(const QImage& image, const QRect& box) {
+    int lit = 0;
+    const QRect r = box.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0) ++lit;
+    return lit;
+  }
+
+  bool waitForEnd(int timeoutMs) { return program_.waitForFinished(timeoutMs); }
+
+  QTemporaryDir dir_;
+  QString exe_, display_;
+  QProcess xvfb_, program_;
+};
+
+// A list file's rows as (Left, Top), read from its CR LF lines; nullopt when it is no list.
+std::optional<std::vector<QPoint>> ListOrigins(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  bool ok = false;
+  const int count = lines.value(0).trimmed().toInt(&ok);
+  if (!ok) return std::nullopt;
+  std::vector<QPoint> origins;
+  for (int r = 1; r <= count + 1 && r < lines.size(); ++r) {
+    const QList<QByteArray> cells = lines[r].trimmed().split(',');
+    if (cells.size() != 5) return std::nullopt;
+    origins.emplace_back(cells[3].toInt(), cells[4].toInt());
+  }
+  return origins;
+}
+
+TEST_F(EditorEndToEnd, ClicksRecordedInTheEditorAreSavedAndPlayedByTheShow) {
+  start({QStringLiteral("/c")});
+  const QString dialog = waitForWindow(kDialogCaption);
+  ASSERT_FALSE(dialog.isEmpty()) << "the configuration dialog did not show";
+  pause(500);
+  // "花火ファイルを作る" stands at the dialog's bottom left.
+  const QRect d = geometry(dialog);
+  click(d.left() + 75, d.bottom() - 15);
+  const QString editor = waitForWindow(QStringLiteral("Velyraエディタ２"));
+  ASSERT_FALSE(editor.isEmpty()) << "the editor did not open";
+  pause(500);
+
+  // Record three clicks into the preview (right of the 194 px list pane, below the bars).
+  const QRect e = geometry(editor);
+  const QRect preview(e.left() + 194, e.top() + 80, e.width() - 194, e.height() - 80 - 50);
+  keys(editor, {QStringLiteral("F5")});
+  const QPoint clicks[] = {preview.topLeft() + QPoint(100, 100), preview.topLeft() + QPoint(350, 150),
+                           preview.topLeft() + QPoint(250, 300)};
+  for (const QPoint& p : clicks) {
+    pause(400);
+    click(p.x(), p.y());
+  }
+  pause(300);
+  const QImage playing = screenshot(QStringLiteral("recording.png"));
+  EXPECT_GT(litPixels(playing, preview), 200) << "the preview shows no bursts while recording";
+  EXPECT_EQ(litPixels(playing, QRect(0, 0, e.left(), kScreenH)), 0) << "drawing outside the editor";
+  keys(editor, {QStringLiteral("F8")});
+  pause(300);
+
+  // File > Save as, a name without its extension.
+  keys(editor, {QStringLiteral("alt+f"), QStringLiteral("a")});
+  pause(1000);
+  xdo({QStringLiteral("type"), dir_.filePath(QStringLiteral("recorded"))});
+  xdo({QStringLiteral("key"), QStringLiteral("Return")});
+  const QString list = dir_.filePath(QStringLiteral("recorded.fwl"));
+  ASSERT_FALSE(waitForWindow(QStringLiteral("Velyraエディタ - ") + list).isEmpty()) << "the caption does not name the saved file";
+  const auto origins = ListOrigins(list);
+  ASSERT_TRUE(origins.has_value()) << "the saved file is no list";
+  ASSERT_EQ(origins->size(), 3u);
+
+  // File > Exit, then the dialog's close: both write their settings.
+  keys(editor, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  pause(800);
+  keys(dialog, {QStringLiteral("Escape")});
+  ASSERT_TRUE(waitForEnd(5000)) << "the dialog did not close";
+
+  // The show plays the file at the places of the clicks (preset 0: this screen's own pixels).
+  QFile ini(dir_.filePath(QStringLiteral("Tarvelle.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QByteArray settings = ini.readAll();
+  ini.close();
+  ASSERT_TRUE(settings.contains("[Edit]")) << "the editor wrote no section Edit";
+  settings.replace("RandFlag=1", "RandFlag=0").replace("FileFlag=0", "FileFlag=1");
+  settings.replace("FileName=\r\n", "FileName=" + list.toLocal8Bit() + "\r\n");
+  ASSERT_TRUE(settings.contains("RandFlag=0") && settings.contains("FileFlag=1") && settings.contains(list.toLocal8Bit()))
+      << "the show's settings could not be set to play the list alone";
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(settings);
+  ini.close();
+
+  start({QStringLiteral("/s")});
+  ASSERT_FALSE(waitForWindow(kDialogCaption).isEmpty()) << "the show did not start";
+  int litNearClicks = 0;
+  for (int shot = 0; shot < 6 && litNearClicks == 0; ++shot) {
+    pause(500);
+    const QImage show = screenshot(QStringLiteral("show%1.png").arg(shot));
+    for (const QPoint& o : *origins) litNearClicks += litPixels(show, QRect(o - QPoint(40, 40), QSize(80, 80)));
+  }
+  EXPECT_GT(litNearClicks, 0) << "no burst where the clicks were recorded";
+}
+
+}  // namespace
