@@ -582,7 +582,7 @@ void TfrmGEdit::setSoundPort(SoundPort* sound) {
 void TfrmGEdit::readSettings() {
   const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 800, 600);
   const EditSettings s = ReadEditSettings(settingsPath_, screen.width(), screen.height());
-  sounds = ReadShowSettings(settingsPath_, exeDir_).sound;
+  sounds = ReadSoundSettings(settingsPath_, exeDir_);
   SwitchOffMissingSounds(sounds);
 
   move(std::max(0, s.Left), std::max(0, s.Top));
