@@ -994,6 +994,15 @@ void TfrmGEdit::closeEvent(QCloseEvent* e) {
 
 // ---------------------------------------------------------------- row commands
 
+template <class RowEdit>
+void TfrmGEdit::editRows(RowEdit edit) {
+  const int column = currentColumn();
+  ++noClickDepth_;
+  const int current = edit();
+  setCurrentCell(current, column);
+  --noClickDepth_;
+}
+
 void TfrmGEdit::mnuCopyClick() {
   int top = 0, bottom = 0;
   selectionBounds(top, bottom);
@@ -1010,11 +1019,7 @@ void TfrmGEdit::mnuPasteClick() {
     prompts_->showMessage(this, QStringLiteral("貼り付けるデータがありません"));
     return;
   }
-  const int column = currentColumn();
-  ++noClickDepth_;
-  const int current = model_->pasteRows(currentRow(), rowBuffer_->rows());
-  setCurrentCell(current, column);
-  --noClickDepth_;
+  editRows([&] { return model_->pasteRows(currentRow(), rowBuffer_->rows()); });
   sgdListClick();
   Modified = true;
 }
@@ -1022,33 +1027,21 @@ void TfrmGEdit::mnuPasteClick() {
 void TfrmGEdit::mnuSelectDeleteClick() {
   int top = 0, bottom = 0;
   selectionBounds(top, bottom);
-  const int column = currentColumn();
-  ++noClickDepth_;
-  const int current = model_->deleteRows(top, bottom - top + 1);
-  setCurrentCell(current, column);
-  --noClickDepth_;
+  editRows([&] { return model_->deleteRows(top, bottom - top + 1); });
   UpdateRowStatus();
   sgdListClick();
   Modified = true;
 }
 
 void TfrmGEdit::mnuDeleteClick() {
-  const int column = currentColumn();
-  ++noClickDepth_;
-  const int current = model_->deleteRows(currentRow(), 1);
-  setCurrentCell(current, column);
-  --noClickDepth_;
+  editRows([&] { return model_->deleteRows(currentRow(), 1); });
   UpdateRowStatus();
   sgdListClick();
   Modified = true;
 }
 
 void TfrmGEdit::mnuInsertClick() {
-  const int column = currentColumn();
-  ++noClickDepth_;
-  const int current = model_->insertRow(currentRow());
-  setCurrentCell(current, column);
-  --noClickDepth_;
+  editRows([&] { return model_->insertRow(currentRow()); });
   sgdListClick();
   UpdateRowStatus();
   Modified = true;

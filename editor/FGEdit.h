@@ -182,6 +182,10 @@ class TfrmGEdit : public QMainWindow {
   ViewWidgets viewWidgets() const;  // the bars the view options show and hide
   std::string chosenPathToSjis(const QString& path) const;
   void selectionBounds(int& top, int& bottom) const;
+  // Runs a row operation of the model that answers the row to stand on, and moves there in the
+  // column the cursor had, with the grid's click reaction held off; the caller then shows the row.
+  template <class RowEdit>
+  void editRows(RowEdit edit);
 
   std::string settingsPath_;
   std::string exeDir_;
