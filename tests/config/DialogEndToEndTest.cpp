@@ -2,12 +2,11 @@
 // where the settings place it, a bare Esc (no click first, no window manager) closes it with code 0,
 // and the settings file then holds what the dialog showed. The program runs from a temporary copy
 // of its folder, so nothing is written beside the build.
-#include <QDir>
+#include "EndToEnd.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -21,47 +20,21 @@ const QString kCaption = QStringLiteral("Velyraスクリーンセーバー２");
 class DialogEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-        missing_ = QStringLiteral("%1 is not installed (packages xvfb, xdotool)").arg(tool);
-        return;
-      }
+    if (const QString tool = tv::e2e::MissingTool({"Xvfb", "xdotool"}); !tool.isEmpty()) {
+      missing_ = QStringLiteral("%1 is not installed (packages xvfb, xdotool)").arg(tool);
+      return;
     }
-    int n = 191;
-    for (; n < 250; ++n) {
-      if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-        break;
-    }
-    display_ = QStringLiteral(":%1").arg(n);
-    xvfb_ = new QProcess;
-    xvfb_->start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000) QThread::msleep(50);
-    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) missing_ = QStringLiteral("Xvfb did not start");
+    xvfb_ = std::make_unique<tv::e2e::XvfbSession>();
+    if (!xvfb_->start(191, 250, 1024, 768)) missing_ = QStringLiteral("Xvfb did not start");
   }
 
-  static void TearDownTestSuite() {
-    if (xvfb_) {
-      xvfb_->terminate();
-      xvfb_->waitForFinished(5000);
-      delete xvfb_;
-      xvfb_ = nullptr;
-    }
-  }
+  static void TearDownTestSuite() { xvfb_.reset(); }
 
   void SetUp() override {
     if (!missing_.isEmpty()) GTEST_SKIP() << "end-to-end test skipped: " << missing_.toStdString();
     ASSERT_TRUE(dir_.isValid());
-    const QDir built = QFileInfo(QStringLiteral(TARVELLE_EXE)).dir();
-    exe_ = dir_.filePath(QStringLiteral("tarvelle"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELLE_EXE), exe_));
-    QFile::setPermissions(exe_, QFile::permissions(QStringLiteral(TARVELLE_EXE)));
-    for (const char* wave : {"BigFire.wav", "Tarvelle.wav"}) QFile::copy(built.filePath(wave), dir_.filePath(wave));
-    QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
-    QDir(dir_.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(dir_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    exe_ = tv::e2e::CopyProgram(QStringLiteral(TARVELLE_EXE), dir_.path(), {"BigFire.wav", "Tarvelle.wav"});
+    ASSERT_FALSE(exe_.isEmpty()) << "cannot copy the program";
   }
 
   void TearDown() override {
@@ -84,15 +57,7 @@ class DialogEndToEnd : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
-  QProcessEnvironment env() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The single-instance socket lives under TMPDIR: this test's copies meet no one else's.
-    env.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
-    return env;
-  }
+  QProcessEnvironment env() const { return tv::e2e::ProgramEnv(xvfb_->display(), dir_.path()); }
 
   void start(const QStringList& args) {
     dialog_ = std::make_unique<QProcess>();
@@ -104,11 +69,7 @@ class DialogEndToEnd : public ::testing::Test {
   }
 
   QString tool(const QStringList& args) const {
-    QProcess p;
-    p.setProcessEnvironment(env());
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return tv::e2e::RunTool(env(), QStringLiteral("xdotool"), args).trimmed();
   }
 
   // The visible window with the product caption, or empty after the timeout.
@@ -133,8 +94,8 @@ class DialogEndToEnd : public ::testing::Test {
     return dialog_->exitStatus() == QProcess::NormalExit ? dialog_->exitCode() : -2;
   }
 
-  static inline QString display_, missing_;
-  static inline QProcess* xvfb_ = nullptr;
+  static inline QString missing_;
+  static inline std::unique_ptr<tv::e2e::XvfbSession> xvfb_;
   QTemporaryDir dir_;
   QString exe_;
   std::unique_ptr<QProcess> dialog_;

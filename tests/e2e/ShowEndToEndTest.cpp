@@ -1,14 +1,14 @@
 // The real program under Xvfb, driven by xdotool: the show covers the screen, fireworks appear, a
 // key ends it with code 0; windowless switches end at once; a second copy leaves the first alone.
 // The program runs from a temporary copy of its folder, so nothing is written beside the build.
+#include "EndToEnd.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -24,11 +24,9 @@ constexpr int kScreenW = 1024, kScreenH = 768;
 class ShowEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-        missing_ = QStringLiteral("%1 is not installed (packages xvfb, xdotool, imagemagick)").arg(tool);
-        return;
-      }
+    if (const QString tool = tv::e2e::MissingTool({"Xvfb", "xdotool", "import"}); !tool.isEmpty()) {
+      missing_ = QStringLiteral("%1 is not installed (packages xvfb, xdotool, imagemagick)").arg(tool);
+      return;
     }
     dir_ = std::make_unique<QTemporaryDir>();
     if (!dir_->isValid()) {
@@ -36,43 +34,21 @@ class ShowEndToEnd : public ::testing::Test {
       return;
     }
     // The program's folder: the executable, its sounds and a settings file that launches every tick.
-    const QDir built = QFileInfo(QStringLiteral(TARVELLE_EXE)).dir();
-    exe_ = dir_->filePath(QStringLiteral("tarvelle"));
-    if (!QFile::copy(QStringLiteral(TARVELLE_EXE), exe_)) {
-      missing_ = QStringLiteral("cannot copy the program to ") + exe_;
+    exe_ = tv::e2e::CopyProgram(QStringLiteral(TARVELLE_EXE), dir_->path(), {"BigFire.wav", "Tarvelle.wav"});
+    if (exe_.isEmpty()) {
+      missing_ = QStringLiteral("cannot copy the program to ") + dir_->filePath(QStringLiteral("tarvelle"));
       return;
     }
-    QFile::setPermissions(exe_, QFile::permissions(QStringLiteral(TARVELLE_EXE)));
-    for (const char* wave : {"BigFire.wav", "Tarvelle.wav"}) QFile::copy(built.filePath(wave), dir_->filePath(wave));
     QFile ini(dir_->filePath(QStringLiteral("Tarvelle.ini")));
     if (ini.open(QIODevice::WriteOnly)) ini.write("[Status]\r\nRandSpeed=1\r\nMouseFlag=1\r\n");
-    QDir(dir_->path()).mkpath(QStringLiteral("tmp"));
-    QDir(dir_->path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(dir_->filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    int n = 150;
-    for (; n < 250; ++n) {
-      if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-        break;
-    }
-    display_ = QStringLiteral(":%1").arg(n);
-    xvfb_ = new QProcess;
-    xvfb_->start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("%1x%2x24").arg(kScreenW).arg(kScreenH),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000) QThread::msleep(50);
-    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) missing_ = QStringLiteral("Xvfb did not start");
+    xvfb_ = std::make_unique<tv::e2e::XvfbSession>();
+    if (!xvfb_->start(150, 250, kScreenW, kScreenH)) missing_ = QStringLiteral("Xvfb did not start");
+    display_ = xvfb_->display();
   }
 
   static void TearDownTestSuite() {
-    if (xvfb_) {
-      xvfb_->terminate();
-      xvfb_->waitForFinished(5000);
-      delete xvfb_;
-      xvfb_ = nullptr;
-    }
+    xvfb_.reset();
     dir_.reset();
   }
 
@@ -80,15 +56,7 @@ class ShowEndToEnd : public ::testing::Test {
     if (!missing_.isEmpty()) GTEST_SKIP() << "end-to-end test skipped: " << missing_.toStdString();
   }
 
-  static QProcessEnvironment Env() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The single-instance socket lives under TMPDIR: this test's copies meet only each other.
-    env.insert(QStringLiteral("TMPDIR"), dir_->filePath(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_->filePath(QStringLiteral("run")));
-    return env;
-  }
+  static QProcessEnvironment Env() { return tv::e2e::ProgramEnv(display_, dir_->path()); }
 
   static std::unique_ptr<QProcess> Start(const QStringList& args) {
     auto p = std::make_unique<QProcess>();
@@ -100,13 +68,7 @@ class ShowEndToEnd : public ::testing::Test {
     return p;
   }
 
-  static QString Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(Env());
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
+  static QString Tool(const QString& program, const QStringList& args) { return tv::e2e::RunTool(Env(), program, args); }
 
   static QStringList VisibleShowWindows() {
     return Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -160,7 +122,7 @@ class ShowEndToEnd : public ::testing::Test {
 
   static inline std::unique_ptr<QTemporaryDir> dir_;
   static inline QString exe_, display_, missing_;
-  static inline QProcess* xvfb_ = nullptr;
+  static inline std::unique_ptr<tv::e2e::XvfbSession> xvfb_;
 };
 
 TEST_F(ShowEndToEnd, ShowCoversScreenShowsFireworksAndEndsOnAKey) {

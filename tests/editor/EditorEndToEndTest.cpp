@@ -2,13 +2,13 @@
 // opens the editor, clicks recorded into the playing preview light it up, the list saved through
 // the File menu holds one row per click, and the show window plays that file where the clicks were.
 // The program runs from a temporary copy of its folder, so nothing is written beside the build.
-#include <QDir>
+#include "EndToEnd.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -24,53 +24,27 @@ constexpr int kScreenW = 1024, kScreenH = 768;
 class EditorEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << "end-to-end test skipped: " << tool << " is not installed (packages xvfb, xdotool, imagemagick)";
-    }
+    if (const QString tool = tv::e2e::MissingTool({"Xvfb", "xdotool", "import"}); !tool.isEmpty())
+      GTEST_SKIP() << "end-to-end test skipped: " << tool.toStdString() << " is not installed (packages xvfb, xdotool, imagemagick)";
     ASSERT_TRUE(dir_.isValid());
-    const QDir built = QFileInfo(QStringLiteral(TARVELLE_EXE)).dir();
-    exe_ = dir_.filePath(QStringLiteral("tarvelle"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELLE_EXE), exe_));
-    QFile::setPermissions(exe_, QFile::permissions(QStringLiteral(TARVELLE_EXE)));
-    for (const char* file : {"BigFire.wav", "Tarvelle.wav", "Tarvelle.hlp"}) QFile::copy(built.filePath(file), dir_.filePath(file));
-    QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
-    QDir(dir_.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(dir_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    int n = 190;
-    while (n < 290 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                       QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))))
-      ++n;
-    display_ = QStringLiteral(":%1").arg(n);
-    xvfb_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("%1x%2x24").arg(kScreenW).arg(kScreenH),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000) QThread::msleep(50);
-    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) GTEST_SKIP() << "Xvfb did not start";
+    exe_ = tv::e2e::CopyProgram(QStringLiteral(TARVELLE_EXE), dir_.path(), {"BigFire.wav", "Tarvelle.wav", "Tarvelle.hlp"});
+    ASSERT_FALSE(exe_.isEmpty()) << "cannot copy the program";
+    if (!xvfb_.start(190, 290, kScreenW, kScreenH)) GTEST_SKIP() << "Xvfb did not start";
+    display_ = xvfb_.display();
   }
 
   void TearDown() override {
-    for (QProcess* p : {&program_, &xvfb_}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->terminate();
-      if (!p->waitForFinished(3000)) {
-        p->kill();
-        p->waitForFinished(3000);
+    if (program_.state() != QProcess::NotRunning) {
+      program_.terminate();
+      if (!program_.waitForFinished(3000)) {
+        program_.kill();
+        program_.waitForFinished(3000);
       }
     }
+    xvfb_.stop();
   }
 
-  QProcessEnvironment env() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("tmp")));  // the single-instance socket
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
-    return env;
-  }
+  QProcessEnvironment env() const { return tv::e2e::ProgramEnv(display_, dir_.path()); }
 
   void start(const QStringList& args) {
     program_.setProcessEnvironment(env());
@@ -80,13 +54,7 @@ class EditorEndToEnd : public ::testing::Test {
     ASSERT_TRUE(program_.waitForStarted(5000));
   }
 
-  QString tool(const QString& program, const QStringList& args) const {
-    QProcess p;
-    p.setProcessEnvironment(env());
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
+  QString tool(const QString& program, const QStringList& args) const { return tv::e2e::RunTool(env(), program, args); }
   void xdo(const QStringList& args) const { tool(QStringLiteral("xdotool"), args); }
   void pause(int ms) const { QThread::msleep(static_cast<unsigned long>(ms)); }
 
@@ -143,7 +111,8 @@ class EditorEndToEnd : public ::testing::Test {
 
   QTemporaryDir dir_;
   QString exe_, display_;
-  QProcess xvfb_, program_;
+  tv::e2e::XvfbSession xvfb_;
+  QProcess program_;
 };
 
 // A list file's rows as (Left, Top), read from its CR LF lines; nullopt when it is no list.

@@ -1,0 +1,107 @@
+#pragma once
+// Helpers for tests that run the real program under Xvfb and drive it with xdotool: a private X
+// server on a free display, a copy of the program's folder in a temporary folder (so nothing is
+// written beside the build), and the environment that points the program at both.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <initializer_list>
+
+namespace tv::e2e {
+
+// The first of `tools` that is not on the PATH, or empty when all are there.
+inline QString MissingTool(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return QString::fromLatin1(tool);
+  }
+  return {};
+}
+
+// An Xvfb server of its own, stopped when the session ends.
+class XvfbSession {
+ public:
+  XvfbSession() = default;
+  XvfbSession(const XvfbSession&) = delete;
+  XvfbSession& operator=(const XvfbSession&) = delete;
+  ~XvfbSession() { stop(); }
+
+  // Starts Xvfb on the first display number in [first, last) that has neither a socket nor a lock
+  // file (`last` when all of them are taken), with one width x height x 24 screen, and waits up to
+  // 10 s for its socket. False when the socket did not appear.
+  bool start(int first, int last, int width, int height) {
+    int n = first;
+    while (n < last && (QFile::exists(socketOf(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))) ++n;
+    display_ = QStringLiteral(":%1").arg(n);
+    process_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(socketOf(n)) && t.elapsed() < 10000) QThread::msleep(50);
+    return QFile::exists(socketOf(n));
+  }
+
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+
+  // ":N", valid after start().
+  const QString& display() const { return display_; }
+
+ private:
+  static QString socketOf(int n) { return QStringLiteral("/tmp/.X11-unix/X%1").arg(n); }
+
+  QProcess process_;
+  QString display_;
+};
+
+// Copies the built program and those of `files` that stand beside it into `dir` and makes the
+// folders "tmp" and "run" there for ProgramEnv. Answers the copy's path, empty when the program
+// could not be copied.
+inline QString CopyProgram(const QString& builtExe, const QString& dir, std::initializer_list<const char*> files) {
+  const QDir built = QFileInfo(builtExe).dir();
+  const QDir target(dir);
+  const QString exe = target.filePath(QStringLiteral("tarvelle"));
+  if (!QFile::copy(builtExe, exe)) return {};
+  QFile::setPermissions(exe, QFile::permissions(builtExe));
+  for (const char* file : files) QFile::copy(built.filePath(QString::fromLatin1(file)), target.filePath(QString::fromLatin1(file)));
+  target.mkpath(QStringLiteral("tmp"));
+  target.mkpath(QStringLiteral("run"));
+  QFile::setPermissions(target.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return exe;
+}
+
+// The environment for a program copied by CopyProgram into `dir`, on the X server `display`. The
+// single-instance socket lives under TMPDIR, so these copies meet no one else's.
+inline QProcessEnvironment ProgramEnv(const QString& display, const QString& dir) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("TMPDIR"), QDir(dir).filePath(QStringLiteral("tmp")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir(dir).filePath(QStringLiteral("run")));
+  return env;
+}
+
+// Runs a helper program (xdotool, import) to its end, at most 10 s, and answers its output.
+inline QString RunTool(const QProcessEnvironment& env, const QString& program, const QStringList& args) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace tv::e2e
