@@ -178,7 +178,9 @@ TEST_P(FieldPaste, OnlyWhatTheFieldCanHoldGoesIn) {
   QApplication::clipboard()->setText(QString::fromUtf8(GetParam().pasted));
   field->paste();
   EXPECT_EQ(field->text(), QString::fromUtf8(GetParam().afterUtf8));
-  if (GetParam().column >= 0) EXPECT_EQ(e.list().rows[0][static_cast<size_t>(GetParam().column)], Sjis(GetParam().afterUtf8));
+  if (GetParam().column >= 0) {
+    EXPECT_EQ(e.list().rows[0][static_cast<size_t>(GetParam().column)], Sjis(GetParam().afterUtf8));
+  }
 
   // The saved list keeps its shape: one row line of five fields.
   log_.saveFiles = {file(QStringLiteral("pasted.fwl"))};
