@@ -2,8 +2,6 @@
 // Wave playback over Qt Multimedia. One effect per file, loaded on first use.
 #include "SoundPort.h"
 
-#include <QObject>
-
 #include <map>
 #include <memory>
 #include <string>

@@ -3,7 +3,6 @@
 // "@topic <id> <title>" starts a topic, the lines up to the next one are its text, lines that
 // start with ";" are comments. The first topic is the contents page.
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 #include <vector>

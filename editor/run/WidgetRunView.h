@@ -5,7 +5,6 @@
 #include "EditorRunView.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
