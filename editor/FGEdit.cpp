@@ -45,7 +45,6 @@ const QString kCaptionNew = QStringLiteral("Velyraエディタ２");
 const QString kCaptionBase = QStringLiteral("Velyraエディタ");
 const QString kDefaultBanner = QStringLiteral("ここに文字を入力");
 
-
 QString toQ(const std::string& sjis) { return QString::fromStdU16String(SjisToUtf16(sjis)); }
 std::string toSjis(const QString& text) { return Utf16ToSjis(text.toStdU16String()); }
 
@@ -128,7 +127,7 @@ TfrmGEdit::TfrmGEdit(QWidget* parent, std::string settingsPath, std::string exeD
   model_->setBanner(toSjis(kDefaultBanner));
   TimFire = new QTimer(this);
   TimFire->setObjectName(QStringLiteral("TimFire"));
-  TimFire->setInterval(50);
+  TimFire->setInterval(EditorRun::kTimerIntervalMs);
 
   setObjectName(QStringLiteral("frmGEdit"));
   setWindowTitle(kCaptionNew);
