@@ -829,6 +829,8 @@ void TfrmGEdit::showPanelMessage(const std::string& sjis) {
 
 void TfrmGEdit::setCaption(const QString& caption) { setWindowTitle(caption); }
 
+void TfrmGEdit::showListCaption() { setCaption(kCaptionBase + QStringLiteral(" - ") + toQ(ListFileName)); }
+
 // ---------------------------------------------------------------- file commands
 
 bool TfrmGEdit::AskSaveChanges() {
@@ -904,7 +906,7 @@ bool TfrmGEdit::openInto(bool append) {
   if (append) {
     Modified = true;
   } else {
-    setCaption(kCaptionBase + QStringLiteral(" - ") + toQ(ListFileName));
+    showListCaption();
     Modified = false;
   }
   return true;
@@ -920,15 +922,17 @@ void TfrmGEdit::mnuLoadClick() {
   openInto(true);
 }
 
-bool TfrmGEdit::saveList() {
-  if (ListFileName.empty()) return saveListAs();
+bool TfrmGEdit::writeList() {
   syncBannerIn();
   const bool failed = WriteListFile(ListFileName, model_->list(), [this](const std::string& t) { showPanelMessage(t); });
   showPanelMessage({});
-  if (failed) {
-    prompts_->showError(this, QStringLiteral("保存に失敗しました"));
-    return false;
-  }
+  if (failed) prompts_->showError(this, QStringLiteral("保存に失敗しました"));
+  return !failed;
+}
+
+bool TfrmGEdit::saveList() {
+  if (ListFileName.empty()) return saveListAs();
+  if (!writeList()) return false;
   Modified = false;
   return true;
 }
@@ -945,14 +949,8 @@ bool TfrmGEdit::saveListAs() {
     if (answer == EditorPrompts::Answer::Yes) break;
   }
   ListFileName = chosenPathToSjis(chosen);
-  syncBannerIn();
-  const bool failed = WriteListFile(ListFileName, model_->list(), [this](const std::string& t) { showPanelMessage(t); });
-  showPanelMessage({});
-  if (failed) {
-    prompts_->showError(this, QStringLiteral("保存に失敗しました"));
-    return false;
-  }
-  setCaption(kCaptionBase + QStringLiteral(" - ") + toQ(ListFileName));
+  if (!writeList()) return false;
+  showListCaption();
   Modified = false;
   return true;
 }

@@ -173,8 +173,10 @@ class TfrmGEdit : public QMainWindow {
   void onFieldEntered(int column);
   void showChosenButtons();
   void setCaption(const QString& caption);
+  void showListCaption();  // the base caption with ListFileName
   bool saveList();    // save: false when it failed or was cancelled
   bool saveListAs();  // save as: likewise
+  bool writeList();   // writes ListFileName; false (error shown) when that failed
   bool openInto(bool append);
   void syncBannerIn();
   void showBanner();
