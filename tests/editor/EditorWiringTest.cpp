@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -20,9 +19,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTabWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +75,15 @@ class EditorWiring : public ::testing::Test {
   void tick(TfrmGEdit& e, int n = 1) {
     for (int i = 0; i < n; ++i) e.run().TimFireTimer();
     e.TimFire->stop();
+  }
+
+  // A press at `from`, one move to `to` with the left button held, the release there.
+  static void dragInPreview(TfrmGEdit& e, QPoint from, QPoint to) {
+    QTest::mousePress(e.pbxScreen, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), e.pbxScreen->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(e.pbxScreen, &move);
+    QTest::mouseRelease(e.pbxScreen, Qt::LeftButton, {}, to);
   }
 
   void key(TfrmGEdit& e, Qt::Key k) {
@@ -186,11 +195,7 @@ TEST_F(EditorWiring, DraggingWhileRecordingWritesARowPerMoveAndLaunchesIt) {
   e.chkFire->setChecked(true);
   QTest::mouseClick(e.sbnRec, Qt::LeftButton);
   e.TimFire->stop();
-  QTest::mousePress(e.pbxScreen, Qt::LeftButton, {}, QPoint(20, 20));
-  QMouseEvent move(QEvent::MouseMove, QPointF(30, 25), e.pbxScreen->mapToGlobal(QPointF(30, 25)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(e.pbxScreen, &move);
-  QTest::mouseRelease(e.pbxScreen, Qt::LeftButton, {}, QPoint(30, 25));
+  dragInPreview(e, QPoint(20, 20), QPoint(30, 25));
   e.TimFire->stop();
   const int sx = e.pbxScreen->scaleX();
   ASSERT_EQ(e.list().rowCount(), 2);
@@ -212,11 +217,7 @@ TEST_F(EditorWiring, WithoutDragLaunchingAMoveWithTheButtonHeldWritesNothing) {
   e.chkFire->setChecked(false);
   QTest::mouseClick(e.sbnRec, Qt::LeftButton);
   e.TimFire->stop();
-  QTest::mousePress(e.pbxScreen, Qt::LeftButton, {}, QPoint(20, 20));
-  QMouseEvent move(QEvent::MouseMove, QPointF(30, 25), e.pbxScreen->mapToGlobal(QPointF(30, 25)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(e.pbxScreen, &move);
-  QTest::mouseRelease(e.pbxScreen, Qt::LeftButton, {}, QPoint(30, 25));
+  dragInPreview(e, QPoint(20, 20), QPoint(30, 25));
   ASSERT_EQ(e.list().rowCount(), 1);
   EXPECT_EQ(e.list().rows[0][kColLeft], std::to_string(20 * 100 / e.pbxScreen->scaleX()));
   EXPECT_EQ(e.run().LaunchTicks(), 0);  // no tick ran for the move
