@@ -76,14 +76,18 @@ std::string EditorRun::glyphFor(int row) {
   return banner.substr(offset, 2);
 }
 
-void EditorRun::misfire(int row) {
+void EditorRun::showPlayedRows(int firstRow, int row) {
   setTimeBarMax(list_.rowCount() - 1);
   slbTimeChange(row);
-  view_.selectRows(row, row);
+  view_.selectRows(firstRow, row);
   view_.showCurrentRow();
   view_.updateRowStatus();
   refreshTimeBar();
   playRow_ = row + 1;
+}
+
+void EditorRun::misfire(int row) {
+  showPlayedRows(row, row);
   view_.setMessage(rowMessage(row, kEntryError));
   launchTicks_ = 0;
 }
@@ -116,13 +120,7 @@ bool EditorRun::launchRow(int firstRow) {
   }
 
   launchTicks_ = 0;
-  setTimeBarMax(list_.rowCount() - 1);
-  slbTimeChange(row);
-  view_.selectRows(firstRow, row);
-  view_.showCurrentRow();
-  view_.updateRowStatus();
-  refreshTimeBar();
-  playRow_ = row + 1;
+  showPlayedRows(firstRow, row);
   return true;
 }
 

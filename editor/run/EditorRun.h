@@ -88,6 +88,8 @@ class EditorRun {
   void launchPhase();
   bool launchRow(int firstRow);  // false: the row misfired and the launch phase ends
   void misfire(int row);
+  // The time bar on `row`, rows firstRow..row selected and shown; the next row to play after it.
+  void showPlayedRows(int firstRow, int row);
   void recordAt(int x, int y);
   void showTimeBar();
   void setButtons(const RunButtons& b);
