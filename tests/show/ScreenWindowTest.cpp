@@ -3,6 +3,7 @@
 
 #include "RasterCanvas.h"
 #include "Settings.h"
+#include "ShowTestSupport.h"
 #include "SjisText.h"
 
 #include <QApplication>
@@ -19,12 +20,7 @@
 namespace tv {
 namespace {
 
-ShowSettings QuietSettings() {
-  ShowSettings s = DefaultShowSettings("/nowhere/");
-  s.RandFlag = false;
-  for (int t = 1; t <= 9; ++t) s.sound.play[t] = false;
-  return s;
-}
+using test::QuietSettings;
 
 // A window closed with WA_DeleteOnClose goes at the next deferred-delete pass.
 bool ClosedAndDestroyed(QSignalSpy& destroyed) {

@@ -2,6 +2,7 @@
 #include "ShowSession.h"
 
 #include "ListFile.h"
+#include "ShowTestSupport.h"
 #include "SjisText.h"
 #include "TestDoubles.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using test::FakeGlyphRaster;
 using test::FakeSoundPort;
+using test::QuietSettings;
 using test::RecordingCanvas;
 using test::ScriptedRandom;
 
@@ -44,13 +46,6 @@ class FakeGate : public PasswordGate {
   }
   void setPointerVisible(bool v) override { pointer.push_back(v); }
 };
-
-ShowSettings QuietSettings() {
-  ShowSettings s = DefaultShowSettings("/nowhere/");
-  s.RandFlag = false;
-  for (int t = 1; t <= 9; ++t) s.sound.play[t] = false;
-  return s;
-}
 
 class ShowFixture : public ::testing::Test {
  protected:
