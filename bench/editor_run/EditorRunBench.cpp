@@ -4,8 +4,6 @@
 #include "EditorRun.h"
 #include "ListFile.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,12 +63,3 @@ void BM_EditorFrame(benchmark::State& state) {
 BENCHMARK(BM_EditorFrame)->Arg(1)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
