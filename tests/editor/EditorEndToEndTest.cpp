@@ -13,8 +13,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 

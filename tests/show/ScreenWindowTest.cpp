@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace tv {
 namespace {
 

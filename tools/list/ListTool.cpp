@@ -5,7 +5,6 @@
 #include "SjisText.h"
 
 #include <ostream>
-#include <sstream>
 
 namespace tv {
 namespace {
