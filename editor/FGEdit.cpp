@@ -52,6 +52,14 @@ std::string toSjis(const QString& text) { return Utf16ToSjis(text.toStdU16String
 // typing is limited: a longer text put in by the program (a cell read from a file) is shown whole.
 int typedLimitOf(int column) { return column == 0 ? 3 : 4; }
 
+// A layout whose items touch each other and its widget's edges.
+template <class Layout>
+Layout* gapless(Layout* layout) {
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
 QWidget* panel(QWidget* parent, const char* name) {
   auto* w = new QWidget(parent);
   w->setObjectName(QString::fromLatin1(name));
@@ -156,9 +164,7 @@ void TfrmGEdit::setPrompts(std::unique_ptr<EditorPrompts> prompts) {
 
 void TfrmGEdit::buildLayout() {
   auto* central = panel(this, "pnlClient");
-  auto* outer = new QVBoxLayout(central);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
+  auto* outer = gapless(new QVBoxLayout(central));
 
   // Text bar: the banner line, always as wide as the bar.
   pnlText = panel(central, "pnlText");
@@ -172,17 +178,13 @@ void TfrmGEdit::buildLayout() {
   textLayout->addWidget(edtText);
   outer->addWidget(pnlText);
 
-  auto* middle = new QHBoxLayout;
-  middle->setContentsMargins(0, 0, 0, 0);
-  middle->setSpacing(0);
+  auto* middle = gapless(new QHBoxLayout);
   outer->addLayout(middle, 1);
 
   // List pane: run bar, list area (field bar, grid, list status bar), size bar.
   pnlLeft = panel(central, "pnlLeft");
   pnlLeft->setFixedWidth(kListPaneWidth);
-  auto* left = new QVBoxLayout(pnlLeft);
-  left->setContentsMargins(0, 0, 0, 0);
-  left->setSpacing(0);
+  auto* left = gapless(new QVBoxLayout(pnlLeft));
   middle->addWidget(pnlLeft);
 
   pnlRun = panel(pnlLeft, "pnlRun");
@@ -205,9 +207,7 @@ void TfrmGEdit::buildLayout() {
   left->addWidget(pnlRun);
 
   pnlList = panel(pnlLeft, "pnlList");
-  auto* listLayout = new QVBoxLayout(pnlList);
-  listLayout->setContentsMargins(0, 0, 0, 0);
-  listLayout->setSpacing(0);
+  auto* listLayout = gapless(new QVBoxLayout(pnlList));
   left->addWidget(pnlList, 1);
 
   pnlTop = panel(pnlList, "pnlTop");
@@ -316,9 +316,7 @@ void TfrmGEdit::buildLayout() {
   left->addWidget(pnlStatus);
 
   // Right side: tool bar over the preview.
-  auto* right = new QVBoxLayout;
-  right->setContentsMargins(0, 0, 0, 0);
-  right->setSpacing(0);
+  auto* right = gapless(new QVBoxLayout);
   middle->addLayout(right, 1);
 
   pnlTool = panel(central, "pnlTool");
@@ -367,9 +365,7 @@ void TfrmGEdit::buildLayout() {
   // Time bar: the scroll bar over the labels "1", lblNow (centred) and lblMax.
   pnlTime = panel(central, "pnlTime");
   pnlTime->setFixedHeight(27);
-  auto* timeLayout = new QVBoxLayout(pnlTime);
-  timeLayout->setContentsMargins(0, 0, 0, 0);
-  timeLayout->setSpacing(0);
+  auto* timeLayout = gapless(new QVBoxLayout(pnlTime));
   slbTime = new QScrollBar(Qt::Horizontal, pnlTime);
   slbTime->setObjectName(QStringLiteral("slbTime"));
   slbTime->setFixedHeight(12);
