@@ -25,9 +25,11 @@ class EditorEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const QString tool = tv::e2e::MissingTool({"Xvfb", "xdotool", "import"}); !tool.isEmpty())
-      GTEST_SKIP() << "end-to-end test skipped: " << tool.toStdString() << " is not installed (packages xvfb, xdotool, imagemagick)";
+      GTEST_SKIP() << "end-to-end test skipped: " << tool.toStdString()
+                   << " is not installed (packages xvfb, xdotool, imagemagick)";
     ASSERT_TRUE(dir_.isValid());
-    exe_ = tv::e2e::CopyProgram(QStringLiteral(TARVELLE_EXE), dir_.path(), {"BigFire.wav", "Tarvelle.wav", "Tarvelle.hlp"});
+    exe_ = tv::e2e::CopyProgram(QStringLiteral(TARVELLE_EXE), dir_.path(),
+                                {"BigFire.wav", "Tarvelle.wav", "Tarvelle.hlp"});
     ASSERT_FALSE(exe_.isEmpty()) << "cannot copy the program";
     if (!xvfb_.start(190, 290, kScreenW, kScreenH)) GTEST_SKIP() << "Xvfb did not start";
     display_ = xvfb_.display();

@@ -77,7 +77,10 @@ inline QString CopyProgram(const QString& builtExe, const QString& dir, std::ini
   const QString exe = target.filePath(QStringLiteral("tarvelle"));
   if (!QFile::copy(builtExe, exe)) return {};
   QFile::setPermissions(exe, QFile::permissions(builtExe));
-  for (const char* file : files) QFile::copy(built.filePath(QString::fromLatin1(file)), target.filePath(QString::fromLatin1(file)));
+  for (const char* file : files) {
+    const QString name = QString::fromLatin1(file);
+    QFile::copy(built.filePath(name), target.filePath(name));
+  }
   target.mkpath(QStringLiteral("tmp"));
   target.mkpath(QStringLiteral("run"));
   QFile::setPermissions(target.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
