@@ -5,7 +5,7 @@
 #include "EditorEntry.h"
 #include "FontList.h"
 #include "QtSoundPort.h"
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -54,7 +54,6 @@ const char* const kColorLabels[10] = {
 const char* const kColorItems[10] = {"ランダム", "赤", "緑", "青", "黄", "紫", "水色", "白", "黒", "虹色"};
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString FromSjis(const std::string& s) { return QString::fromStdU16String(SjisToUtf16(s)); }
 
 QStringList QtFilters(const char* pipeFilter) {
   QStringList out;
@@ -372,7 +371,7 @@ void TfrmMain::FormActivate() {
 
 void TfrmMain::setFieldText(QLineEdit* field, std::string& loaded, const std::string& sjis) {
   loaded = sjis;
-  field->setText(FromSjis(sjis));
+  field->setText(QStringFromSjis(sjis));
   field->setCursorPosition(0);  // show the start of a long path
 }
 
@@ -404,7 +403,7 @@ void TfrmMain::applyControls(const DialogControls& c) {
   {
     const QSignalBlocker block(cmbFont);
     cmbFont->clear();
-    for (const std::string& name : fontNames_) cmbFont->addItem(FromSjis(name));
+    for (const std::string& name : fontNames_) cmbFont->addItem(QStringFromSjis(name));
     cmbFont->setCurrentIndex(c.cmbFont);
   }
   if (c.pressedColor >= 0 && c.pressedColor < kColorCodes) sbnColor[c.pressedColor]->setChecked(true);
@@ -448,7 +447,7 @@ bool TfrmMain::IniRecord() {
   if (!out.failed) return true;
   const std::string file = out.file.empty() ? settingsPath_ : out.file;
   QMessageBox::critical(this, kCaption,
-                        U("設定ファイルに書き込めませんでした。") + QStringLiteral("\n\n") + FromSjis(file));
+                        U("設定ファイルに書き込めませんでした。") + QStringLiteral("\n\n") + QStringFromSjis(file));
   return false;
 }
 
@@ -481,7 +480,7 @@ bool TfrmMain::runOpenDialog(QString& chosen) {
 }
 
 void TfrmMain::btnOpenClick() {
-  QString dir = FromSjis(exeDir_);
+  QString dir = QStringFromSjis(exeDir_);
   while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QDir::separator()))) dir.chop(1);
   OpenDialog1->setDirectory(dir);
   QString chosen;
@@ -497,7 +496,7 @@ void TfrmMain::btnSound1Click(int row) {
 
 void TfrmMain::sbnSound1Click(int row) {
   const std::string path = soundPathOf(row);
-  if (path.empty() || !QFileInfo::exists(FromSjis(path))) return;
+  if (path.empty() || !QFileInfo::exists(QStringFromSjis(path))) return;
   sound_->play(path, false);
 }
 

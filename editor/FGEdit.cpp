@@ -7,7 +7,7 @@
 #include "ListGrid.h"
 #include "QtSoundPort.h"
 #include "RowCommands.h"
-#include "SjisText.h"
+#include "SjisQt.h"
 #include "UpDownKeys.h"
 #include "WidgetRunView.h"
 
@@ -44,9 +44,6 @@ namespace {
 const QString kCaptionNew = QStringLiteral("Velyraエディタ２");
 const QString kCaptionBase = QStringLiteral("Velyraエディタ");
 const QString kDefaultBanner = QStringLiteral("ここに文字を入力");
-
-QString toQ(const std::string& sjis) { return QString::fromStdU16String(SjisToUtf16(sjis)); }
-std::string toSjis(const QString& text) { return Utf16ToSjis(text.toStdU16String()); }
 
 // How many characters may be typed into the Time (column 0), Left and Top fields (3, 4). Only
 // typing is limited: a longer text put in by the program (a cell read from a file) is shown whole.
@@ -132,7 +129,7 @@ TfrmGEdit::TfrmGEdit(QWidget* parent, std::string settingsPath, std::string exeD
   prompts_ = std::make_unique<QtEditorPrompts>();
   rowBuffer_ = &ProgramRowBuffer();
   model_ = new ProgramListModel(this);
-  model_->setBanner(toSjis(kDefaultBanner));
+  model_->setBanner(SjisFromQString(kDefaultBanner));
   TimFire = new QTimer(this);
   TimFire->setObjectName(QStringLiteral("TimFire"));
   TimFire->setInterval(EditorRun::kTimerIntervalMs);
@@ -255,7 +252,7 @@ void TfrmGEdit::buildLayout() {
     box->setGeometry(specs[column].fieldX, 12, specs[column].fieldWidth, 20);
     box->setToolTip(QString::fromUtf8(specs[column].hint));
     box->setEditable(false);
-    for (const std::string& n : names) box->addItem(toQ(n));
+    for (const std::string& n : names) box->addItem(QStringFromSjis(n));
     box->view()->setMinimumWidth(60);
     // The field is narrow: a slim arrow leaves room for the name.
     box->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; }"
@@ -535,7 +532,7 @@ void TfrmGEdit::wireRun() {
   // character of its own.
   cb.bannerText = [this] {
     const std::string& stored = model_->list().banner;
-    return toQ(stored) == edtText->text() ? stored : toSjis(edtText->text());
+    return QStringFromSjis(stored) == edtText->text() ? stored : SjisFromQString(edtText->text());
   };
 
   runView_ = std::make_unique<WidgetRunView>(w, std::move(cb));
@@ -729,7 +726,7 @@ void TfrmGEdit::onFieldEdited(int column) {
   const auto* field = static_cast<QLineEdit*>(fieldOf(column));
   const int row = currentRow();
   if (field->text() == model_->cellText(row, column)) return;
-  model_->setCell(row, column, toSjis(field->text()));
+  model_->setCell(row, column, SjisFromQString(field->text()));
   Modified = true;
 }
 
@@ -819,13 +816,13 @@ void TfrmGEdit::mnuColorPClick() { sbnColorClick(PreviousChoice(ChosenColor)); }
 // ---------------------------------------------------------------- messages and captions
 
 void TfrmGEdit::showPanelMessage(const std::string& sjis) {
-  stbMainPanels[2]->setText(toQ(sjis));
+  stbMainPanels[2]->setText(QStringFromSjis(sjis));
   stbMainPanels[2]->repaint();
 }
 
 void TfrmGEdit::setCaption(const QString& caption) { setWindowTitle(caption); }
 
-void TfrmGEdit::showListCaption() { setCaption(kCaptionBase + QStringLiteral(" - ") + toQ(ListFileName)); }
+void TfrmGEdit::showListCaption() { setCaption(kCaptionBase + QStringLiteral(" - ") + QStringFromSjis(ListFileName)); }
 
 // ---------------------------------------------------------------- file commands
 
@@ -843,16 +840,16 @@ bool TfrmGEdit::AskSaveChanges() {
 
 void TfrmGEdit::syncBannerIn() {
   // The banner's bytes stay as read unless the user has changed the line.
-  if (toQ(model_->list().banner) != edtText->text()) model_->setBanner(toSjis(edtText->text()));
+  if (QStringFromSjis(model_->list().banner) != edtText->text()) model_->setBanner(SjisFromQString(edtText->text()));
 }
 
 void TfrmGEdit::showBanner() {
-  const QString banner = toQ(model_->list().banner);
+  const QString banner = QStringFromSjis(model_->list().banner);
   if (edtText->text() != banner) edtText->setText(banner);
 }
 
 std::string TfrmGEdit::chosenPathToSjis(const QString& path) const {
-  return toSjis(QDir::toNativeSeparators(path));
+  return SjisFromQString(QDir::toNativeSeparators(path));
 }
 
 void TfrmGEdit::mnuNewClick() {
@@ -865,14 +862,14 @@ void TfrmGEdit::mnuNewClick() {
   setCurrentCell(0, column);  // shows row 0
   ListFileName.clear();
   edtText->setText(kDefaultBanner);
-  model_->setBanner(toSjis(kDefaultBanner));
+  model_->setBanner(SjisFromQString(kDefaultBanner));
   UpdateRowStatus();
   setCaption(kCaptionBase);
   Modified = false;
 }
 
 bool TfrmGEdit::openInto(bool append) {
-  QString folder = toQ(exeDir_);
+  QString folder = QStringFromSjis(exeDir_);
   while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
     folder.chop(1);
   const QString chosen = prompts_->chooseOpenFile(this, folder);
@@ -973,7 +970,7 @@ bool TfrmGEdit::FormCloseQuery() {
   present.TextBar = viewOptions.TextBar;
   const WriteOutcome outcome = WriteEditSettings(settingsPath_, present);
   if (outcome.failed)
-    prompts_->showError(this, QStringLiteral("設定ファイルに書き込めませんでした\r\r") + toQ(outcome.file));
+    prompts_->showError(this, QStringLiteral("設定ファイルに書き込めませんでした\r\r") + QStringFromSjis(outcome.file));
   emit closing();
   return true;
 }

@@ -1,7 +1,7 @@
 #include "ProgramListModel.h"
 
 #include "RowCommands.h"
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ const std::string kNoCell;
 QString toUnicode(const std::string& sjis) {
   if (std::all_of(sjis.begin(), sjis.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return QString::fromLatin1(sjis.data(), static_cast<qsizetype>(sjis.size()));
-  return QString::fromStdU16String(SjisToUtf16(sjis));
+  return QStringFromSjis(sjis);
 }
 }  // namespace
 

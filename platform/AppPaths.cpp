@@ -1,6 +1,6 @@
 #include "AppPaths.h"
 
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +10,7 @@ namespace tv {
 std::string ExecutableDir() {
   QString dir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
   if (!dir.endsWith(QDir::separator())) dir += QDir::separator();
-  return Utf16ToSjis(dir.toStdU16String());
+  return SjisFromQString(dir);
 }
 
 std::string SettingsPath() { return ExecutableDir() + "Tarvelle.ini"; }

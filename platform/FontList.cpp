@@ -1,6 +1,6 @@
 #include "FontList.h"
 
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -37,7 +37,7 @@ std::vector<std::string> ScreenFontNames() {
   std::vector<std::string> names;
   for (const QString& f : QFontDatabase::families()) {
     if (QFontDatabase::isPrivateFamily(f)) continue;
-    names.push_back(Utf16ToSjis(f.toStdU16String()));
+    names.push_back(SjisFromQString(f));
   }
   for (const Alias& a : Aliases()) names.push_back(Utf8ToSjis(a.nameUtf8));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -54,7 +54,7 @@ QString FontFamilyFor(const std::string& sjisName) {
   for (const Alias& a : Aliases()) {
     if (sjisName == Utf8ToSjis(a.nameUtf8)) return FirstInstalled(a.faces);
   }
-  return QString::fromStdU16String(SjisToUtf16(sjisName));
+  return QStringFromSjis(sjisName);
 }
 
 QFont FontForName(const std::string& sjisName, int pixelSize) {

@@ -1,6 +1,6 @@
 #include "QtGlyphRaster.h"
 
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -32,7 +32,7 @@ QImage QtGlyphRaster::rasterImage(const std::string& sjis) const {
   p.setRenderHint(QPainter::TextAntialiasing, false);
   p.setFont(font_);
   p.setPen(Qt::black);
-  p.drawText(0, QFontMetrics(font_).ascent(), QString::fromStdU16String(SjisToUtf16(sjis)));
+  p.drawText(0, QFontMetrics(font_).ascent(), QStringFromSjis(sjis));
   p.end();
   return img;
 }

@@ -1,6 +1,6 @@
 #include "QtSoundPort.h"
 
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -26,7 +26,7 @@ void QtSoundPort::stopAll() {
 void QtSoundPort::play(const std::string& sjisPath, bool noStop) {
   if (noStop && isPlaying()) return;
   stopAll();
-  const QString path = QString::fromStdU16String(SjisToUtf16(sjisPath));
+  const QString path = QStringFromSjis(sjisPath);
   if (!QFileInfo(path).isFile()) {
     QApplication::beep();  // the platform's default sound
     return;

@@ -1,6 +1,6 @@
 #include "RasterCanvas.h"
 
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -222,7 +222,7 @@ void RasterCanvas::glyphOutTextPath(int x, int y, Glyph g) {
 
 void RasterCanvas::textOut(int x, int y, const std::string& sjis) {
   if (Far(x, y)) return;
-  const QString text = QString::fromStdU16String(SjisToUtf16(sjis));
+  const QString text = QStringFromSjis(sjis);
   QFontMetrics fm(font_);
   const QRect box(x, y, fm.horizontalAdvance(text), fm.height());
   QPainter p(&image_);

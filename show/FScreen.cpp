@@ -8,7 +8,7 @@
 #include "QtSoundPort.h"
 #include "RasterCanvas.h"
 #include "ScreenSaverServices.h"
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -42,7 +42,7 @@ QSize ScreenSize() {
 
 std::string FirstArgument() {
   const QStringList args = QCoreApplication::arguments();
-  return args.size() > 1 ? Utf16ToSjis(args.at(1).toStdU16String()) : std::string();
+  return args.size() > 1 ? SjisFromQString(args.at(1)) : std::string();
 }
 
 }  // namespace

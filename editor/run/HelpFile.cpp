@@ -1,7 +1,7 @@
 #include "HelpFile.h"
 
 #include "AppPaths.h"
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -46,13 +46,13 @@ std::optional<HelpFile> HelpFile::load(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   const std::string sjis(bytes.constData(), static_cast<size_t>(bytes.size()));
-  HelpFile help = parse(QString::fromStdU16String(SjisToUtf16(sjis)));
+  HelpFile help = parse(QStringFromSjis(sjis));
   if (help.topics_.empty()) return std::nullopt;
   return help;
 }
 
 QString HelpFile::defaultPath() {
-  return QString::fromStdU16String(SjisToUtf16(ExecutableDir())) + QString::fromLatin1(kHelpFileName);
+  return QStringFromSjis(ExecutableDir()) + QString::fromLatin1(kHelpFileName);
 }
 
 int HelpFile::indexOf(const QString& id) const {

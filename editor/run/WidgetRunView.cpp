@@ -2,7 +2,7 @@
 
 #include "EditorPreview.h"
 #include "RunMenus.h"
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,8 +19,6 @@
 
 namespace tv {
 namespace {
-
-QString FromSjis(const std::string& sjis) { return QString::fromStdU16String(SjisToUtf16(sjis)); }
 
 void SetDown(QAbstractButton* b, bool down) {
   if (!b) return;
@@ -183,17 +181,17 @@ void WidgetRunView::setModified() {
 
 std::string WidgetRunView::bannerText() const {
   if (cb_.bannerText) return cb_.bannerText();
-  return w_.edtText ? Utf16ToSjis(w_.edtText->text().toStdU16String()) : std::string();
+  return w_.edtText ? SjisFromQString(w_.edtText->text()) : std::string();
 }
 bool WidgetRunView::dragFireAllowed() const { return w_.chkFire && w_.chkFire->isChecked(); }
 int WidgetRunView::chosenType() const { return cb_.chosenType ? cb_.chosenType() : 1; }
 int WidgetRunView::chosenColor() const { return cb_.chosenColor ? cb_.chosenColor() : 1; }
 
 void WidgetRunView::setStatusWord(const std::string& sjis) {
-  if (w_.statusWord) w_.statusWord->setText(FromSjis(sjis));
+  if (w_.statusWord) w_.statusWord->setText(QStringFromSjis(sjis));
 }
 void WidgetRunView::setMessage(const std::string& sjis) {
-  if (w_.message) w_.message->setText(FromSjis(sjis));
+  if (w_.message) w_.message->setText(QStringFromSjis(sjis));
 }
 
 void WidgetRunView::showTimeBar(int maximum, int position, const std::string& now, const std::string& max) {

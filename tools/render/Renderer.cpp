@@ -7,7 +7,7 @@
 #include "RasterCanvas.h"
 #include "Settings.h"
 #include "ShowSession.h"
-#include "SjisText.h"
+#include "SjisQt.h"
 
 #include <QFileInfo>
 
@@ -15,7 +15,7 @@ namespace tv::render {
 namespace {
 
 // A command-line path (local 8-bit) as the Shift-JIS path that settings and list files hold.
-std::string SjisPath(const QString& path) { return Utf16ToSjis(path.toStdU16String()); }
+std::string SjisPath(const QString& path) { return SjisFromQString(path); }
 
 }  // namespace
 
