@@ -2,6 +2,8 @@
 #include "CommandLine.h"
 #include "ConfigEntry.h"
 #include "FScreen.h"
+#include "HackMain.h"
+#include "HackOptions.h"
 #include "ScreenSaverServices.h"
 #include "SingleInstance.h"
 
@@ -12,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,10 @@ void RunMainWindow(QApplication& app, QWidget* window, bool fullScreen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Hack mode (inside a screen-saver daemon's window) runs beside other copies: no single instance.
+  if (const std::vector<std::string> args(argv + 1, argv + argc); tv::IsHackCommandLine(args)) {
+    return tv::RunHackMode(argc, argv, args);
+  }
   // Windowless work first: a display is needed only once a window is asked for.
   auto core = std::make_unique<QCoreApplication>(argc, argv);
   if (tv::SingleInstance::AskRunningCopyToRaise()) return 0;

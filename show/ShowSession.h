@@ -97,6 +97,12 @@ class ShowSession {
   ProgramList& list() { return list_; }  // the hidden grid sgdList and banner field edtText
   int width() const { return width_; }
   int height() const { return height_; }
+  // The window's new size (hack mode follows its window): random launches and the banner grid use
+  // it from the next tick; the bursts under way go on where they are.
+  void resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
 
   bool FrameStarted = false;
   bool CloseLocked = false;

@@ -1,0 +1,41 @@
+#pragma once
+// A window that someone else owns (a screen-saver daemon's window, or the root window) and that
+// hack mode draws into directly: no window of our own, no input selected, no grab. It reports the
+// window's size changes, the parts that need drawing again and its destruction.
+#include <QImage>
+#include <QRegion>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+struct HackWindowEvent {
+  enum class Kind { Resized, Exposed, Gone };
+  Kind kind;
+  QSize size;  // Resized: the new size
+  QRect rect;  // Exposed: the part to draw again
+};
+
+class HackWindow {
+ public:
+  virtual ~HackWindow() = default;
+  // The window's size in pixels, as last known.
+  virtual QSize size() const = 0;
+  // A descriptor that becomes readable when events may be waiting; -1 when there is none.
+  virtual int eventDescriptor() const = 0;
+  // Reads what has arrived, without waiting.
+  virtual std::vector<HackWindowEvent> takeEvents() = 0;
+  // Copies the parts `region` of `image` (RGB32, window coordinates) onto the window.
+  virtual void draw(const QImage& image, const QRegion& region) = 0;
+};
+
+// Opens the window `id` on the display of $DISPLAY, or the root window when `id` is empty.
+// Null with `error` set when there is no display or no such window.
+std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error);
+
+}  // namespace tv

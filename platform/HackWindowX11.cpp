@@ -1,0 +1,247 @@
+// Hack mode on X11, over xcb: a connection of its own to $DISPLAY, the given window (or the root
+// window) watched for StructureNotify (size, destruction) and Exposure, and the canvas copied onto
+// it with PutImage in bands that fit the server's request size. Nothing else is selected: the
+// daemon that owns the window owns the keyboard and the pointer too.
+#include "HackWindow.h"
+
+#include <QtEndian>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace tv {
+namespace {
+
+constexpr uint8_t kBadWindow = 3;
+constexpr uint8_t kBadDrawable = 9;
+
+std::string Hex(uint32_t id) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%x", id);
+  return buf;
+}
+
+// How canvas pixels (0xffRRGGBB in host order) become the window's pixels.
+enum class PixelForm {
+  Rgb32,         // 32 bits per pixel, 8-8-8 masks, the server's byte order is ours
+  Rgb32Swapped,  // the same with the other byte order
+  Rgb16,         // 16 bits per pixel, 5-6-5 masks, the server's byte order is ours
+};
+
+class XcbHackWindow : public HackWindow {
+ public:
+  XcbHackWindow(xcb_connection_t* c, xcb_window_t w, uint8_t depth, PixelForm form, QSize size)
+      : c_(c), w_(w), depth_(depth), form_(form), size_(size) {
+    gc_ = xcb_generate_id(c_);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(c_, gc_, w_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    // Each PutImage stays well below the largest request (4-byte units) the server takes.
+    const uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c_)) * 4;
+    maxPayload_ = static_cast<size_t>(std::min<uint64_t>(maxBytes > 1024 ? maxBytes - 512 : 1024, 1u << 20));
+    xcb_flush(c_);
+  }
+
+  ~XcbHackWindow() override {
+    if (!xcb_connection_has_error(c_)) xcb_free_gc(c_, gc_);
+    xcb_disconnect(c_);
+  }
+
+  QSize size() const override { return size_; }
+  int eventDescriptor() const override { return xcb_get_file_descriptor(c_); }
+
+  std::vector<HackWindowEvent> takeEvents() override {
+    std::vector<HackWindowEvent> out;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+      switch (e->response_type & 0x7f) {
+        case 0: {  // an error of a request without reply: the window has gone under our feet
+          const auto* err = reinterpret_cast<const xcb_generic_error_t*>(e);
+          if ((err->error_code == kBadWindow || err->error_code == kBadDrawable) && err->resource_id == w_) {
+            gone(out);
+          }
+          break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+          const auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+          const QSize s(ev->width, ev->height);
+          if (ev->window == w_ && s != size_) {
+            size_ = s;
+            out.push_back({HackWindowEvent::Kind::Resized, s, {}});
+          }
+          break;
+        }
+        case XCB_DESTROY_NOTIFY:
+          if (reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == w_) gone(out);
+          break;
+        case XCB_EXPOSE: {
+          const auto* ev = reinterpret_cast<const xcb_expose_event_t*>(e);
+          if (ev->window == w_) out.push_back({HackWindowEvent::Kind::Exposed, {}, QRect(ev->x, ev->y, ev->width, ev->height)});
+          break;
+        }
+        default:
+          break;
+      }
+      std::free(e);
+    }
+    if (xcb_connection_has_error(c_)) gone(out);  // the display went away
+    return out;
+  }
+
+  void draw(const QImage& image, const QRegion& region) override {
+    if (gone_) return;
+    const QRect bounds = image.rect() & QRect(QPoint(0, 0), size_);
+    const int bytesPerPixel = form_ == PixelForm::Rgb16 ? 2 : 4;
+    for (const QRect& r0 : region) {
+      const QRect r = r0 & bounds;
+      if (r.isEmpty()) continue;
+      const size_t rowBytes = (static_cast<size_t>(r.width()) * bytesPerPixel + 3) & ~size_t(3);  // 32-bit scan-line pad
+      const int bandRows = static_cast<int>(std::max<size_t>(1, maxPayload_ / rowBytes));
+      for (int y = r.top(); y <= r.bottom(); y += bandRows) {
+        const int rows = std::min(bandRows, r.bottom() + 1 - y);
+        buffer_.assign(rowBytes * static_cast<size_t>(rows), 0);
+        for (int i = 0; i < rows; ++i) {
+          const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y + i)) + r.left();
+          uint8_t* dst = buffer_.data() + rowBytes * static_cast<size_t>(i);
+          convertRow(src, dst, r.width());
+        }
+        if (buffer_.size() > maxPayload_) break;  // a single row wider than any request: not drawable
+        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w_, gc_, static_cast<uint16_t>(r.width()),
+                      static_cast<uint16_t>(rows), static_cast<int16_t>(r.left()), static_cast<int16_t>(y), 0, depth_,
+                      static_cast<uint32_t>(buffer_.size()), buffer_.data());
+      }
+    }
+    xcb_flush(c_);
+  }
+
+ private:
+  void gone(std::vector<HackWindowEvent>& out) {
+    if (gone_) return;
+    gone_ = true;
+    out.push_back({HackWindowEvent::Kind::Gone, {}, {}});
+  }
+
+  void convertRow(const uint32_t* src, uint8_t* dst, int n) const {
+    switch (form_) {
+      case PixelForm::Rgb32:
+        std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+        break;
+      case PixelForm::Rgb32Swapped:
+        for (int i = 0; i < n; ++i) {
+          const uint32_t v = qbswap(src[i] & 0xffffffu);
+          std::memcpy(dst + 4 * i, &v, 4);
+        }
+        break;
+      case PixelForm::Rgb16:
+        for (int i = 0; i < n; ++i) {
+          const uint32_t p = src[i];
+          const auto v = static_cast<uint16_t>(((p >> 8) & 0xf800) | ((p >> 5) & 0x07e0) | ((p >> 3) & 0x001f));
+          std::memcpy(dst + 2 * i, &v, 2);
+        }
+        break;
+    }
+  }
+
+  xcb_connection_t* c_;
+  xcb_window_t w_;
+  xcb_gcontext_t gc_ = 0;
+  uint8_t depth_;
+  PixelForm form_;
+  QSize size_;
+  size_t maxPayload_ = 0;
+  bool gone_ = false;
+  std::vector<uint8_t> buffer_;
+};
+
+const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
+  for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s)) {
+    for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
+      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+        if (v.data->visual_id == id) return v.data;
+      }
+    }
+  }
+  return nullptr;
+}
+
+int BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+    if (f.data->depth == depth) return f.data->bits_per_pixel;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    error = "no X display: DISPLAY is not set";
+    return nullptr;
+  }
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    error = std::string("cannot open the X display ") + display;
+    return nullptr;
+  }
+  const auto fail = [&](const std::string& why) -> std::unique_ptr<HackWindow> {
+    error = why;
+    xcb_disconnect(c);
+    return nullptr;
+  };
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  xcb_window_t w = 0;
+  if (id) {
+    if (*id > 0xffffffffu) return fail("no such window: " + std::to_string(*id));
+    w = static_cast<xcb_window_t>(*id);
+  } else {
+    auto s = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && s.rem; ++i) xcb_screen_next(&s);
+    if (!s.rem) return fail("the X display has no screen " + std::to_string(screenNumber));
+    w = s.data->root;
+  }
+
+  // Events first, then the size: a resize or destruction between the two is not missed.
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
+  if (xcb_generic_error_t* err = xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &mask))) {
+    std::free(err);
+    return fail("no such window: " + Hex(w));
+  }
+  xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+  xcb_get_window_attributes_reply_t* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+  if (!geo || !attrs) {
+    std::free(geo);
+    std::free(attrs);
+    return fail("no such window: " + Hex(w));
+  }
+  const QSize size(geo->width, geo->height);
+  const uint8_t depth = geo->depth;
+  const xcb_visualid_t visualId = attrs->visual;
+  std::free(geo);
+  std::free(attrs);
+
+  const xcb_visualtype_t* visual = FindVisual(setup, visualId);
+  const int bpp = BitsPerPixel(setup, depth);
+  const bool ourOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+  std::optional<PixelForm> form;
+  if (visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+    if (bpp == 32 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff) {
+      form = ourOrder ? PixelForm::Rgb32 : PixelForm::Rgb32Swapped;
+    } else if (bpp == 16 && ourOrder && visual->red_mask == 0xf800 && visual->green_mask == 0x07e0 &&
+               visual->blue_mask == 0x001f) {
+      form = PixelForm::Rgb16;
+    }
+  }
+  if (!form) {
+    return fail("the window " + Hex(w) + " has a visual this program cannot draw on (depth " + std::to_string(depth) +
+                ", " + std::to_string(bpp) + " bits per pixel); a 24-bit TrueColor visual is needed");
+  }
+  return std::make_unique<XcbHackWindow>(c, w, depth, *form, size);
+}
+
+}  // namespace tv

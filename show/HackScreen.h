@@ -1,0 +1,67 @@
+#pragma once
+// Hack mode's show: the same ShowSession as the full-screen show run, drawn into a window that a
+// screen-saver daemon owns (HackWindow) instead of a window of our own. No input reaches it (the
+// daemon ends the show), so mouse play is off and nothing closes it but the daemon: a signal or
+// the window's destruction. It follows the window's size: the canvas keeps what overlaps and the
+// new area is black, and random launches and the banner grid use the new size from the next tick.
+#include "ShowSession.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace tv {
+
+class HackWindow;
+class RasterCanvas;
+class MtRandom;
+class QtSoundPort;
+class QtGlyphRaster;
+
+class HackScreen : public QObject {
+  Q_OBJECT
+
+ public:
+  // `settings` as the show run takes them (hack-mode overrides applied); `sound`: play the launch
+  // sounds, else the show is silent.
+  HackScreen(ShowSettings settings, std::unique_ptr<HackWindow> window, bool sound, QObject* parent = nullptr);
+  ~HackScreen() override;
+
+  // The activation work of the show run: seed, reset, banner state, the list's load, then the
+  // frame timer. A list that cannot be loaded is reported on the error output and the show plays
+  // random launches instead, as the show run does after its error box.
+  void start();
+  // One tick, then the canvas's changed part copied onto the window.
+  void TimFireTimer();
+  // Size changes, exposures and the window's end, as the window reports them.
+  void processWindowEvents();
+
+  ShowSession& session() { return *session_; }
+  const RasterCanvas& canvas() const { return *canvas_; }
+  bool timerRunning() const { return TimFire.isActive(); }
+  bool soundOn() const { return sound_ != nullptr; }
+
+ signals:
+  // The window was destroyed (or its display went away): the show is over.
+  void windowGone();
+
+ private:
+  void drawChanged();
+
+  std::unique_ptr<HackWindow> window_;
+  std::unique_ptr<RasterCanvas> canvas_;
+  std::unique_ptr<MtRandom> random_;
+  std::unique_ptr<QtSoundPort> sound_;
+  std::unique_ptr<QtGlyphRaster> raster_;
+  std::unique_ptr<ShowSession> session_;
+  std::unique_ptr<QSocketNotifier> events_;
+  QTimer TimFire;
+  bool gone_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,184 @@
+// Hack mode's show over a fake daemon window: what reaches the window is what the canvas holds,
+// it follows the window's size, and it ends with the window.
+#include "HackScreen.h"
+
+#include "HackWindow.h"
+#include "RasterCanvas.h"
+#include "ShowTestSupport.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace tv {
+namespace {
+
+using test::QuietSettings;
+
+// A window that keeps what was drawn on it in an image of its own size, starting grey as a window
+// that nobody has drawn on yet.
+class FakeWindow : public HackWindow {
+ public:
+  explicit FakeWindow(QSize size) : screen(size, QImage::Format_RGB32) { screen.fill(qRgb(90, 90, 90)); }
+
+  QSize size() const override { return screen.size(); }
+  int eventDescriptor() const override { return -1; }
+  std::vector<HackWindowEvent> takeEvents() override {
+    std::vector<HackWindowEvent> out(pending.begin(), pending.end());
+    pending.clear();
+    return out;
+  }
+  void draw(const QImage& image, const QRegion& region) override {
+    for (const QRect& r : region) {
+      drawnArea += static_cast<long>(r.width()) * r.height();
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+          if (screen.rect().contains(x, y) && image.rect().contains(x, y)) screen.setPixel(x, y, image.pixel(x, y));
+        }
+      }
+    }
+  }
+
+  void resizeTo(QSize s) {
+    QImage next(s, QImage::Format_RGB32);
+    next.fill(qRgb(90, 90, 90));  // new area: the window's background until drawn on
+    for (int y = 0; y < std::min(s.height(), screen.height()); ++y) {
+      for (int x = 0; x < std::min(s.width(), screen.width()); ++x) next.setPixel(x, y, screen.pixel(x, y));
+    }
+    screen = next;
+    pending.push_back({HackWindowEvent::Kind::Resized, s, {}});
+  }
+
+  QImage screen;
+  std::deque<HackWindowEvent> pending;
+  long drawnArea = 0;
+};
+
+struct Fixture {
+  explicit Fixture(ShowSettings s, QSize size = QSize(320, 240), bool sound = false) {
+    auto w = std::make_unique<FakeWindow>(size);
+    window = w.get();
+    screen = std::make_unique<HackScreen>(std::move(s), std::move(w), sound);
+  }
+  FakeWindow* window;
+  std::unique_ptr<HackScreen> screen;
+};
+
+ShowSettings BlueEveryTick() {
+  ShowSettings s = QuietSettings();
+  s.RandFlag = true;
+  s.RandSpeed = 1;
+  s.RandColor = 3;
+  s.MouseFlag = false;
+  return s;
+}
+
+TEST(HackScreen, StartTurnsTheWindowBlackAndStartsTheFrameTimer) {
+  Fixture f(QuietSettings());
+  EXPECT_FALSE(f.screen->timerRunning());
+  f.screen->start();
+  EXPECT_TRUE(f.screen->timerRunning());
+  EXPECT_EQ(f.window->screen, f.screen->canvas().image());
+  EXPECT_EQ(f.window->screen.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_FALSE(f.screen->session().CloseLocked) << "nothing here closes the show but the daemon";
+}
+
+TEST(HackScreen, TheWindowShowsExactlyTheCanvasAfterEveryTickButOnlyItsChangesAreCopied) {
+  Fixture f(BlueEveryTick());
+  f.screen->start();
+  const long afterStart = f.window->drawnArea;
+  bool sawBlue = false;
+  for (int tick = 0; tick < 60; ++tick) {
+    f.screen->TimFireTimer();
+    ASSERT_EQ(f.window->screen, f.screen->canvas().image()) << "tick " << tick;
+  }
+  // Blue bursts: pure blue, or blue whitened (red = green below blue), never another hue.
+  for (int y = 0; y < f.window->screen.height(); ++y) {
+    for (int x = 0; x < f.window->screen.width(); ++x) {
+      const QRgb p = f.window->screen.pixel(x, y);
+      ASSERT_EQ(qRed(p), qGreen(p)) << x << "," << y;
+      ASSERT_GE(qBlue(p), qRed(p)) << x << "," << y;
+      if (qBlue(p) > qRed(p)) sawBlue = true;
+    }
+  }
+  EXPECT_TRUE(sawBlue);
+  // 60 ticks of full copies would be 60 windows' worth.
+  EXPECT_LT(f.window->drawnArea - afterStart, 60L * 320 * 240);
+}
+
+TEST(HackScreen, FollowsTheWindowsSizeKeepingWhatOverlaps) {
+  Fixture f(BlueEveryTick(), QSize(320, 240));
+  f.screen->start();
+  for (int i = 0; i < 10; ++i) f.screen->TimFireTimer();
+  const QImage before = f.screen->canvas().image();
+
+  f.window->resizeTo(QSize(500, 180));
+  int launches = 0;
+  bool inside = true;
+  f.screen->session().onLaunch = [&](int slot) {
+    ++launches;
+    const TBurstSlots& t = f.screen->session().burstSlots();
+    inside = inside && t.X[static_cast<size_t>(slot)] < 500 && t.Y[static_cast<size_t>(slot)] < 180;
+  };
+  f.screen->processWindowEvents();
+  EXPECT_EQ(f.screen->canvas().image().size(), QSize(500, 180));
+  EXPECT_EQ(f.screen->session().width(), 500);
+  EXPECT_EQ(f.screen->session().height(), 180);
+  EXPECT_EQ(f.screen->canvas().image().copy(0, 0, 320, 180), before.copy(0, 0, 320, 180));
+  EXPECT_EQ(f.screen->canvas().image().pixel(450, 100), qRgb(0, 0, 0)) << "the new area is black";
+  EXPECT_EQ(f.window->screen, f.screen->canvas().image()) << "the new area is drawn at once";
+
+  for (int i = 0; i < 200; ++i) f.screen->TimFireTimer();
+  EXPECT_EQ(launches, 200);
+  EXPECT_TRUE(inside) << "random launches use the new size";
+  EXPECT_EQ(f.window->screen, f.screen->canvas().image());
+}
+
+TEST(HackScreen, AnExposedPartIsDrawnAgainFromTheCanvas) {
+  Fixture f(BlueEveryTick());
+  f.screen->start();
+  for (int i = 0; i < 20; ++i) f.screen->TimFireTimer();
+  f.window->screen.fill(qRgb(90, 90, 90));  // another window covered it and went away
+  f.window->pending.push_back({HackWindowEvent::Kind::Exposed, {}, QRect(10, 20, 100, 50)});
+  f.screen->processWindowEvents();
+  EXPECT_EQ(f.window->screen.copy(10, 20, 100, 50), f.screen->canvas().image().copy(10, 20, 100, 50));
+  EXPECT_EQ(f.window->screen.pixel(200, 200), qRgb(90, 90, 90)) << "only the exposed part";
+}
+
+TEST(HackScreen, TheWindowsEndStopsTheShowAndSaysSo) {
+  Fixture f(BlueEveryTick());
+  QSignalSpy gone(f.screen.get(), &HackScreen::windowGone);
+  f.screen->start();
+  f.screen->TimFireTimer();
+  const long drawn = f.window->drawnArea;
+  f.window->pending.push_back({HackWindowEvent::Kind::Gone, {}, {}});
+  f.screen->TimFireTimer();
+  EXPECT_EQ(gone.count(), 1);
+  EXPECT_FALSE(f.screen->timerRunning());
+  EXPECT_EQ(f.window->drawnArea, drawn) << "nothing is drawn into a window that is gone";
+}
+
+TEST(HackScreen, SilentUnlessSoundIsAsked) {
+  Fixture quiet(QuietSettings());
+  EXPECT_FALSE(quiet.screen->soundOn());
+  EXPECT_EQ(quiet.screen->session().context().sound, nullptr);
+  Fixture loud(QuietSettings(), QSize(64, 64), true);
+  EXPECT_TRUE(loud.screen->soundOn());
+  EXPECT_NE(loud.screen->session().context().sound, nullptr);
+}
+
+TEST(HackScreen, AListThatCannotBeLoadedGivesRandomLaunchesWithoutAnyWindow) {
+  ShowSettings s = QuietSettings();
+  s.FileFlag = true;
+  s.FileName = "/nowhere/missing.fwl";
+  Fixture f(s);
+  f.screen->start();
+  EXPECT_TRUE(f.screen->session().settings().RandFlag);
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no error box in someone else's window";
+  EXPECT_TRUE(f.screen->timerRunning());
+}
+
+}  // namespace
+}  // namespace tv
