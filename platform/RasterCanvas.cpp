@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +137,7 @@ class GlyphCellCache {
 RasterCanvas::RasterCanvas(QSize size, const QFont& font)
     : image_(size, QImage::Format_RGB32), font_(font), cells_(std::make_unique<GlyphCellCache>(font)) {
   image_.fill(Qt::black);
+  resetTiles();
 }
 
 RasterCanvas::~RasterCanvas() = default;
@@ -160,14 +162,80 @@ void RasterCanvas::resize(QSize size) {
     p.drawImage(0, 0, image_);
   }
   image_ = std::move(next);
-  markDirty(image_.rect());
+  resetTiles();
+  markAllDirty();
 }
 
-QRect RasterCanvas::takeDirty() {
-  QRect r;
-  if (dirtyX0_ < dirtyX1_) r = QRect(QPoint(dirtyX0_, dirtyY0_), QPoint(dirtyX1_ - 1, dirtyY1_ - 1)) & image_.rect();
-  dirtyX0_ = dirtyY0_ = dirtyX1_ = dirtyY1_ = 0;
-  return r;
+void RasterCanvas::resetTiles() {
+  const int columns = (image_.width() + kDirtyTile - 1) / kDirtyTile;
+  tileRows_ = (image_.height() + kDirtyTile - 1) / kDirtyTile;
+  tileWords_ = static_cast<size_t>((columns + 63) / 64);
+  tiles_.assign(tileWords_ * static_cast<size_t>(tileRows_), 0);
+}
+
+void RasterCanvas::markAllDirty() { markDirty(0, 0, image_.width(), image_.height()); }
+
+void RasterCanvas::markDirty(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, image_.width()), y1 = std::min(y1, image_.height());
+  if (x0 >= x1 || y0 >= y1) return;
+  const int tx0 = x0 / kDirtyTile, tx1 = (x1 - 1) / kDirtyTile;
+  const int ty0 = y0 / kDirtyTile, ty1 = (y1 - 1) / kDirtyTile;
+  const int w0 = tx0 / 64, w1 = tx1 / 64;
+  for (int ty = ty0; ty <= ty1; ++ty) {
+    uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tileWords_;
+    for (int w = w0; w <= w1; ++w) {
+      const int lo = w == w0 ? tx0 % 64 : 0, hi = w == w1 ? tx1 % 64 : 63;
+      const uint64_t upTo = hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1;
+      row[w] |= upTo & ~((uint64_t{1} << lo) - 1);
+    }
+  }
+}
+
+QRegion RasterCanvas::takeDirtyRegion() {
+  const int w = image_.width(), h = image_.height();
+  std::vector<QRect> rects;                    // y-x banded, as QRegion keeps its rectangles
+  std::vector<std::pair<int, int>> runs, band;  // tile columns [first, last] of a row / of the band
+  int bandTop = 0;                              // tile row where the band began
+  const auto emitBand = [&](int rowEnd) {
+    const int top = bandTop * kDirtyTile, bottom = std::min(rowEnd * kDirtyTile, h);
+    for (const auto& [first, last] : band) {
+      const int left = first * kDirtyTile;
+      rects.emplace_back(left, top, std::min((last + 1) * kDirtyTile, w) - left, bottom - top);
+    }
+  };
+  for (int ty = 0; ty < tileRows_; ++ty) {
+    runs.clear();
+    uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tileWords_;
+    int first = -1, last = -2;
+    for (size_t wi = 0; wi < tileWords_; ++wi) {
+      uint64_t v = row[wi];
+      row[wi] = 0;
+      while (v != 0) {
+        const int lo = std::countr_zero(v);
+        const uint64_t ones = v >> lo;
+        const int len = ~ones == 0 ? 64 - lo : std::countr_zero(~ones);
+        const int a = static_cast<int>(wi) * 64 + lo;
+        if (a == last + 1) {
+          last = a + len - 1;  // a run that goes on from the previous word
+        } else {
+          if (first >= 0) runs.emplace_back(first, last);
+          first = a, last = a + len - 1;
+        }
+        v = lo + len >= 64 ? 0 : v & ~(((uint64_t{1} << len) - 1) << lo);
+      }
+    }
+    if (first >= 0) runs.emplace_back(first, last);
+    if (runs != band) {
+      emitBand(ty);
+      band.swap(runs);
+      bandTop = ty;
+    }
+  }
+  emitBand(tileRows_);
+  QRegion region;
+  if (!rects.empty()) region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
 }
 
 void RasterCanvas::glyphOut(int x, int y, Glyph g) {
@@ -280,15 +348,12 @@ void RasterCanvas::lineTo(int x1, int y1) {
   const int64_t sx = x < ex ? 1 : -1, sy = y < ey ? 1 : -1;
   int64_t err = dx + dy;
   const QRgb color = qRgb(penColor_.r, penColor_.g, penColor_.b);
-  int64_t minX = x, maxX = x, minY = y, maxY = y;
-  bool drew = false;
   uchar* bits = image_.bits();
   const qsizetype stride = image_.bytesPerLine();
   auto plot = [&](int64_t px, int64_t py) {
-    if (px >= 0 && py >= 0 && px < w && py < h) reinterpret_cast<QRgb*>(bits + py * stride)[px] = color;
-    drew = true;
-    minX = std::min(minX, px), maxX = std::max(maxX, px);
-    minY = std::min(minY, py), maxY = std::max(maxY, py);
+    if (px < 0 || py < 0 || px >= w || py >= h) return;
+    reinterpret_cast<QRgb*>(bits + py * stride)[px] = color;
+    markPixel(static_cast<int>(px), static_cast<int>(py));
   };
   while (x != ex || y != ey) {
     plot(x, y);
@@ -297,11 +362,6 @@ void RasterCanvas::lineTo(int x1, int y1) {
     if (e2 <= dx) { err += dx; y += sy; }
   }
   if (cut) plot(ex, ey);
-  if (drew) {
-    const auto clampX = [w](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, w + 1)); };
-    const auto clampY = [h](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, h + 1)); };
-    markDirty(clampX(minX), clampY(minY), clampX(maxX + 1), clampY(maxY + 1));
-  }
 }
 
 }  // namespace tv

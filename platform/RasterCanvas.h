@@ -1,7 +1,7 @@
 #pragma once
 // The show's canvas: a persistent RGB32 image that is never cleared by the show. Glyphs are text
 // cells (background filled black), lines are 1 pixel without antialiasing and without the end point.
-// The owning widget paints itself from image() and repaints only takeDirty().
+// The owning widget paints itself from image() and repaints only takeDirtyRegion().
 //
 // Glyph cells are written from coverage masks cached per font (the four glyphs are rendered once
 // in white on black), tinted once per colour and copied straight into the scan lines; the result
@@ -11,8 +11,11 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tv {
 
@@ -39,8 +42,16 @@ class RasterCanvas : public Canvas {
 
   const QImage& image() const { return image_; }
   QImage& image() { return image_; }
-  // The area drawn on since the last call.
-  QRect takeDirty();
+  // Drawing is tracked in square tiles of this many pixels: every glyph cell, line pixel and text
+  // box marks the tiles it touches, so bursts in opposite corners stay two small areas.
+  static constexpr int kDirtyTile = 32;
+  // The tiles drawn on since the last call, and clears them. The region is made of whole tiles
+  // (the last row and column clipped to the image), one rectangle per run of neighbouring tiles in
+  // a tile row, and tile rows with the same runs merged into one band; empty when nothing was drawn.
+  // Callers repaint exactly this region from image() (the image is opaque: nothing to fill first).
+  QRegion takeDirtyRegion();
+  // Marks the whole image, after it was changed through image() rather than the drawing calls.
+  void markAllDirty();
 
   // The reference text path for glyph cells (QPainter::drawText), kept for tests and benchmarks.
   void glyphOutTextPath(int x, int y, Glyph g);
@@ -56,24 +67,24 @@ class RasterCanvas : public Canvas {
     if (r.isEmpty()) return;
     markDirty(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
   }
-  // Half-open box [x0, x1) x [y0, y1).
-  void markDirty(int x0, int y0, int x1, int y1) {
-    if (dirtyX0_ >= dirtyX1_) {
-      dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
-      return;
-    }
-    if (x0 < dirtyX0_) dirtyX0_ = x0;
-    if (y0 < dirtyY0_) dirtyY0_ = y0;
-    if (x1 > dirtyX1_) dirtyX1_ = x1;
-    if (y1 > dirtyY1_) dirtyY1_ = y1;
+  // Half-open box [x0, x1) x [y0, y1), any coordinates (clipped to the image here).
+  void markDirty(int x0, int y0, int x1, int y1);
+  // One pixel inside the image.
+  void markPixel(int x, int y) {
+    const auto tx = static_cast<unsigned>(x) / kDirtyTile;
+    tiles_[static_cast<size_t>(y / kDirtyTile) * tileWords_ + tx / 64] |= uint64_t{1} << (tx % 64);
   }
+  void resetTiles();
 
   QImage image_;
   QFont font_;
   Rgb fontColor_ = kWhite;
   Rgb penColor_ = kWhite;
   int penX_ = 0, penY_ = 0;
-  int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;  // empty while x0 >= x1
+  // Bit per tile, tileWords_ 64-bit words per tile row; bit t of a row's words is tile column t.
+  std::vector<uint64_t> tiles_;
+  size_t tileWords_ = 0;
+  int tileRows_ = 0;
   std::unique_ptr<GlyphCellCache> cells_;
 };
 

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QSessionManager>
 #include <QWindow>
@@ -161,15 +162,26 @@ void TfrmScreen::TimFireTimer() {
 }
 
 void TfrmScreen::repaintDirty() {
-  const QRect r = canvas_->takeDirty();
+  const QRegion r = canvas_->takeDirtyRegion();
   if (!r.isEmpty()) update(r);
 }
 
+// Copies the canvas into the window, rectangle by rectangle of the repainted region: the canvas is
+// opaque, so nothing is filled first. Each copy gets its own rectangular clip, which keeps Qt on
+// its straight image blit instead of clipping span by span against the whole region.
 void TfrmScreen::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  const QRect r = e->rect();
-  p.fillRect(r, Qt::black);
-  p.drawImage(r.topLeft(), canvas_->image(), r);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRegion& region = e->region();
+  for (const QRect& r : region) {
+    p.setClipRect(r);
+    p.drawImage(r.topLeft(), canvas_->image(), r);
+  }
+  // Only a window larger than the screen it was sized for shows area beyond the canvas.
+  if (!canvas_->image().rect().contains(region.boundingRect())) {
+    p.setClipping(false);
+    for (const QRect& r : region.subtracted(QRegion(canvas_->image().rect()))) p.fillRect(r, Qt::black);
+  }
 }
 
 void TfrmScreen::showEvent(QShowEvent* e) {

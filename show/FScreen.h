@@ -31,6 +31,8 @@ class TfrmScreen : public QWidget {
   ShowSession& session() { return *session_; }
   const RasterCanvas& canvas() const { return *canvas_; }
   bool timerRunning() const { return TimFire.isActive(); }
+  // Test seam: stops the frame timer, so that a test runs the ticks itself.
+  void stopFrameTimerForTest() { TimFire.stop(); }
   // The entry of the screen font list (cmbFont) that the glyph raster draws in.
   const std::vector<std::string>& fontNames() const { return cmbFont_; }
   int fontIndex() const { return fontIndex_; }

@@ -61,7 +61,7 @@ void BM_TickHeavyScene(benchmark::State& state) {
     state.ResumeTiming();
     table.AdvanceBursts();
     benchmark::DoNotOptimize(canvas.image().constBits());
-    (void)canvas.takeDirty();
+    (void)canvas.takeDirtyRegion();
     live += 1000;
   }
   state.counters["bursts/s"] = benchmark::Counter(static_cast<double>(live), benchmark::Counter::kIsRate);

@@ -28,7 +28,7 @@ void BM_BusyShowTick(benchmark::State& state) {
   for (int k = 0; k < 300; ++k) show.TimFireTimer();
   for (auto _ : state) {
     show.TimFireTimer();
-    benchmark::DoNotOptimize(canvas.takeDirty());
+    benchmark::DoNotOptimize(canvas.takeDirtyRegion());
   }
   state.counters["live_slots"] = show.burstSlots().size();
 }

@@ -73,7 +73,7 @@ void EditorPreview::updateScale() {
   const QSize want(std::max(1, width()), std::max(1, height()));
   if (canvas_->image().size() != want) {
     canvas_->resize(want);
-    canvas_->takeDirty();
+    (void)canvas_->takeDirtyRegion();
     update();
   }
   const QSize preset = presetSize();
@@ -89,12 +89,12 @@ void EditorPreview::updateScale() {
 
 void EditorPreview::clearToBlack() {
   canvas_->image().fill(Qt::black);
-  canvas_->takeDirty();
+  (void)canvas_->takeDirtyRegion();
   update();
 }
 
 void EditorPreview::flush() {
-  const QRect dirty = canvas_->takeDirty();
+  const QRegion dirty = canvas_->takeDirtyRegion();
   if (!dirty.isEmpty()) update(dirty);
 }
 
@@ -103,11 +103,19 @@ QPoint EditorPreview::toPreset(QPoint p) const {
 }
 
 void EditorPreview::paintEvent(QPaintEvent* event) {
+  // The canvas is opaque: each rectangle of the region is copied as it stands (with a clip of its
+  // own, so Qt blits instead of clipping span by span), and only what lies beyond it is filled.
   QPainter p(this);
-  const QRect r = event->rect();
-  p.drawImage(r.topLeft(), canvas_->image(), r);
-  // Anything outside the image stays black.
-  for (const QRect& outside : QRegion(r).subtracted(QRegion(canvas_->image().rect()))) p.fillRect(outside, Qt::black);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRegion& region = event->region();
+  for (const QRect& r : region) {
+    p.setClipRect(r);
+    p.drawImage(r.topLeft(), canvas_->image(), r);
+  }
+  if (!canvas_->image().rect().contains(region.boundingRect())) {
+    p.setClipping(false);
+    for (const QRect& outside : region.subtracted(QRegion(canvas_->image().rect()))) p.fillRect(outside, Qt::black);
+  }
 }
 
 void EditorPreview::resizeEvent(QResizeEvent* event) {

@@ -102,7 +102,7 @@ TEST(EditorPreview, BurstsDrawScaledIntoThePreview) {
   table.X[static_cast<size_t>(i)] = 400;
   table.Y[static_cast<size_t>(i)] = 300;
   for (int t = 0; t < 10; ++t) table.AdvanceBursts();
-  const QRect drawn = p.canvas().takeDirty();
+  const QRect drawn = p.canvas().takeDirtyRegion().boundingRect();
   // Drawn around (200, 150) in the preview, not around the preset point.
   EXPECT_TRUE(drawn.contains(QPoint(200, 150)));
   EXPECT_LT(drawn.right(), 320);

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <vector>
 #include <cstdlib>
@@ -96,7 +97,7 @@ TEST(RasterCanvas, GlyphCellIsFilledBlackBehindTheGlyph) {
 
 TEST(RasterCanvas, DirtyAreaCoversEveryChangedPixel) {
   RasterCanvas canvas(QSize(200, 150), ShowCanvasFont());
-  (void)canvas.takeDirty();
+  (void)canvas.takeDirtyRegion();
   const QImage before = canvas.image().copy();
   canvas.setFontColor({200, 100, 50});
   canvas.glyphOut(30, 40, Glyph::Star);
@@ -104,19 +105,134 @@ TEST(RasterCanvas, DirtyAreaCoversEveryChangedPixel) {
   canvas.setPenColor(kWhite);
   canvas.moveTo(100, 10);
   canvas.lineTo(150, 60);
-  const QRect dirty = canvas.takeDirty();
+  const QRegion dirty = canvas.takeDirtyRegion();
   int changed = 0;
   for (int y = 0; y < 150; ++y) {
     for (int x = 0; x < 200; ++x) {
       if (before.pixel(x, y) != canvas.image().pixel(x, y)) {
         ++changed;
-        EXPECT_TRUE(dirty.contains(x, y)) << x << "," << y;
+        EXPECT_TRUE(dirty.contains(QPoint(x, y))) << x << "," << y;
       }
     }
   }
   EXPECT_GT(changed, 50);
-  EXPECT_TRUE(canvas.takeDirty().isEmpty());  // taken
-  EXPECT_TRUE(QRect(0, 0, 200, 150).contains(dirty));
+  EXPECT_TRUE(canvas.takeDirtyRegion().isEmpty());  // taken
+  EXPECT_TRUE(QRect(0, 0, 200, 150).contains(dirty.boundingRect()));
+}
+
+// The tiles a drawing marks, on a 256 x 192 canvas (8 x 6 tiles of 32 pixels). The glyphs' cells
+// are about 12 x 16 pixels, so each position keeps its cell (and any ink beyond it) in the tiles
+// named.
+struct TileCase {
+  const char* name;
+  std::function<void(RasterCanvas&)> draw;
+  std::vector<QRect> tiles;  // in tile units
+  int rects;                 // rectangles of the region: neighbouring tiles merged
+};
+
+class DirtyTiles : public ::testing::TestWithParam<TileCase> {};
+
+TEST_P(DirtyTiles, DrawingMarksExactlyTheTilesItTouches) {
+  const TileCase& c = GetParam();
+  RasterCanvas canvas(QSize(256, 192), ShowCanvasFont());
+  ASSERT_EQ(canvas.takeDirtyRegion(), QRegion()) << "a new canvas has nothing to repaint";
+  const QRect cell = canvas.glyphCell(0, 0, Glyph::Dot);
+  ASSERT_LE(cell.width(), 16);
+  ASSERT_LE(cell.height(), 20);
+  canvas.setFontColor({255, 200, 0});
+  canvas.setPenColor({0, 200, 255});
+  c.draw(canvas);
+  QRegion want;
+  for (const QRect& t : c.tiles) want += QRect(t.x() * 32, t.y() * 32, t.width() * 32, t.height() * 32);
+  want &= QRect(0, 0, 256, 192);
+  const QRegion got = canvas.takeDirtyRegion();
+  EXPECT_TRUE((got ^ want).isEmpty()) << "marked " << got.boundingRect().x() << "," << got.boundingRect().y() << " "
+                                       << got.boundingRect().width() << "x" << got.boundingRect().height() << " in "
+                                       << got.rectCount() << " rectangles";
+  EXPECT_EQ(got.rectCount(), c.rects);
+  EXPECT_TRUE(canvas.takeDirtyRegion().isEmpty()) << "taking the region clears it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, DirtyTiles,
+    ::testing::Values(
+        TileCase{"OneGlyph", [](RasterCanvas& c) { c.glyphOut(40, 38, Glyph::Dot); }, {QRect(1, 1, 1, 1)}, 1},
+        TileCase{"GlyphOverATileCorner", [](RasterCanvas& c) { c.glyphOut(26, 26, Glyph::Star); },
+                 {QRect(0, 0, 2, 2)}, 1},
+        TileCase{"TwoGlyphsInOppositeCorners",
+                 [](RasterCanvas& c) {
+                   c.glyphOut(3, 3, Glyph::Dot);
+                   c.glyphOut(238, 172, Glyph::Star);
+                 },
+                 {QRect(0, 0, 1, 1), QRect(7, 5, 1, 1)}, 2},
+        TileCase{"GlyphsInOneRowWithAGap",
+                 [](RasterCanvas& c) {
+                   c.glyphOut(36, 100, Glyph::Dot);
+                   c.glyphOut(70, 100, Glyph::Dot);
+                   c.glyphOut(170, 100, Glyph::Asterisk);
+                 },
+                 {QRect(1, 3, 2, 1), QRect(5, 3, 1, 1)}, 2},
+        TileCase{"LongLevelLine",
+                 [](RasterCanvas& c) {
+                   c.moveTo(5, 100);
+                   c.lineTo(250, 100);
+                 },
+                 {QRect(0, 3, 8, 1)}, 1},
+        TileCase{"DiagonalLineMarksItsTilesNotItsBox",
+                 [](RasterCanvas& c) {
+                   c.moveTo(0, 0);
+                   c.lineTo(100, 100);  // (99, 99) is its last pixel
+                 },
+                 {QRect(0, 0, 1, 1), QRect(1, 1, 1, 1), QRect(2, 2, 1, 1), QRect(3, 3, 1, 1)}, 4},
+        TileCase{"LineEndingOnATileEdge",
+                 [](RasterCanvas& c) {
+                   c.moveTo(40, 10);
+                   c.lineTo(40, 64);  // the end point (40, 64) would be the first pixel of tile row 2
+                 },
+                 {QRect(1, 0, 1, 2)}, 1},
+        TileCase{"Text",
+                 [](RasterCanvas& c) { c.textOut(100, 70, "AB"); }, {QRect(3, 2, 1, 1)}, 1},
+        TileCase{"CellClippedAtTheLeftAndBottom", [](RasterCanvas& c) { c.glyphOut(-6, 184, Glyph::Dot); },
+                 {QRect(0, 5, 1, 1)}, 1},
+        TileCase{"CellClippedAtTheRight", [](RasterCanvas& c) { c.glyphOut(250, 40, Glyph::HollowStar); },
+                 {QRect(7, 1, 1, 1)}, 1},
+        TileCase{"CellAndLineWhollyOutside",
+                 [](RasterCanvas& c) {
+                   c.glyphOut(-100, -100, Glyph::Dot);
+                   c.glyphOut(300, 50, Glyph::Dot);
+                   c.moveTo(-50, 300);
+                   c.lineTo(400, 300);
+                 },
+                 {}, 0},
+        TileCase{"TwoRowsWithTheSameRunsMakeOneBand",
+                 [](RasterCanvas& c) {
+                   c.glyphOut(36, 26, Glyph::Dot);   // tiles (1, 0) and (1, 1)
+                   c.glyphOut(164, 26, Glyph::Dot);  // tiles (5, 0) and (5, 1)
+                 },
+                 {QRect(1, 0, 1, 2), QRect(5, 0, 1, 2)}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RasterCanvas, ResizeAndMarkAllRepaintTheWholeImage) {
+  RasterCanvas canvas(QSize(100, 70), ShowCanvasFont());
+  (void)canvas.takeDirtyRegion();
+  canvas.resize(QSize(130, 50));
+  EXPECT_EQ(canvas.takeDirtyRegion(), QRegion(0, 0, 130, 50));
+  canvas.image().fill(Qt::red);
+  canvas.markAllDirty();
+  EXPECT_EQ(canvas.takeDirtyRegion(), QRegion(0, 0, 130, 50));
+}
+
+// A canvas wider than 64 tiles keeps a tile row in more than one word: a run across the word
+// boundary stays one rectangle.
+TEST(RasterCanvas, TileRunAcrossWordsStaysOneRectangle) {
+  RasterCanvas canvas(QSize(64 * 32 + 200, 40), ShowCanvasFont());
+  (void)canvas.takeDirtyRegion();
+  canvas.moveTo(62 * 32 + 5, 3);
+  canvas.lineTo(65 * 32 + 5, 3);                 // tiles 62 to 65
+  canvas.glyphOut(68 * 32 + 10, 3, Glyph::Dot);  // tile 68
+  const QRegion got = canvas.takeDirtyRegion();
+  EXPECT_TRUE((got ^ QRegion(62 * 32, 0, 4 * 32, 32) ^ QRegion(68 * 32, 0, 32, 32)).isEmpty());
+  EXPECT_EQ(got.rectCount(), 2);
 }
 
 TEST(RasterCanvas, LineLeavesOutItsEndPointAndClipsAtTheEdge) {
@@ -175,9 +291,10 @@ TEST(RasterCanvas, LineBetweenFarPointsIsCutToTheImage) {
   canvas.lineTo(INT_MAX, 5);
   for (int x = 0; x < 50; ++x) EXPECT_EQ(canvas.image().pixel(x, 5), qRgb(0, 0, 255)) << x;
   EXPECT_EQ(canvas.image().pixel(10, 4), qRgb(0, 0, 0));
+  EXPECT_EQ(canvas.takeDirtyRegion(), QRegion(0, 0, 50, 20));  // the row of tiles it crossed
   canvas.moveTo(INT_MAX, INT_MAX);  // wholly outside
   canvas.lineTo(INT_MAX - 3, INT_MIN);
-  EXPECT_TRUE(QRect(0, 0, 50, 20).contains(canvas.takeDirty()));
+  EXPECT_TRUE(canvas.takeDirtyRegion().isEmpty());
 }
 
 // List files may hold any 32-bit origin: every type runs its whole life there without hanging or

@@ -1,6 +1,9 @@
 // The show window on the offscreen platform: its properties, activation, close rules and painting.
 #include "FScreen.h"
 
+#include "BurstSlots.h"
+#include "FontList.h"
+#include "MtRandom.h"
 #include "RasterCanvas.h"
 #include "Settings.h"
 #include "ShowTestSupport.h"
@@ -9,6 +12,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +120,128 @@ TEST(ScreenWindow, LeftClickLaunchesAtThePointerAndPaintsFromTheCanvas) {
   const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), canvas.size());
   EXPECT_TRUE(shown == canvas) << "the window shows its canvas image";
+}
+
+// Every region the window is asked to paint, and the area painted (rectangle by rectangle).
+class PaintLog : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      const QRegion& r = static_cast<QPaintEvent*>(e)->region();
+      painted += r;
+      for (const QRect& rect : r) area += int64_t{rect.width()} * rect.height();
+    }
+    return false;
+  }
+  void clear() {
+    painted = QRegion();
+    area = 0;
+  }
+  QRegion painted;
+  int64_t area = 0;
+};
+
+int64_t Area(const QRegion& r) {
+  int64_t a = 0;
+  for (const QRect& rect : r) a += int64_t{rect.width()} * rect.height();
+  return a;
+}
+
+// Lets the window handle its pending updates and paint them.
+void Settle() {
+  for (int k = 0; k < 3; ++k) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// What the window shows: its backing store as last painted, not a fresh rendering.
+QImage OnScreen(TfrmScreen& w) {
+  return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A shown, activated window whose ticks the test runs, with nothing left to paint.
+void StartByHand(TfrmScreen& w) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.FormActivate();
+  w.stopFrameTimerForTest();
+  Settle();
+}
+
+TEST(ScreenWindow, TickRepaintsOnlyTheTilesItDrewOn) {
+  TfrmScreen w(QuietSettings(), "/s");
+  StartByHand(w);
+  const QSize size = w.canvas().image().size();
+  ASSERT_GE(size.width(), 400);
+  ASSERT_GE(size.height(), 300);
+  // The same two peonies in opposite corners on the window and on a canvas of our own: the drawing
+  // is the same, so our canvas says which tiles each tick must repaint.
+  RasterCanvas mirror(size, ShowCanvasFont());
+  MtRandom random(1);
+  BurstContext ctx;
+  ctx.canvas = &mirror;
+  ctx.random = &random;
+  TBurstSlots mirrorSlots(ctx);
+  mirrorSlots.ResetSlots();
+  (void)mirror.takeDirtyRegion();
+  for (TBurstSlots* t : {&w.session().burstSlots(), &mirrorSlots}) {
+    for (const QPoint origin : {QPoint(60, 60), QPoint(size.width() - 60, size.height() - 60)}) {
+      const auto i = static_cast<size_t>(t->ClaimFreeSlot());
+      t->BurstType[i] = 3;
+      t->Color[i] = 1;
+      t->X[i] = origin.x();
+      t->Y[i] = origin.y();
+    }
+  }
+  PaintLog log;
+  w.installEventFilter(&log);
+  for (int tick = 1; tick <= 12; ++tick) {
+    log.clear();
+    w.TimFireTimer();
+    Settle();
+    mirrorSlots.AdvanceBursts();
+    const QRegion want = mirror.takeDirtyRegion();
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_TRUE((log.painted ^ want).isEmpty())
+        << "tick " << tick << ": painted " << log.painted.rectCount() << " rectangles over "
+        << log.painted.boundingRect().width() << "x" << log.painted.boundingRect().height();
+    EXPECT_EQ(log.area, Area(want)) << "tick " << tick << ": each tile painted once";
+    // The two bursts' common bounding box would be nearly the whole window.
+    EXPECT_LT(log.area * 10, int64_t{size.width()} * size.height()) << "tick " << tick;
+  }
+  w.removeEventFilter(&log);
+  EXPECT_TRUE(OnScreen(w) == w.canvas().image());
+}
+
+TEST(ScreenWindow, ScreenMatchesTheCanvasAfterManyTicksOfABusyShow) {
+  ShowSettings s = QuietSettings();
+  s.RandFlag = true;
+  s.RandSpeed = 1;  // a launch every tick, of every type
+  s.TextFlag = true;
+  s.TextTime = 5;
+  TfrmScreen w(s, "/s");
+  StartByHand(w);
+  int64_t litSeen = 0;
+  for (int tick = 0; tick < 300; ++tick) {
+    w.TimFireTimer();
+    if (tick % 3 == 0) Settle();  // updates of several ticks may come together
+    if (tick == 150) {
+      const QImage& c = w.canvas().image();
+      for (int y = 0; y < c.height(); y += 4)
+        for (int x = 0; x < c.width(); x += 4) litSeen += (c.pixel(x, y) & 0xFFFFFF) != 0;
+    }
+  }
+  Settle();
+  EXPECT_GT(litSeen, 200) << "the show was busy";
+  const QImage shown = OnScreen(w);
+  ASSERT_EQ(shown.size(), w.canvas().image().size());
+  EXPECT_TRUE(shown == w.canvas().image()) << "the window shows exactly its canvas";
+  // The grab is the window's own pixels: a change to the canvas that nobody marked stays unseen.
+  const_cast<QImage&>(w.canvas().image()).setPixel(5, 5, qRgb(1, 2, 3));
+  w.update(QRect(0, 0, 1, 1));
+  Settle();
+  EXPECT_NE(OnScreen(w).pixel(5, 5), qRgb(1, 2, 3));
 }
 
 TEST(ScreenWindow, FailedListLoadShowsErrorBoxThenPlaysRandom) {
