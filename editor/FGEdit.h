@@ -4,6 +4,20 @@
 // recording into the preview), the status bars, and the menu bar (File, Edit, Run, Options, View,
 // Help) with the file and row commands, view options, Up/Down keys, help and about box. Created
 // anew for each opening and shown modally over the configuration dialog.
+//
+// One class, its definitions cut by concern:
+//   FGEdit.cpp           creation, first activation, lifetime
+//   FGEditLayout.cpp     the bars, grid, preview and status bars; the view options applied
+//   FGEditFields.cpp     the field bar, the fields' rules and key filter
+//   FGEditToolBar.cpp    the type and colour buttons and their choice
+//   FGEditList.cpp       the grid's current cell, selection and row status
+//   FGEditMenus.cpp      the menus and their keys
+//   FGEditFile.cpp       new, open, append, save, save as, the unsaved-changes question, closing
+//   FGEditRows.cpp       copy, cut, paste, delete, insert, add
+//   FGEditRunWiring.cpp  the run, its sounds, the view menu and the Up/Down keys wired in
+//   FGEditSettings.cpp   sections Edit and Sound read at opening, Edit written at closing
+// The plain rules behind it live in ProgramListModel, RowCommands, FieldRules, RowBuffer and
+// editor/run/ (EditorRun, RunMenus, UpDownKeys).
 #include "AppPaths.h"
 #include "EditorPrompts.h"
 #include "EditorRun.h"
@@ -163,15 +177,35 @@ class TfrmGEdit : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Layout (FGEditLayout.cpp; the field bar in FGEditFields.cpp, the tool bar in
+  // FGEditToolBar.cpp): each bar is built under parent and returned for its place in the layout.
   void buildLayout();
+  QWidget* buildTextBar(QWidget* parent);
+  QWidget* buildRunBar(QWidget* parent);
+  QWidget* buildListArea(QWidget* parent);  // field bar, grid, list status bar
+  QWidget* buildFieldBar(QWidget* parent);
+  QWidget* buildSizeBar(QWidget* parent);
+  QWidget* buildToolBar(QWidget* parent);
+  QWidget* buildPreview(QWidget* parent);
+  QWidget* buildTimeBar(QWidget* parent);
+  void buildStatusBar();
+  ViewWidgets viewWidgets() const;  // the bars the view options show and hide
+  // Menus and their keys (FGEditMenus.cpp).
   void buildMenus();
+  // The run behind the run bar, time bar and preview (FGEditRunWiring.cpp).
   void wireRun();
-  void showFields(int row);
+  // Section Edit and Sound (FGEditSettings.cpp).
   void readSettings();
+  void writeSettings();  // section Edit; a failure is shown, the close goes on
+  // Fields (FGEditFields.cpp).
+  void showFields(int row);
   void onFieldEdited(int column);
   void onComboChosen(int column, int index);
   void onFieldEntered(int column);
+  QWidget* fieldOf(int column) const;
+  // Tool bar (FGEditToolBar.cpp).
   void showChosenButtons();
+  // File commands and captions (FGEditFile.cpp).
   void setCaption(const QString& caption);
   void showListCaption();  // the base caption with ListFileName
   bool saveList();    // save: false when it failed or was cancelled
@@ -180,12 +214,12 @@ class TfrmGEdit : public QMainWindow {
   bool openInto(bool append);
   void syncBannerIn();
   void showBanner();
-  QWidget* fieldOf(int column) const;
-  ViewWidgets viewWidgets() const;  // the bars the view options show and hide
   std::string chosenPathToSjis(const QString& path) const;
+  // Grid (FGEditList.cpp).
   void selectionBounds(int& top, int& bottom) const;
-  // Runs a row operation of the model that answers the row to stand on, and moves there in the
-  // column the cursor had, with the grid's click reaction held off; the caller then shows the row.
+  // Row commands (FGEditRows.cpp): runs a row operation of the model that answers the row to
+  // stand on, and moves there in the column the cursor had, with the grid's click reaction held
+  // off; the caller then shows the row.
   template <class RowEdit>
   void editRows(RowEdit edit);
 

@@ -1,0 +1,115 @@
+#include "FGEdit.h"
+#include "FGEditParts.h"
+
+#include "FieldRules.h"
+#include "SjisQt.h"
+
+#include <QButtonGroup>
+#include <QConicalGradient>
+#include <QPainter>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace gedit;
+
+namespace {
+
+QIcon glyphIcon(const QString& glyph, const QColor& color) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  QFont f = p.font();
+  f.setPixelSize(14);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(color);
+  p.drawText(pm.rect(), Qt::AlignCenter, glyph);
+  return QIcon(pm);
+}
+
+// A swatch of colour codes 1..8, a colour wheel for 9 (rainbow), a question mark for 10 (random).
+QIcon colourIcon(int code) {
+  if (code == 10) return glyphIcon(QStringLiteral("?"), Qt::darkGray);
+  static const QColor colours[] = {Qt::white,        QColor(255, 0, 0),   QColor(0, 255, 0),
+                                   QColor(0, 0, 255), QColor(255, 255, 0), QColor(255, 0, 255),
+                                   QColor(0, 255, 255), QColor(255, 255, 255), QColor(0, 0, 0)};
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  const QRect box(2, 2, 11, 11);
+  if (code == 9) {
+    QConicalGradient g(box.center(), 0);
+    g.setColorAt(0.0, Qt::red);
+    g.setColorAt(0.33, Qt::green);
+    g.setColorAt(0.66, Qt::blue);
+    g.setColorAt(1.0, Qt::red);
+    p.fillRect(box, g);
+  } else if (code >= 1 && code <= 8) {
+    p.fillRect(box, colours[code]);
+  }
+  p.setPen(Qt::darkGray);
+  p.drawRect(box);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+// Tool bar: the ten type buttons (nine types and random), then the ten colour buttons; one of
+// each group is down, the type and colour the run launches with.
+QWidget* TfrmGEdit::buildToolBar(QWidget* parent) {
+  pnlTool = panel(parent, "pnlTool");
+  pnlTool->setFixedHeight(30);
+  static const int typeX[11] = {0, 9, 33, 57, 81, 105, 129, 153, 177, 200, 224};
+  static const int colourX[11] = {0, 265, 289, 313, 337, 361, 385, 409, 433, 456, 480};
+  static const char* const typeHints[11] = {"",   "一尺玉", "菊",   "牡丹", "千輪",    "蝶",
+                                            "柳", "火柱",   "閃光", "字",   "ランダム"};
+  static const char* const typeGlyphs[11] = {"", "玉", "菊", "牡", "千", "蝶", "柳", "火", "閃", "字", "?"};
+  static const char* const colourHints[11] = {"",   "赤", "緑", "青",   "黄",      "紫",
+                                              "水色", "白", "黒", "虹色", "ランダム"};
+  auto* typeGroup = new QButtonGroup(this);
+  auto* colourGroup = new QButtonGroup(this);
+  for (int code = 1; code <= 10; ++code) {
+    const QString digit = QString::number(code % 10);
+    sbnType[code] = smallButton(pnlTool, QStringLiteral("sbnType") + digit, typeX[code], 4,
+                                QString::fromUtf8(typeHints[code]));
+    sbnType[code]->setCheckable(true);
+    sbnType[code]->setIcon(glyphIcon(QString::fromUtf8(typeGlyphs[code]), QColor(40, 40, 120)));
+    typeGroup->addButton(sbnType[code], code);
+    connect(sbnType[code], &QToolButton::clicked, this, [this, code] { sbnTypeClick(code); });
+
+    sbnColor[code] = smallButton(pnlTool, QStringLiteral("sbnColor") + digit, colourX[code], 4,
+                                 QString::fromUtf8(colourHints[code]));
+    sbnColor[code]->setCheckable(true);
+    sbnColor[code]->setIcon(colourIcon(code));
+    colourGroup->addButton(sbnColor[code], code);
+    connect(sbnColor[code], &QToolButton::clicked, this, [this, code] { sbnColorClick(code); });
+  }
+  typeGroup->setExclusive(true);
+  colourGroup->setExclusive(true);
+  return pnlTool;
+}
+
+void TfrmGEdit::showChosenButtons() {
+  if (ChosenType >= 1 && ChosenType <= 10) sbnType[ChosenType]->setChecked(true);
+  if (ChosenColor >= 1 && ChosenColor <= 10) sbnColor[ChosenColor]->setChecked(true);
+}
+
+void TfrmGEdit::sbnTypeClick(int code) {
+  ChosenType = std::clamp(code, 1, 10);
+  showChosenButtons();
+}
+
+void TfrmGEdit::sbnColorClick(int code) {
+  ChosenColor = std::clamp(code, 1, 10);
+  showChosenButtons();
+}
+
+void TfrmGEdit::mnuTypeClick() { sbnTypeClick(NextChoice(ChosenType)); }
+void TfrmGEdit::mnuTypePClick() { sbnTypeClick(PreviousChoice(ChosenType)); }
+void TfrmGEdit::mnuColorClick() { sbnColorClick(NextChoice(ChosenColor)); }
+void TfrmGEdit::mnuColorPClick() { sbnColorClick(PreviousChoice(ChosenColor)); }
+
+}  // namespace tv
