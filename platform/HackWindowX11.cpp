@@ -197,7 +197,7 @@ std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::stri
   const xcb_setup_t* setup = xcb_get_setup(c);
   xcb_window_t w = 0;
   if (id) {
-    if (*id > 0xffffffffu) return fail("no such window: " + std::to_string(*id));
+    if (*id > 0xffffffffu) return fail("no such window " + std::to_string(*id));
     w = static_cast<xcb_window_t>(*id);
   } else {
     auto s = xcb_setup_roots_iterator(setup);
@@ -210,14 +210,14 @@ std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::stri
   const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
   if (xcb_generic_error_t* err = xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &mask))) {
     std::free(err);
-    return fail("no such window: " + Hex(w));
+    return fail("no such window " + Hex(w));
   }
   xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
   xcb_get_window_attributes_reply_t* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
   if (!geo || !attrs) {
     std::free(geo);
     std::free(attrs);
-    return fail("no such window: " + Hex(w));
+    return fail("no such window " + Hex(w));
   }
   const QSize size(geo->width, geo->height);
   const uint8_t depth = geo->depth;

@@ -1,0 +1,252 @@
+// Hack mode under Xvfb: the real program draws the show by its settings file on the root window or
+// into a window made by the test, opens no window of its own, follows a resize of the given
+// window, ends when that window is destroyed, and ends with code 0 on SIGTERM, SIGINT and SIGHUP.
+#include "EndToEnd.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kScreenW = 640, kScreenH = 480;
+
+class HackEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (const QString tool = tv::e2e::MissingTool({"Xvfb", "import", "xwininfo"}); !tool.isEmpty()) {
+      missing_ = QStringLiteral("%1 is not installed (packages xvfb, imagemagick, x11-utils)").arg(tool);
+      return;
+    }
+    dir_ = std::make_unique<QTemporaryDir>();
+    exe_ = tv::e2e::CopyProgram(QStringLiteral(TARVELLE_EXE), dir_->path(), {"BigFire.wav", "Tarvelle.wav"});
+    if (exe_.isEmpty()) {
+      missing_ = QStringLiteral("cannot copy the program");
+      return;
+    }
+    // A launch in every tick, all blue, as the user's settings file says.
+    QFile ini(dir_->filePath(QStringLiteral("Tarvelle.ini")));
+    if (ini.open(QIODevice::WriteOnly)) ini.write("[Status]\r\nRandSpeed=1\r\nRandColor=3\r\n");
+    xvfb_ = std::make_unique<tv::e2e::XvfbSession>();
+    if (!xvfb_->start(250, 350, kScreenW, kScreenH)) missing_ = QStringLiteral("Xvfb did not start");
+  }
+
+  static void TearDownTestSuite() {
+    xvfb_.reset();
+    dir_.reset();
+  }
+
+  void SetUp() override {
+    if (!missing_.isEmpty()) GTEST_SKIP() << "end-to-end test skipped: " << missing_.toStdString();
+  }
+
+  static QProcessEnvironment Env() {
+    QProcessEnvironment env = tv::e2e::ProgramEnv(xvfb_->display(), dir_->path());
+    env.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+    return env;
+  }
+
+  static std::unique_ptr<QProcess> Start(const QStringList& args, QProcessEnvironment env = Env()) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(dir_->path());
+    p->start(exe_, args);
+    p->waitForStarted(5000);
+    return p;
+  }
+
+  // The helper's window, its id in hex.
+  static std::unique_ptr<QProcess> StartWindow(int w, int h, QString& id) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(Env());
+    p->start(QStringLiteral(TARVELLE_TEST_XWINDOW), {QString::number(w), QString::number(h)});
+    p->waitForStarted(5000);
+    id = ReadLine(*p);
+    return p;
+  }
+
+  static QString ReadLine(QProcess& p) {
+    QElapsedTimer t;
+    t.start();
+    while (!p.canReadLine() && t.elapsed() < 10000) p.waitForReadyRead(200);
+    return QString::fromUtf8(p.readLine()).trimmed();
+  }
+
+  static void Command(QProcess& window, const QByteArray& line) {
+    window.write(line + "\n");
+    window.waitForBytesWritten(2000);
+    EXPECT_EQ(ReadLine(window), QStringLiteral("ok")) << line.constData();
+  }
+
+  // A grab of the root window or of the window `id`, as the screen shows it.
+  static QImage Grab(const QString& id) {
+    const QString png = dir_->filePath(QStringLiteral("grab.png"));
+    QFile::remove(png);
+    tv::e2e::RunTool(Env(), QStringLiteral("import"), {QStringLiteral("-window"), id, png});
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+  }
+
+  struct Colours {
+    int blue = 0;   // blue hue: blue above red = green (pure or whitened)
+    int other = 0;  // any other hue
+  };
+  static Colours Count(const QImage& img, const QRect& area) {
+    Colours c;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        if (qRed(p) == qGreen(p) && qBlue(p) > qRed(p)) {
+          ++c.blue;
+        } else if (qRed(p) != qGreen(p) || qBlue(p) < qRed(p)) {
+          ++c.other;
+        }
+      }
+    }
+    return c;
+  }
+
+  static int RootChildren() {
+    const QString out = tv::e2e::RunTool(Env(), QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    const auto m = QRegularExpression(QStringLiteral("(\\d+) child")).match(out);
+    if (m.hasMatch()) return m.captured(1).toInt();
+    return out.contains(QStringLiteral("no children")) ? 0 : -1;
+  }
+
+  // Waits (generously) for the program to end; answers the milliseconds it took, or -1.
+  static qint64 WaitForEnd(QProcess& p, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    if (!p.waitForFinished(timeoutMs)) return -1;
+    return t.elapsed();
+  }
+
+  static void Settle(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+  static inline std::unique_ptr<QTemporaryDir> dir_;
+  static inline std::unique_ptr<tv::e2e::XvfbSession> xvfb_;
+  static inline QString exe_;
+  static inline QString missing_;
+};
+
+TEST_F(HackEndToEnd, RootDrawsTheShowByTheSettingsFileOpensNoWindowAndEndsWithZeroOnSigterm) {
+  const int childrenBefore = RootChildren();
+  ASSERT_GE(childrenBefore, 0);
+  auto p = Start({QStringLiteral("--root")});
+  Settle(2500);
+  ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
+  const QImage shot = Grab(QStringLiteral("root"));
+  ASSERT_EQ(shot.size(), QSize(kScreenW, kScreenH));
+  const Colours c = Count(shot, shot.rect());
+  EXPECT_GT(c.blue, 500) << "a burst in every tick for two seconds";
+  EXPECT_EQ(c.other, 0) << "RandColor=3: every burst is blue";
+  EXPECT_EQ(RootChildren(), childrenBefore) << "no window of its own";
+
+  p->terminate();  // SIGTERM
+  const qint64 ms = WaitForEnd(*p, 5000);
+  ASSERT_GE(ms, 0) << "still running 5 s after SIGTERM";
+  std::printf("[ measured ] SIGTERM to exit: %lld ms\n", static_cast<long long>(ms));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+}
+
+class HackSignals : public HackEndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HackSignals, EachDaemonSignalEndsTheShowWithCodeZero) {
+  auto p = Start({QStringLiteral("--root"), QStringLiteral("--rate"), QStringLiteral("4")});
+  Settle(1500);  // well into the show: the frame timer runs
+  ASSERT_EQ(p->state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(p->processId()), GetParam());
+  const qint64 ms = WaitForEnd(*p, 5000);
+  ASSERT_GE(ms, 0) << "still running 5 s after signal " << GetParam();
+  std::printf("[ measured ] signal %d to exit: %lld ms\n", GetParam(), static_cast<long long>(ms));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Daemons, HackSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+  return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
+});
+
+TEST_F(HackEndToEnd, WindowIdDrawsIntoThatWindowOnlyAndFollowsItsResize) {
+  QString id;
+  auto window = StartWindow(200, 150, id);
+  ASSERT_TRUE(id.startsWith(QStringLiteral("0x"))) << id.toStdString();
+  const int children = RootChildren();
+
+  // As xscreensaver's preview starts a hack: --root and --window-id both; the id wins, also over
+  // the daemon's variable.
+  QProcessEnvironment env = Env();
+  env.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x1"));
+  auto p = Start({QStringLiteral("--root"), QStringLiteral("--window-id"), id}, env);
+  Settle(2500);
+  ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
+  const QImage inside = Grab(id);
+  ASSERT_EQ(inside.size(), QSize(200, 150));
+  EXPECT_GT(Count(inside, inside.rect()).blue, 50);
+  EXPECT_EQ(Count(inside, inside.rect()).other, 0) << "the whole window is the show's, black where nothing burns";
+  const QImage root = Grab(QStringLiteral("root"));
+  EXPECT_EQ(Count(root, QRect(210, 160, kScreenW - 210, kScreenH - 160)).blue, 0) << "nothing outside the window";
+  EXPECT_EQ(RootChildren(), children) << "no window of its own";
+
+  Command(*window, "resize 480 360");
+  Settle(3000);
+  const QImage grown = Grab(id);
+  ASSERT_EQ(grown.size(), QSize(480, 360));
+  // The new area is the show's: black with blue bursts, no trace of the window's brown background.
+  const QRect right(200, 0, 280, 360), below(0, 150, 200, 210);
+  EXPECT_GT(Count(grown, right).blue + Count(grown, below).blue, 50) << "launches reach the new area";
+  EXPECT_EQ(Count(grown, grown.rect()).other, 0) << "the new area was drawn (black) at once";
+
+  p->terminate();
+  ASSERT_GE(WaitForEnd(*p, 5000), 0);
+  EXPECT_EQ(p->exitCode(), 0);
+  window->closeWriteChannel();
+  window->waitForFinished(5000);
+}
+
+TEST_F(HackEndToEnd, TheWindowsDestructionEndsTheProgram) {
+  QString id;
+  auto window = StartWindow(160, 120, id);
+  auto p = Start({QStringLiteral("--window-id"), id});
+  Settle(1500);
+  ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
+  Command(*window, "destroy");
+  const qint64 ms = WaitForEnd(*p, 5000);
+  ASSERT_GE(ms, 0) << "still running 5 s after its window was destroyed";
+  std::printf("[ measured ] window destroyed to exit: %lld ms\n", static_cast<long long>(ms));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  window->closeWriteChannel();
+  window->waitForFinished(5000);
+}
+
+TEST_F(HackEndToEnd, AWindowThatDoesNotExistOrABadOptionIsAClearError) {
+  auto p = Start({QStringLiteral("--window-id"), QStringLiteral("0x7ffffff0")});
+  ASSERT_GE(WaitForEnd(*p, 10000), 0);
+  EXPECT_EQ(p->exitCode(), 1);
+  EXPECT_TRUE(p->readAllStandardError().contains("no such window 0x7ffffff0"));
+
+  auto q = Start({QStringLiteral("--root"), QStringLiteral("--rate"), QStringLiteral("often")});
+  ASSERT_GE(WaitForEnd(*q, 10000), 0);
+  EXPECT_EQ(q->exitCode(), 1);
+  const QByteArray err = q->readAllStandardError();
+  EXPECT_TRUE(err.contains("\"often\"")) << err.constData();
+  EXPECT_TRUE(err.contains("--window-id ID")) << "the usage follows the error";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
