@@ -56,7 +56,7 @@ HackScreen::~HackScreen() {
 
 void HackScreen::start() {
   // The window turns black as the show run's does; what was on it before is not kept.
-  canvas_->takeDirty();
+  canvas_->takeDirtyRegion();
   window_->draw(canvas_->image(), QRegion(canvas_->image().rect()));
   session_->Activate(false);
   if (session_->LoadList(&LoadShowList)) {
@@ -77,8 +77,8 @@ void HackScreen::TimFireTimer() {
 }
 
 void HackScreen::drawChanged() {
-  const QRect r = canvas_->takeDirty();
-  if (!r.isEmpty()) window_->draw(canvas_->image(), QRegion(r));
+  const QRegion changed = canvas_->takeDirtyRegion();
+  if (!changed.isEmpty()) window_->draw(canvas_->image(), changed);
 }
 
 void HackScreen::processWindowEvents() {
