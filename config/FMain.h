@@ -3,6 +3,14 @@
 // the settings file; the dialog reads them when it is first shown and writes them (IniRecord) when
 // it closes and before it opens the list editor. The rules that map settings to control values
 // live in DialogControls; this class owns the widgets and the handlers.
+//
+// One class, its definitions cut by tab:
+//   FMain.cpp            creation, the tabs and buttons, first showing, keys, closing
+//   FMainTabGeneral.cpp  "全般": saver kind, launch mode and its panels, the special character
+//   FMainTabColor.cpp    "色": the colour choice
+//   FMainTabSound.cpp    "音": the sound per firework type, browse and listen
+//   FMainTabText.cpp     "文字": the launched text, its sliders, font and colour
+//   FMainSettings.cpp    the controls from the settings and back (IniRecord)
 #include "DialogControls.h"
 
 #include <QWidget>
@@ -61,29 +69,34 @@ class TfrmMain : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void buildMainTab(QWidget* page);
-  void buildFireTab(QWidget* page);
-  void buildSoundTab(QWidget* page);
-  void buildStringTab(QWidget* page);
+  // FMain.cpp
   void FormCreate();
-  void FormActivate();
-  void applyControls(const DialogControls& c);
-  void setFieldText(QLineEdit* field, std::string& loaded, const std::string& sjis);
-  std::string soundPathOf(int row) const;
-
-  void rdoFileClick();
-  void btnOpenClick();
-  void btnSound1Click(int row);
-  void sbnSound1Click(int row);
-  void sbnColor0Click(int code);
-  void trbTimeChange();
-  void trbTextChange();
-  void trbLineChange();
-  void cmbFontChange();
   void btnScreenClick();
   void Button1Click();
   void FormCloseQuery();
   bool runOpenDialog(QString& chosen);
+  // FMainTabGeneral.cpp
+  void buildMainTab(QWidget* page);
+  void rdoFileClick();
+  void btnOpenClick();
+  // FMainTabColor.cpp
+  void buildFireTab(QWidget* page);
+  void sbnColor0Click(int code);
+  // FMainTabSound.cpp
+  void buildSoundTab(QWidget* page);
+  std::string soundPathOf(int row) const;
+  void btnSound1Click(int row);
+  void sbnSound1Click(int row);
+  // FMainTabText.cpp
+  void buildStringTab(QWidget* page);
+  void trbTimeChange();
+  void trbTextChange();
+  void trbLineChange();
+  void cmbFontChange();
+  // FMainSettings.cpp
+  void FormActivate();
+  void applyControls(const DialogControls& c);
+  void setFieldText(QLineEdit* field, std::string& loaded, const std::string& sjis);
 
   std::string settingsPath_, exeDir_;
   bool activated_ = false;
