@@ -1,9 +1,9 @@
 // Program entry: single-instance test, title, dispatch to exactly one main window.
 #include "CommandLine.h"
 #include "ConfigEntry.h"
-#include "FScreen.h"
 #include "HackMain.h"
 #include "HackOptions.h"
+#include "ShowDesk.h"
 #include "ScreenSaverServices.h"
 #include "SingleInstance.h"
 
@@ -47,6 +47,16 @@ void RunMainWindow(QApplication& app, QWidget* window, bool fullScreen) {
   delete guard.data();  // a window still there when the loop ended runs its destroy work now
 }
 
+// The show over every monitor, until its windows have closed.
+void RunShow(QApplication& app) {
+  tv::ShowDesk desk;
+  QObject::connect(&desk, &tv::ShowDesk::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  tv::SingleInstance instance;
+  instance.listen([&desk] { desk.raiseAll(); });
+  desk.start();
+  app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +88,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(Title());
   if (action == tv::StartAction::ShowRun) {
-    RunMainWindow(app, new tv::TfrmScreen, true);
+    RunShow(app);
   } else {
     RunMainWindow(app, tv::CreateConfigDialog(), false);
   }

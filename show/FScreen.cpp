@@ -1,6 +1,7 @@
 #include "FScreen.h"
 
 #include "AppPaths.h"
+#include "CanvasBlit.h"
 #include "FontList.h"
 #include "ListFile.h"
 #include "MtRandom.h"
@@ -30,15 +31,15 @@ constexpr int kFrameMs = 50;  // one tick
 constexpr int kGlyphFontPixels = 12;
 // Where no window manager activates the window, the show starts this long after it appeared.
 constexpr int kActivationFallbackMs = 300;
-constexpr int kFocusAttempts = 20;
 constexpr int kFocusRetryMs = 50;
 
 QString Caption() { return QStringLiteral("Velyraスクリーンセーバー２"); }
 
-QSize ScreenSize() {
+// A window alone covers the primary screen.
+ShowWindowPlan PrimaryScreenPlan(const DisplaySettings& display) {
   const QScreen* s = QGuiApplication::primaryScreen();
-  const QSize size = s ? s->geometry().size() : QSize(640, 480);
-  return size.isEmpty() ? QSize(640, 480) : size;
+  const QRect g = s && !s->geometry().isEmpty() ? s->geometry() : QRect(0, 0, 640, 480);
+  return MonitorLayout::showWindow(g, s ? s->devicePixelRatio() : 1.0, display.Scale);
 }
 
 std::string FirstArgument() {
@@ -73,11 +74,19 @@ class TfrmScreen::Gate : public PasswordGate {
 };
 
 TfrmScreen::TfrmScreen(QWidget* parent) : QWidget(parent), firstArg_(FirstArgument()) {
-  FormCreate(ReadShowWindowSettings(SettingsPath(), ExecutableDir()));
+  ShowSettings settings = ReadShowWindowSettings(SettingsPath(), ExecutableDir());
+  plan_ = PrimaryScreenPlan(settings.display);
+  FormCreate(std::move(settings));
 }
 
 TfrmScreen::TfrmScreen(ShowSettings settings, const std::string& firstArg, QWidget* parent)
-    : QWidget(parent), firstArg_(firstArg) {
+    : QWidget(parent), firstArg_(firstArg), plan_(PrimaryScreenPlan(settings.display)) {
+  FormCreate(std::move(settings));
+}
+
+TfrmScreen::TfrmScreen(ShowSettings settings, const std::string& firstArg, const ShowWindowPlan& plan,
+                       ScreenDesk* desk, bool keyboard)
+    : QWidget(nullptr), firstArg_(firstArg), plan_(plan), desk_(desk), keyboard_(keyboard) {
   FormCreate(std::move(settings));
 }
 
@@ -92,11 +101,10 @@ void TfrmScreen::FormCreate(ShowSettings settings) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
 
-  const QSize size = ScreenSize();
-  if (const QScreen* s = QGuiApplication::primaryScreen()) setGeometry(QRect(s->geometry().topLeft(), size));
-  else resize(size);
+  setGeometry(plan_.geometry);
+  const QSize size = plan_.canvas;
 
-  SetScreenSaverRunning(true);
+  if (!desk_) SetScreenSaverRunning(true);
 
   cmbFont_ = ScreenFontNames();
   fontIndex_ = ChooseFontIndex(cmbFont_, settings.Font);
@@ -131,30 +139,55 @@ TfrmScreen::~TfrmScreen() {
   setKeyboardGrab(false);
   unsetCursor();
   session_->FormDestroy();
-  SetScreenSaverRunning(false);
+  if (!desk_) SetScreenSaverRunning(false);
 }
 
 void TfrmScreen::FormActivate() {
+  if (desk_) {
+    desk_->activateAll();
+    return;
+  }
   if (activated_) return;
-  activated_ = true;
-  if (!session_->mousePlay()) setCursor(Qt::BlankCursor);
-  session_->Activate(IsShowSwitch(firstArg_));
-  if (session_->LoadList(&LoadShowList)) {
-    // The box needs the keyboard and must stay above the show until it is answered.
-    boxOpen_ = true;
-    setKeyboardGrab(false);
-    QMessageBox box(QMessageBox::Critical, Caption(),
-                    QStringLiteral("ファイルを開くのに失敗しました！") + QStringLiteral("\r\r") +
-                        QStringLiteral("ランダム再生を行います。"),
-                    QMessageBox::Ok, this);
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    box.exec();
-    boxOpen_ = false;
-    session_->ListLoadFailed();
-    if (isVisible()) takeFocus(kFocusAttempts);
+  if (activateShow()) {
+    showListError();
+    listLoadFailed();
   }
   TimFire.start();
 }
+
+bool TfrmScreen::activateShow() {
+  if (activated_) return false;
+  activated_ = true;
+  if (!session_->mousePlay()) setCursor(Qt::BlankCursor);
+  session_->Activate(IsShowSwitch(firstArg_));
+  return session_->LoadList(&LoadShowList);
+}
+
+void TfrmScreen::showListError() {
+  // The box needs the keyboard and must stay above the show until it is answered.
+  boxOpen_ = true;
+  setKeyboardGrab(false);
+  QMessageBox box(QMessageBox::Critical, Caption(),
+                  QStringLiteral("ファイルを開くのに失敗しました！") + QStringLiteral("\r\r") +
+                      QStringLiteral("ランダム再生を行います。"),
+                  QMessageBox::Ok, this);
+  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+  box.exec();
+  boxOpen_ = false;
+  if (isVisible()) takeFocus(kFocusAttempts);
+}
+
+void TfrmScreen::setKeyboardWindow(bool on) {
+  if (on == keyboard_) return;
+  keyboard_ = on;
+  if (on) {
+    if (isVisible()) takeFocus(kFocusAttempts);
+  } else {
+    setKeyboardGrab(false);
+  }
+}
+
+bool TfrmScreen::queryCloseOf(ShowSession& asking) { return asking.FormCloseQuery(*gate_); }
 
 void TfrmScreen::TimFireTimer() {
   session_->TimFireTimer();
@@ -163,7 +196,15 @@ void TfrmScreen::TimFireTimer() {
 
 void TfrmScreen::repaintDirty() {
   const QRegion r = canvas_->takeDirtyRegion();
-  if (!r.isEmpty()) update(r);
+  if (r.isEmpty()) return;
+  const double dpr = devicePixelRatioF();
+  if (plan_.scale == 1 && dpr == 1.0) {
+    update(r);
+    return;
+  }
+  QRegion shown;
+  for (const QRect& c : r) shown += WindowRectOf(c, plan_.scale, dpr);
+  update(shown);
 }
 
 // Copies the canvas into the window, rectangle by rectangle of the repainted region: the canvas is
@@ -173,14 +214,22 @@ void TfrmScreen::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRegion& region = e->region();
+  const double dpr = devicePixelRatioF();
+  const bool unscaled = plan_.scale == 1 && dpr == 1.0;
   for (const QRect& r : region) {
     p.setClipRect(r);
-    p.drawImage(r.topLeft(), canvas_->image(), r);
+    if (unscaled) {
+      p.drawImage(r.topLeft(), canvas_->image(), r);
+    } else {
+      BlitCanvas(p, canvas_->image(), CanvasRectOf(r, plan_.scale, dpr), plan_.scale, dpr);
+    }
   }
-  // Only a window larger than the screen it was sized for shows area beyond the canvas.
-  if (!canvas_->image().rect().contains(region.boundingRect())) {
+  // Beyond the canvas: a window larger than the screen it was sized for, or the remainder of a
+  // side that the display scale does not divide.
+  const QRect canvasShown = WindowRectOf(canvas_->image().rect(), plan_.scale, dpr);
+  if (!canvasShown.contains(region.boundingRect())) {
     p.setClipping(false);
-    for (const QRect& r : region.subtracted(QRegion(canvas_->image().rect()))) p.fillRect(r, Qt::black);
+    for (const QRect& r : region.subtracted(QRegion(canvasShown))) p.fillRect(r, Qt::black);
   }
 }
 
@@ -194,6 +243,7 @@ void TfrmScreen::showEvent(QShowEvent* e) {
 void TfrmScreen::takeFocus(int attemptsLeft) {
   if (boxOpen_) return;
   raise();
+  if (!keyboard_) return;
   activateWindow();
   setFocus(Qt::ActiveWindowFocusReason);
   setKeyboardGrab(true);
@@ -235,19 +285,19 @@ MouseButton ButtonOf(Qt::MouseButton b) {
 }  // namespace
 
 void TfrmScreen::mousePressEvent(QMouseEvent* e) {
-  const QPoint p = e->position().toPoint();
+  const QPoint p = CanvasPointOf(e->position(), plan_.scale, devicePixelRatioF());
   session_->FormMouseDown(ButtonOf(e->button()), p.x(), p.y());
 }
 
 void TfrmScreen::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint p = e->position().toPoint();
+  const QPoint p = CanvasPointOf(e->position(), plan_.scale, devicePixelRatioF());
   session_->FormMouseMove(p.x(), p.y());
 }
 
 void TfrmScreen::mouseReleaseEvent(QMouseEvent*) { session_->FormMouseUp(); }
 
 void TfrmScreen::closeEvent(QCloseEvent* e) {
-  if (session_->FormCloseQuery(*gate_)) {
+  if (desk_ ? desk_->queryClose(*this) : session_->FormCloseQuery(*gate_)) {
     e->accept();
   } else {
     e->ignore();

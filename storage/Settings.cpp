@@ -27,6 +27,7 @@ struct BoolKey {
 constexpr std::string_view kStatus = "Status";
 constexpr std::string_view kSound = "Sound";
 constexpr std::string_view kEdit = "Edit";
+constexpr std::string_view kDisplay = "Display";
 
 // Status. Left and Top default to the dialog's centred position, which only the dialog knows.
 constexpr IntKey kDialogLeft{kStatus, "Left", 0};
@@ -76,6 +77,10 @@ constexpr BoolKey kToolButton{kEdit, "ToolButton", true};
 constexpr BoolKey kTimeBar{kEdit, "TimeBar", true};
 constexpr BoolKey kTextBar{kEdit, "TextBar", true};
 
+// Display: monitors and display scale of the show.
+constexpr IntKey kMonitors{kDisplay, "Monitors", static_cast<int32_t>(MonitorMode::EachMonitor)};
+constexpr IntKey kScale{kDisplay, "Scale", 0};  // 0 automatic, 1..4 pixels per canvas pixel
+
 // ---- one key at a time -------------------------------------------------------------------------
 
 // An empty path reads every key as its default: that is how the defaults are made.
@@ -118,6 +123,13 @@ SoundSettings ReadSound(const ProfileFile& ini, const std::string& exeDir) {
   return s;
 }
 
+DisplaySettings ReadDisplay(const ProfileFile& ini) {
+  DisplaySettings s;
+  s.Monitors = Read(ini, kMonitors);
+  s.Scale = Read(ini, kScale);
+  return s;
+}
+
 ShowSettings ReadShow(const ProfileFile& ini, const std::string& exeDir) {
   ShowSettings s;
   s.FileName = Read(ini, kFileName);
@@ -136,10 +148,23 @@ ShowSettings ReadShow(const ProfileFile& ini, const std::string& exeDir) {
   s.TextColor = Read(ini, kTextColor);
   s.Font = Read(ini, kFont);
   s.sound = ReadSound(ini, exeDir);
+  s.display = ReadDisplay(ini);
   return s;
 }
 
 }  // namespace
+
+MonitorMode MonitorModeOf(int32_t monitors) {
+  switch (monitors) {
+    case static_cast<int32_t>(MonitorMode::Spanning): return MonitorMode::Spanning;
+    case static_cast<int32_t>(MonitorMode::PrimaryOnly): return MonitorMode::PrimaryOnly;
+    default: return MonitorMode::EachMonitor;
+  }
+}
+
+int32_t DisplayScaleOf(int32_t scale) { return scale >= 1 && scale <= kMaxDisplayScale ? scale : 0; }
+
+DisplaySettings ReadDisplaySettings(const std::string& iniPath) { return ReadDisplay(ProfileFile(iniPath)); }
 
 SoundSettings DefaultSoundSettings(const std::string& exeDir) { return ReadSound(ProfileFile(""), exeDir); }
 
@@ -182,6 +207,7 @@ DialogSettings ReadDialogSettings(const std::string& iniPath, const std::string&
   s.TextColor = Read(ini, kTextColor);
   s.Font = Read(ini, kFont);
   s.sound = ReadSound(ini, exeDir);
+  s.display = ReadDisplay(ini);
   s.Left = NotNegative(s.Left);
   s.Top = NotNegative(s.Top);
   return s;
@@ -230,6 +256,8 @@ WriteOutcome WriteDialogSettings(const std::string& iniPath, const DialogSetting
   for (int t = 1; t <= 9; ++t) w.put(PyrolanKey(t), s.sound.pyrolan[static_cast<std::size_t>(t)]);
   for (int t = 1; t <= 9; ++t) w.put(PlayKey(t), s.sound.play[static_cast<std::size_t>(t)]);
   w.put(kNext, s.sound.next);
+  w.put(kMonitors, s.display.Monitors);
+  w.put(kScale, s.display.Scale);
   return w.outcome();
 }
 

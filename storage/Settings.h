@@ -1,5 +1,5 @@
 #pragma once
-// The three windows' settings in "Tarvelle.ini" (sections Status, Sound, Edit), each key declared
+// The three windows' settings in "Tarvelle.ini" (sections Status, Sound, Edit, Display), each key declared
 // once with its type and default in Settings.cpp, read and written in the windows' exact orders.
 // Texts and paths are Shift-JIS bytes.
 #include <array>
@@ -20,6 +20,24 @@ SoundSettings ReadSoundSettings(const std::string& iniPath, const std::string& e
 // Play switches off (in memory) whose file or folder does not exist.
 void SwitchOffMissingSounds(SoundSettings& sounds);
 
+// Section Display: how the show uses the monitors and their pixel density. Read after section
+// Sound by the show window and the dialog, written by the dialog after section Sound.
+enum class MonitorMode : int32_t {
+  EachMonitor = 0,  // every monitor plays its own show
+  Spanning = 1,     // one show over the bounding box of the desktop
+  PrimaryOnly = 2,  // the primary monitor plays, the others stay black
+};
+struct DisplaySettings {
+  int32_t Monitors = 0;  // a MonitorMode as stored; other values read as 0 by MonitorModeOf
+  int32_t Scale = 0;     // 1..4: canvas pixel shown as Scale x Scale pixels; 0 (and others) automatic
+};
+inline constexpr int32_t kMaxDisplayScale = 4;
+// The stored Monitors value as a mode; values outside 0..2 give EachMonitor.
+MonitorMode MonitorModeOf(int32_t monitors);
+// The stored Scale value: 1..4 as it is, anything else 0 (automatic).
+int32_t DisplayScaleOf(int32_t scale);
+DisplaySettings ReadDisplaySettings(const std::string& iniPath);
+
 // Section Status, then section Sound, as the show window reads them (stored values: the caller
 // switches off missing sounds).
 struct ShowSettings {
@@ -39,6 +57,7 @@ struct ShowSettings {
   int32_t TextColor = 0;
   std::string Font;  // default "ＭＳ ゴシック"
   SoundSettings sound;
+  DisplaySettings display;  // read after section Sound
 };
 ShowSettings DefaultShowSettings(const std::string& exeDir);
 ShowSettings ReadShowSettings(const std::string& iniPath, const std::string& exeDir);
@@ -50,6 +69,7 @@ struct DialogSettings {
   bool NoneFlag = false, RandFlag = true, FileFlag = false, TextFlag = false, MouseFlag = true;
   int32_t RandSpeed = 16, RandColor = 0, TextTime = 20, TextNumber = 5, TextLine = 4, TextColor = 0;
   SoundSettings sound;
+  DisplaySettings display;  // read after section Sound, written after it
 };
 // defaultLeft/defaultTop: the centred position the dialog uses when the file has none.
 DialogSettings ReadDialogSettings(const std::string& iniPath, const std::string& exeDir, int32_t defaultLeft,
@@ -71,7 +91,7 @@ struct WriteOutcome {
   bool failed = false;
   std::string file;  // the settings file, Shift-JIS, for the error report
 };
-// IniRecord's order: Status keys, then Sound keys.
+// IniRecord's order: Status keys, then Sound keys, then Display keys.
 WriteOutcome WriteDialogSettings(const std::string& iniPath, const DialogSettings& s);
 // The editor's close: bounds by the closing rule (maximised: the stored bounds, defaulting to the
 // present ones, are written back), then Max and the view options.

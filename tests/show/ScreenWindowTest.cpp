@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tv {
 namespace {
 
@@ -242,6 +244,40 @@ TEST(ScreenWindow, ScreenMatchesTheCanvasAfterManyTicksOfABusyShow) {
   w.update(QRect(0, 0, 1, 1));
   Settle();
   EXPECT_NE(OnScreen(w).pixel(5, 5), qRgb(1, 2, 3));
+TEST(ScreenWindow, AtScaleTwoAClickBurstsAtHalfThePointerAndEveryCanvasPixelIsATwoByTwoBlock) {
+  ShowSettings s = QuietSettings();
+  s.RandColor = 9;
+  s.display.Scale = 2;
+  TfrmScreen w(s, "/s");
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  EXPECT_EQ(w.size(), screen) << "the window still covers the screen";
+  EXPECT_EQ(w.canvas().image().size(), screen / 2);
+  EXPECT_EQ(w.session().width(), screen.width() / 2);
+  w.show();
+  w.FormActivate();
+  std::vector<QPoint> launches;
+  w.session().onLaunch = [&](int i) {
+    TBurstSlots& t = w.session().burstSlots();
+    launches.emplace_back(t.X[static_cast<size_t>(i)], t.Y[static_cast<size_t>(i)]);
+    t.BurstType[static_cast<size_t>(i)] = 2;  // a chrysanthemum: lines and dots
+  };
+  QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(301, 203));
+  QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(120, 90));
+  EXPECT_EQ(launches, (std::vector<QPoint>{{150, 101}, {60, 45}}));
+  for (int k = 0; k < 12; ++k) w.TimFireTimer();
+  const QImage& canvas = w.canvas().image();
+  const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), screen);
+  int lit = 0, wrong = 0;
+  for (int y = 0; y < canvas.height() * 2; ++y) {
+    for (int x = 0; x < canvas.width() * 2; ++x) {
+      const QRgb c = canvas.pixel(x / 2, y / 2);
+      lit += (c & 0xFFFFFF) != 0;
+      wrong += shown.pixel(x, y) != c;
+    }
+  }
+  EXPECT_GT(lit, 100) << "the bursts drew on the canvas";
+  EXPECT_EQ(wrong, 0) << "the window shows the canvas enlarged, exact";
 }
 
 TEST(ScreenWindow, FailedListLoadShowsErrorBoxThenPlaysRandom) {

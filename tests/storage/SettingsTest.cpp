@@ -141,6 +141,8 @@ DialogSettings SampleDialog(const std::string& exeDir) {
   d.sound = DefaultSoundSettings(exeDir);
   d.sound.play[4] = false;
   d.sound.next = true;
+  d.display.Monitors = 2;
+  d.display.Scale = 3;
   return d;
 }
 
@@ -154,7 +156,7 @@ TEST_F(SettingsFixture, DialogWritesStatusThenSoundInItsOrder) {
                          "TextColor=-1\r\n[Sound]\r\npyrolan1=/opt/t/BigFire.wav\r\n";
   for (int t = 2; t <= 9; ++t) expected += "pyrolan" + std::to_string(t) + "=/opt/t/Tarvelle.wav\r\n";
   for (int t = 1; t <= 9; ++t) expected += "Play" + std::to_string(t) + (t == 4 ? "=0\r\n" : "=1\r\n");
-  expected += "Next=1\r\n";
+  expected += "Next=1\r\n[Display]\r\nMonitors=2\r\nScale=3\r\n";
   EXPECT_EQ(ReadBytes(ini), expected);
 
   const DialogSettings back = ReadDialogSettings(ini, exeDir, 0, 0);
@@ -163,6 +165,8 @@ TEST_F(SettingsFixture, DialogWritesStatusThenSoundInItsOrder) {
   EXPECT_EQ(back.sound.play, d.sound.play);
   EXPECT_EQ(back.sound.pyrolan, d.sound.pyrolan);
   EXPECT_TRUE(back.FileFlag);
+  EXPECT_EQ(back.display.Monitors, 2);
+  EXPECT_EQ(back.display.Scale, 3);
 }
 
 // The sequence stops at the key that cannot be written: the keys before it stay, none after it.
@@ -191,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, DialogWriteStops,
                                            StopRow{"AtLeft", 9, "MouseFlag=0"},
                                            StopRow{"AtFirstSoundKey", 17, "TextColor=-1"},
                                            StopRow{"AtPlay1", 26, "pyrolan9=/d/Tarvelle.wav"},
-                                           StopRow{"AtNext", 35, "Play9=1"}),
+                                           StopRow{"AtNext", 35, "Play9=1"},
+                                           StopRow{"AtMonitors", 36, "Next=1"},
+                                           StopRow{"AtScale", 37, "Monitors=2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFixture, FolderInPlaceOfTheFileReportsItAndWritesNothing) {
@@ -234,6 +240,40 @@ TEST_F(SettingsFixture, EditorClosedMaximisedKeepsTheStoredBounds) {
   const EditSettings next = ReadEditSettings(ini, 1920, 1080);
   EXPECT_TRUE(next.Max);
   EXPECT_EQ(next.Top, 40);
+}
+
+TEST_F(SettingsFixture, DisplaySectionIsReadByShowAndDialogWithItsDefaults) {
+  EXPECT_EQ(ReadShowSettings(ini, exeDir).display.Monitors, 0);
+  EXPECT_EQ(ReadShowSettings(ini, exeDir).display.Scale, 0);
+  WriteBytes(ini, "[Status]\r\nRandSpeed=5\r\n[display]\r\nmonitors=1\r\nScale=0x2\r\n");
+  const ShowSettings s = ReadShowSettings(ini, exeDir);
+  EXPECT_EQ(s.display.Monitors, 1);
+  EXPECT_EQ(s.display.Scale, 2);
+  EXPECT_EQ(s.RandSpeed, 5);
+  const DialogSettings d = ReadDialogSettings(ini, exeDir, 0, 0);
+  EXPECT_EQ(d.display.Monitors, 1);
+  EXPECT_EQ(d.display.Scale, 2);
+  WriteBytes(ini, "[Display]\r\nMonitors=many\r\nScale=\r\n");
+  const DisplaySettings bad = ReadDisplaySettings(ini);
+  EXPECT_EQ(bad.Monitors, 0);
+  EXPECT_EQ(bad.Scale, 0);
+}
+
+struct DisplayValueRow {
+  int32_t stored;
+  MonitorMode mode;
+  int32_t scale;
+};
+
+TEST(DisplayValues, OutOfRangeValuesMeanTheDefaults) {
+  const DisplayValueRow rows[] = {{0, MonitorMode::EachMonitor, 0},  {1, MonitorMode::Spanning, 1},
+                                  {2, MonitorMode::PrimaryOnly, 2},  {3, MonitorMode::EachMonitor, 3},
+                                  {4, MonitorMode::EachMonitor, 4},  {5, MonitorMode::EachMonitor, 0},
+                                  {-1, MonitorMode::EachMonitor, 0}, {1000, MonitorMode::EachMonitor, 0}};
+  for (const DisplayValueRow& r : rows) {
+    EXPECT_EQ(MonitorModeOf(r.stored), r.mode) << r.stored;
+    EXPECT_EQ(DisplayScaleOf(r.stored), r.scale) << r.stored;
+  }
 }
 
 TEST_F(SettingsFixture, MissingSoundsAreSwitchedOffInMemoryOnly) {

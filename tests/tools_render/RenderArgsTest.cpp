@@ -29,6 +29,13 @@ TEST(RenderArgs, DefaultsAndAnyOrder) {
   EXPECT_FALSE(r.options->diagnostic);
   EXPECT_TRUE(r.options->bursts.empty());
   EXPECT_EQ(r.options->ticks, 0);
+  EXPECT_EQ(r.options->scale, 1);
+}
+
+TEST(RenderArgs, ScaleDividingBothSides) {
+  const auto r = ParseRenderArgs({"--size", "600x480", "--ticks", "1", "--out", "c.png", "--scale", "3"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->scale, 3);
 }
 
 struct BadCase {
@@ -72,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"BurstEmptyField", With({"--burst", "3,,400,300"})},
                       BadCase{"BurstTypeTen", With({"--burst", "10,1,400,300"})},
                       BadCase{"BurstTypeNegative", With({"--burst", "-1,1,400,300"})},
-                      BadCase{"BurstSpaces", With({"--burst", "3, 1, 400, 300"})}),
+                      BadCase{"BurstSpaces", With({"--burst", "3, 1, 400, 300"})},
+                      BadCase{"ScaleZero", With({"--scale", "0"})}, BadCase{"ScaleText", With({"--scale", "two"})},
+                      BadCase{"ScaleHuge", With({"--scale", "17"})},
+                      BadCase{"WidthNotAMultiple", With({"--scale", "3"})},   // 8 x 6
+                      BadCase{"HeightNotAMultiple", With({"--scale", "4"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

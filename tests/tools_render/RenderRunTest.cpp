@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -153,8 +154,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderRunBad,
                          ::testing::Values(BadRun{"NoArguments", {}},
                                            BadRun{"BadSize", {"--size", "800by600", "--ticks", "3", "--out", "OUT"}},
                                            BadRun{"BadBurst", {"--size", "80x60", "--ticks", "3", "--out", "OUT", "--burst", "12,1,4,3"}},
-                                           BadRun{"Unknown", {"--size", "80x60", "--ticks", "3", "--out", "OUT", "--colour", "red"}}),
+                                           BadRun{"Unknown", {"--size", "80x60", "--ticks", "3", "--out", "OUT", "--colour", "red"}},
+                                           BadRun{"SizeNotAMultipleOfScale", {"--size", "81x60", "--ticks", "3", "--out", "OUT", "--scale", "2"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A frame at --scale N is the frame of the canvas (W/N) x (H/N), every pixel an N x N block. The
+// show is a busy one: a list of several types and colours (rainbow too) and random launches.
+TEST(RenderRun, ScaledFrameIsTheSmallFrameEnlargedPixelForPixel) {
+  QTemporaryDir dir;
+  QFile ini(dir.filePath("Tarvelle.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Status]\r\nRandSpeed=1\r\nRandFlag=1\r\nTextFlag=1\r\nTextTime=1\r\n[Sound]\r\n");
+  ini.close();
+  for (const int n : {2, 3}) {
+    const int w = 240, h = 180;
+    const QString small = dir.filePath(QStringLiteral("small%1.png").arg(n));
+    const QString big = dir.filePath(QStringLiteral("big%1.png").arg(n));
+    const QStringList common{"--ticks", "25", "--seed", "11", "--ini", ini.fileName(), "--burst", "5,9,40,50", "--burst",
+                             "8,7,200,170"};
+    QString err;
+    ASSERT_EQ(RunRenderer(common + QStringList{"--size", QStringLiteral("%1x%2").arg(w).arg(h), "--out", small}, &err), 0)
+        << err.toStdString();
+    ASSERT_EQ(RunRenderer(common + QStringList{"--size", QStringLiteral("%1x%2").arg(w * n).arg(h * n), "--scale",
+                                               QString::number(n), "--out", big},
+                          &err),
+              0)
+        << err.toStdString();
+    const QImage a = QImage(small).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(big).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), QSize(w, h));
+    ASSERT_EQ(b.size(), QSize(w * n, h * n));
+    int lit = 0, wrong = 0;
+    for (int y = 0; y < b.height(); ++y) {
+      for (int x = 0; x < b.width(); ++x) {
+        const QRgb expected = a.pixel(x / n, y / n);
+        if (b.pixel(x, y) != expected && wrong++ < 5) ADD_FAILURE() << "n=" << n << " at " << x << "," << y;
+      }
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) lit += (a.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_EQ(wrong, 0) << "n=" << n;
+    EXPECT_GT(lit, 500) << "the frame holds a busy show";
+  }
+}
 
 TEST(RenderRun, UnwritableOutputIsAnErrorNotACrash) {
   QTemporaryDir dir;

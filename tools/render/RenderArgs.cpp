@@ -41,7 +41,7 @@ bool ParseBurst(const std::string& s, BurstSpec& b) {
 
 std::string UsageLine() {
   return "usage: tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] "
-         "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl]";
+         "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl] [--scale N]";
 }
 
 ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
@@ -55,7 +55,7 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst" && a != "--ini" &&
-        a != "--list") {
+        a != "--list" && a != "--scale") {
       return fail("unknown argument \"" + a + "\"");
     }
     if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -73,6 +73,9 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
     } else if (a == "--ini" || a == "--list") {
       if (v.empty()) return fail("empty " + a);
       (a == "--ini" ? o.ini : o.list) = v;
+    } else if (a == "--scale") {
+      if (!ParseNumber(v, o.scale) || o.scale < 1 || o.scale > kMaxScale)
+        return fail("bad --scale \"" + v + "\" (1.." + std::to_string(kMaxScale) + ")");
     } else if (a == "--seed") {
       if (!ParseNumber(v, o.seed)) return fail("bad --seed \"" + v + "\"");
     } else {
@@ -84,6 +87,9 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
   if (!haveSize) return fail("--size is required");
   if (!haveTicks) return fail("--ticks is required");
   if (!haveOut) return fail("--out is required");
+  if (o.width % o.scale != 0 || o.height % o.scale != 0)
+    return fail("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) + " is not a multiple of --scale " +
+                std::to_string(o.scale));
   return {std::move(o), {}};
 }
 

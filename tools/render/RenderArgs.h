@@ -1,7 +1,7 @@
 #pragma once
 // Command line of the headless renderer:
 //   tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] [--burst T,C,X,Y]...
-//                   [--ini FILE] [--list FILE.fwl]
+//                   [--ini FILE] [--list FILE.fwl] [--scale N]
 // Parsing is kept apart from rendering so that new inputs (a settings file, a list to play) are
 // one more field here and one more branch in the render loop.
 #include <cstdint>
@@ -33,10 +33,15 @@ struct RenderOptions {
   // A fireworks list played as the show plays it, on top of the settings: list playback on,
   // random launches off, this file as FileName.
   std::string list;
+  // Display scale: the show runs on a (width / scale) x (height / scale) canvas, each of whose
+  // pixels becomes a scale x scale block of the frame; width and height are multiples of it.
+  // --burst positions are canvas pixels.
+  int scale = 1;
 };
 
 inline constexpr int kMaxSide = 16384;
 inline constexpr int kMaxTicks = 1'000'000;
+inline constexpr int kMaxScale = 16;
 
 struct ParseResult {
   std::optional<RenderOptions> options;

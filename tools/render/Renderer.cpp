@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "CanvasBlit.h"
 #include "FontList.h"
 #include "ListFile.h"
 #include "MtRandom.h"
@@ -43,14 +44,16 @@ QImage RenderShow(const RenderOptions& o, std::string* error) {
     settings.FileName = SjisPath(QString::fromLocal8Bit(o.list.c_str()));
   }
 
-  RasterCanvas canvas(QSize(o.width, o.height), ShowCanvasFont());
+  const int scale = o.scale < 1 ? 1 : o.scale;
+  const int width = o.width / scale, height = o.height / scale;
+  RasterCanvas canvas(QSize(width, height), ShowCanvasFont());
   const std::vector<std::string> fonts = ScreenFontNames();
   const std::string glyphFont =
       fonts.empty() ? settings.Font : fonts[static_cast<size_t>(ChooseFontIndex(fonts, settings.Font))];
   QtGlyphRaster raster(FontForName(glyphFont, kDefaultFontPixels));
   MtRandom random(o.seed);
 
-  ShowSession show(settings, ShowEnvironment{&canvas, &random, nullptr, &raster}, o.width, o.height);
+  ShowSession show(settings, ShowEnvironment{&canvas, &random, nullptr, &raster}, width, height);
   show.context().diagnosticMode = o.diagnostic;
   show.Activate(false);
   random.seed(o.seed);  // the activation seeds from the clock; a render is repeatable
@@ -69,7 +72,7 @@ QImage RenderShow(const RenderOptions& o, std::string* error) {
     table.Glyph[s] = settings.Special;
   }
   for (int tick = 1; tick <= o.ticks; ++tick) show.TimFireTimer();
-  return canvas.image();
+  return scale == 1 ? canvas.image() : EnlargedCanvas(canvas.image(), scale);
 }
 
 }  // namespace tv::render
