@@ -244,6 +244,8 @@ TEST(ScreenWindow, ScreenMatchesTheCanvasAfterManyTicksOfABusyShow) {
   w.update(QRect(0, 0, 1, 1));
   Settle();
   EXPECT_NE(OnScreen(w).pixel(5, 5), qRgb(1, 2, 3));
+}
+
 TEST(ScreenWindow, AtScaleTwoAClickBurstsAtHalfThePointerAndEveryCanvasPixelIsATwoByTwoBlock) {
   ShowSettings s = QuietSettings();
   s.RandColor = 9;
