@@ -1,9 +1,12 @@
 #include "CommandLine.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 struct DispatchCase {
   const char* name;

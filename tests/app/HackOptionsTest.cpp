@@ -1,5 +1,6 @@
 #include "HackOptions.h"
 
+#include "RowName.h"
 #include "SjisText.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 std::vector<std::string> Split(const std::string& line) {
   std::vector<std::string> out;

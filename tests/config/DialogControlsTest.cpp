@@ -1,6 +1,7 @@
 // The configuration dialog's rules between settings and control values, without widgets.
 #include "DialogControls.h"
 
+#include "RowName.h"
 #include "SjisText.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 struct PositionRow {
   const char* name;

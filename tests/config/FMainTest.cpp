@@ -3,6 +3,7 @@
 #include "FMain.h"
 
 #include "FontList.h"
+#include "RowName.h"
 #include "SjisText.h"
 #include "TestDoubles.h"
 
@@ -36,6 +37,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 // One section of an INI text: keys in file order with their raw (Shift-JIS) values.
 struct Section {

@@ -2,6 +2,7 @@
 #include "FGEdit.h"
 #include "ListGrid.h"
 #include "ListTool.h"
+#include "RowName.h"
 #include "ScriptedPrompts.h"
 #include "SjisText.h"
 
@@ -34,6 +35,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 std::string S(const char* utf8) { return Sjis(utf8); }
 
@@ -509,6 +512,7 @@ std::string commandName(Command c) {
   }
   return "Unknown";
 }
+void PrintTo(Command c, std::ostream* os) { *os << commandName(c); }
 class SaveRefused : public EditorWindow, public ::testing::WithParamInterface<Command> {};
 
 TEST_P(SaveRefused, CommandStopsAndTheListStays) {

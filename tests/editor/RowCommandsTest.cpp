@@ -2,6 +2,7 @@
 #include "ProgramList.h"
 #include "RowBuffer.h"
 #include "RowCommands.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 // Row i holds the cells "i", "t<i>", "c<i>", "l<i>", "h<i>", so a row's origin shows in every cell.
 ProgramList numberedList(int rows) {
@@ -130,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, FieldKeyFilter,
                                            KeyCase{"nul", 0, false}, KeyCase{"fullWidthOne", u'１', false},
                                            KeyCase{"kanji", u'菊', false}, KeyCase{"shiftJisLeadByte", 0x88, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Test names and failures name the row, not its bytes.
+TEST(TableRows, PrintAsTheirNames) {
+  EXPECT_EQ(::testing::PrintToString(KeyCase{"fullStop", u'.', false}), "fullStop");
+}
 
 TEST(ChoiceCycle, RunsOneToTenAndRoundAgain) {
   EXPECT_EQ(PreviousChoice(1), 10);

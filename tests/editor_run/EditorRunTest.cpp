@@ -3,6 +3,7 @@
 #include "EditorRun.h"
 #include "FakeRunView.h"
 #include "ListFile.h"
+#include "RowName.h"
 #include "SjisText.h"
 #include "TestDoubles.h"
 
@@ -12,6 +13,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::FakeRunView;
 

@@ -1,10 +1,13 @@
 // The preview's scale factors, glyph font size, pointer readout and size presets.
 #include "PreviewGeometry.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 struct ScaleCase {
   const char* name;

@@ -1,10 +1,13 @@
 // View options, the Up and Down keys in the row fields, and the about box's text.
+#include "RowName.h"
 #include "RunMenus.h"
 
 #include <gtest/gtest.h>
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 TEST(ViewOptions, HidingTheListHidesThePaneAndGreysItsTwoItems) {
   ViewOptions o;

@@ -1,6 +1,7 @@
 // The nine burst routines, phase by phase, against the recording canvas.
 #include "Bursts.h"
 #include "Colors.h"
+#include "RowName.h"
 #include "TestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::CanvasOp;
 using test::FakeGlyphRaster;

@@ -3,12 +3,15 @@
 #include "Bursts.h"
 #include "Colors.h"
 #include "Polar.h"
+#include "RowName.h"
 #include "TestDoubles.h"
 
 #include <gtest/gtest.h>
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::FakeSoundPort;
 using test::RecordingCanvas;

@@ -1,5 +1,6 @@
 // The slot table: claiming, growth, the per-tick advance and shrink, reset, failed growth.
 #include "BurstSlots.h"
+#include "RowName.h"
 #include "SjisText.h"
 #include "TestDoubles.h"
 
@@ -7,6 +8,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::RecordingCanvas;
 using test::ScriptedRandom;

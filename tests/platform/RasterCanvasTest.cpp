@@ -4,6 +4,7 @@
 #include "FontList.h"
 #include "TestDoubles.h"
 #include "RasterCanvas.h"
+#include "RowName.h"
 #include "SjisText.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 // A busy background, so that any pixel a glyph must not touch (or must blend over) shows.
 void FillPattern(QImage& img) {

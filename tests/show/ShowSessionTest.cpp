@@ -2,6 +2,7 @@
 #include "ShowSession.h"
 
 #include "ListFile.h"
+#include "RowName.h"
 #include "ShowTestSupport.h"
 #include "SjisText.h"
 #include "TestDoubles.h"
@@ -20,6 +21,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::FakeGlyphRaster;
 using test::FakeSoundPort;

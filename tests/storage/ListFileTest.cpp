@@ -1,5 +1,6 @@
 #include "FileIo.h"
 #include "ListFile.h"
+#include "RowName.h"
 #include "SjisText.h"
 #include "StorageTestSupport.h"
 
@@ -11,6 +12,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::ReadBytes;
 using test::TempFolder;

@@ -1,5 +1,6 @@
 #include "ListFile.h"
 #include "ListTool.h"
+#include "RowName.h"
 #include "SjisText.h"
 #include "StorageTestSupport.h"
 
@@ -9,6 +10,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::ReadBytes;
 using test::TempFolder;

@@ -1,5 +1,6 @@
 #include "FileIo.h"
 #include "Profile.h"
+#include "RowName.h"
 #include "Settings.h"
 #include "SjisText.h"
 #include "StorageTestSupport.h"
@@ -10,6 +11,8 @@
 
 namespace tv {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using test::ReadBytes;
 using test::TempFolder;

@@ -1,10 +1,13 @@
 // The renderer's command line: the accepted forms and every kind of bad argument.
 #include "RenderArgs.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
 namespace tv::render {
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 using Args = std::vector<std::string>;
 

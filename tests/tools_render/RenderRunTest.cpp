@@ -1,6 +1,7 @@
 // The renderer executable, run as a user runs it.
 #include "FontList.h"
 #include "RasterCanvas.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using tv::testsupport::PrintTo;  // table rows print as their names
 
 int RunRenderer(const QStringList& args, QString* err = nullptr) {
   QProcess p;
