@@ -2,6 +2,7 @@
 
 #include "SjisText.h"
 
+#include <algorithm>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -179,8 +180,13 @@ bool FileReplacer::flushBuffer() {
 
 bool FileReplacer::write(std::string_view bytes) {
   if (failed_ || !opened_) return false;
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBufferBytes) return flushBuffer();
+  // A large piece goes out a buffer at a time, so that it is never copied whole.
+  while (!bytes.empty()) {
+    std::size_t n = std::min(bytes.size(), kBufferBytes - buffer_.size());
+    buffer_.append(bytes.substr(0, n));
+    bytes.remove_prefix(n);
+    if (buffer_.size() >= kBufferBytes && !flushBuffer()) return false;
+  }
   return true;
 }
 
@@ -221,5 +227,7 @@ void SetFileFaultsForTesting(const FileFaults& faults) {
   g_faults = faults;
   g_replacementsOpened = 0;
 }
+
+bool KeyWriteFaultForTesting(int keyNumber) { return g_faults.failKeyWrite && *g_faults.failKeyWrite == keyNumber; }
 
 }  // namespace tv

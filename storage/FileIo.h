@@ -38,7 +38,7 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   bool open();
-  bool write(std::string_view bytes);  // buffered; false once anything has failed
+  bool write(std::string_view bytes);  // buffered in pieces of 64 KiB; false once anything has failed
   bool commit();                       // flush, sync, rename; false when the target is unchanged
 
  private:
@@ -59,7 +59,11 @@ struct FileFaults {
   std::optional<std::size_t> failAfterBytes{};  // the write that passes this many bytes fails
   bool failCommit = false;                      // the final rename fails
   std::optional<int> failReplacement{};         // only the replacement with this 0-based number fails
+  std::optional<int> failKeyWrite{};            // the key with this 0-based number in a settings write
+                                                // sequence cannot be written
 };
 void SetFileFaultsForTesting(const FileFaults& faults);
+// Whether the settings key with this 0-based number in its write sequence is to fail.
+bool KeyWriteFaultForTesting(int keyNumber);
 
 }  // namespace tv

@@ -84,37 +84,36 @@ constexpr IntKey kScale{kDisplay, "Scale", 0};  // 0 automatic, 1..4 pixels per 
 // ---- one key at a time -------------------------------------------------------------------------
 
 // An empty path reads every key as its default: that is how the defaults are made.
-std::string Read(const ProfileFile& ini, const StringKey& k) {
+std::string Read(const ProfileReader& ini, const StringKey& k) {
   return ini.readString(k.section, k.name, Sjis(k.defaultUtf8));
 }
-std::string Read(const ProfileFile& ini, const StringKey& k, const std::string& def) {
+std::string Read(const ProfileReader& ini, const StringKey& k, const std::string& def) {
   return ini.readString(k.section, k.name, def);
 }
-int32_t Read(const ProfileFile& ini, const IntKey& k) { return ini.readInteger(k.section, k.name, k.def); }
-int32_t Read(const ProfileFile& ini, const IntKey& k, int32_t def) { return ini.readInteger(k.section, k.name, def); }
-bool Read(const ProfileFile& ini, const BoolKey& k) { return ini.readBool(k.section, k.name, k.def); }
+int32_t Read(const ProfileReader& ini, const IntKey& k) { return ini.readInteger(k.section, k.name, k.def); }
+int32_t Read(const ProfileReader& ini, const IntKey& k, int32_t def) { return ini.readInteger(k.section, k.name, def); }
+bool Read(const ProfileReader& ini, const BoolKey& k) { return ini.readBool(k.section, k.name, k.def); }
 
 int32_t NotNegative(int32_t v) { return v < 0 ? 0 : v; }
 
-// A write sequence: stops at the first key that cannot be written, keeping those before it.
+// A write sequence: stops at the first key that cannot be written, keeping those before it; the
+// file is rewritten once, when the outcome is asked for.
 class SequenceWriter {
  public:
   explicit SequenceWriter(const std::string& path) : ini_(path) {}
-  void put(const StringKey& k, const std::string& v) { step([&] { return ini_.writeString(k.section, k.name, v); }); }
-  void put(const IntKey& k, int32_t v) { step([&] { return ini_.writeInteger(k.section, k.name, v); }); }
-  void put(const BoolKey& k, bool v) { step([&] { return ini_.writeBool(k.section, k.name, v); }); }
-  WriteOutcome outcome() const { return {failed_, failed_ ? ini_.path() : std::string()}; }
+  void put(const StringKey& k, const std::string& v) { ini_.writeString(k.section, k.name, v); }
+  void put(const IntKey& k, int32_t v) { ini_.writeInteger(k.section, k.name, v); }
+  void put(const BoolKey& k, bool v) { ini_.writeBool(k.section, k.name, v); }
+  WriteOutcome outcome() {
+    const bool failed = !ini_.finish();
+    return {failed, failed ? ini_.path() : std::string()};
+  }
 
  private:
-  template <class F>
-  void step(F write) {
-    if (!failed_ && !write()) failed_ = true;
-  }
-  ProfileFile ini_;
-  bool failed_ = false;
+  ProfileWriter ini_;
 };
 
-SoundSettings ReadSound(const ProfileFile& ini, const std::string& exeDir) {
+SoundSettings ReadSound(const ProfileReader& ini, const std::string& exeDir) {
   SoundSettings s;
   for (int t = 1; t <= 9; ++t)
     s.pyrolan[static_cast<std::size_t>(t)] = Read(ini, PyrolanKey(t), exeDir + std::string(PyrolanDefaultFile(t)));
@@ -123,14 +122,14 @@ SoundSettings ReadSound(const ProfileFile& ini, const std::string& exeDir) {
   return s;
 }
 
-DisplaySettings ReadDisplay(const ProfileFile& ini) {
+DisplaySettings ReadDisplay(const ProfileReader& ini) {
   DisplaySettings s;
   s.Monitors = Read(ini, kMonitors);
   s.Scale = Read(ini, kScale);
   return s;
 }
 
-ShowSettings ReadShow(const ProfileFile& ini, const std::string& exeDir) {
+ShowSettings ReadShow(const ProfileReader& ini, const std::string& exeDir) {
   ShowSettings s;
   s.FileName = Read(ini, kFileName);
   s.RandFlag = Read(ini, kRandFlag);
@@ -164,12 +163,12 @@ MonitorMode MonitorModeOf(int32_t monitors) {
 
 int32_t DisplayScaleOf(int32_t scale) { return scale >= 1 && scale <= kMaxDisplayScale ? scale : 0; }
 
-DisplaySettings ReadDisplaySettings(const std::string& iniPath) { return ReadDisplay(ProfileFile(iniPath)); }
+DisplaySettings ReadDisplaySettings(const std::string& iniPath) { return ReadDisplay(ProfileReader(iniPath)); }
 
-SoundSettings DefaultSoundSettings(const std::string& exeDir) { return ReadSound(ProfileFile(""), exeDir); }
+SoundSettings DefaultSoundSettings(const std::string& exeDir) { return ReadSound(ProfileReader(""), exeDir); }
 
 SoundSettings ReadSoundSettings(const std::string& iniPath, const std::string& exeDir) {
-  return ReadSound(ProfileFile(iniPath), exeDir);
+  return ReadSound(ProfileReader(iniPath), exeDir);
 }
 
 void SwitchOffMissingSounds(SoundSettings& sounds) {
@@ -179,15 +178,15 @@ void SwitchOffMissingSounds(SoundSettings& sounds) {
   }
 }
 
-ShowSettings DefaultShowSettings(const std::string& exeDir) { return ReadShow(ProfileFile(""), exeDir); }
+ShowSettings DefaultShowSettings(const std::string& exeDir) { return ReadShow(ProfileReader(""), exeDir); }
 
 ShowSettings ReadShowSettings(const std::string& iniPath, const std::string& exeDir) {
-  return ReadShow(ProfileFile(iniPath), exeDir);
+  return ReadShow(ProfileReader(iniPath), exeDir);
 }
 
 DialogSettings ReadDialogSettings(const std::string& iniPath, const std::string& exeDir, int32_t defaultLeft,
                                   int32_t defaultTop) {
-  ProfileFile ini(iniPath);
+  ProfileReader ini(iniPath);
   DialogSettings s;
   s.Left = Read(ini, kDialogLeft, defaultLeft);
   s.Top = Read(ini, kDialogTop, defaultTop);
@@ -214,7 +213,7 @@ DialogSettings ReadDialogSettings(const std::string& iniPath, const std::string&
 }
 
 EditSettings ReadEditSettings(const std::string& iniPath, int32_t screenWidth, int32_t screenHeight) {
-  ProfileFile ini(iniPath);
+  ProfileReader ini(iniPath);
   EditSettings s;
   s.Left = Read(ini, kEditLeft, (screenWidth - kEditDefaultWidth) / 2);
   s.Top = Read(ini, kEditTop, (screenHeight - kEditDefaultHeight) / 2);
@@ -266,7 +265,7 @@ WriteOutcome WriteEditSettings(const std::string& iniPath, const EditSettings& p
   if (present.Max) {
     // The bounds of the normal window survive the time spent maximised: write back what is stored,
     // and the present (maximised) bounds only for keys that are missing.
-    ProfileFile ini(iniPath);
+    ProfileReader ini(iniPath);
     left = Read(ini, kEditLeft, left);
     top = Read(ini, kEditTop, top);
     width = Read(ini, kEditWidth, width);

@@ -1,7 +1,8 @@
-// libFuzzer target: profile text lookup and single-key replacement over arbitrary bytes.
+// libFuzzer target: profile text lookup, single-key replacement and write sequences over arbitrary bytes.
 #include "ListFile.h"
 #include "Profile.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,5 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string again = tv::SetProfileValue(written, "Edit", "Font", "x\r\nLeft=1\n[Status]\nLeft=2");
   Check(tv::FindProfileValue(again, "Edit", "Font") == std::optional<std::string_view>("x"));
   Check(tv::FindProfileValue(again, "Status", "Left") == left);
+
+  // A write sequence leaves the bytes of its keys written one after the other.
+  tv::ProfileEdit edit{std::string(text)};
+  std::string oneByOne(text);
+  for (auto [section, key, value] : {std::array<const char*, 3>{"Status", "Left", "1"}, {"sound", "Play1", "0"},
+                                     {"Status", "RandSpeed", "5"}, {"Edit", "Max", "1"}, {"STATUS", "left", "2"}}) {
+    edit.set(section, key, value);
+    oneByOne = tv::SetProfileValue(oneByOne, section, key, value);
+  }
+  Check(edit.text() == oneByOne);
   return 0;
 }

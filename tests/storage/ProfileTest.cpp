@@ -195,6 +195,138 @@ TEST_F(ProfileFixture, ReadOnlyFileIsNotWritten) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
+// ---- sequences: one read or one rewrite of the file, the same answers and bytes as key by key ----
+
+// Texts that exercise where a key lands: unended last lines, bare CR and LF line ends, blank lines
+// between sections, duplicate sections and keys, names in other cases, an empty text.
+struct SequenceText {
+  const char* name;
+  std::string_view text;
+};
+
+const SequenceText kSequenceTexts[] = {
+    {"Empty", ""},
+    {"UnendedKeyLine", "[Status]\r\nRandSpeed=16"},
+    {"UnendedEmptyValue", "[Status]\r\nRandSpeed="},
+    {"UnendedHeader", "[Status]"},
+    {"EndsInBareCr", "[Status]\rLeft=1\r"},
+    {"BareLineFeeds", "\n\n[status]\nleft=5\n\n\n[Sound]\nplay1=0\n\n"},
+    {"BlankLinesAndNotes", "; notes\r\n[Status]\r\n  Top = 3 \r\ngarbage\r\n\r\n \t\r\n[Other]\r\nLeft=9\r\n"},
+    {"DuplicateSections", "[Sound]\r\nNext=1\r\n[Status]\r\nLeft=1\r\nLeft=2\r\n[STATUS]\r\nTop=4\r\n[Sound]\r\nPlay1=1"},
+    {"SoundBeforeStatusUnended", "[Sound]\r\npyrolan1=a.wav\r\n\r\n[Status]\r\nFont=x"},
+    {"EndsInNul", std::string_view("[Other]\r\nx=1\0", 13)},
+    {"EqualsOnlyAndSectionLike", "[Status]\r\n=orphan\r\n[ Status ]\r\nLeft=[x]\r\n"},
+};
+
+// A write sequence like the dialog's and the editor's, with keys written twice, in other cases,
+// and names that cannot be collected (blanks, "=", "]") mixed in.
+struct KeyWrite {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+const KeyWrite kWrites[] = {
+    {"Status", "FileName", "\x89\xd4.fwl"}, {"Status", "Left", "11"},     {"Status", "Top", "22"},
+    {"Status", "RandSpeed", "13"},            {"STATUS", "left", "12"},     {"Sound", "pyrolan1", "b.wav"},
+    {"Sound", "Play1", "1"},                  {"Edit", "Max", "0"},         {"Sound", "Play1", "0"},
+    {"Edit", "Width", "800"},                 {"Status", " Odd ", "1"},     {"Status", "Top", "23\r\nX=1"},
+    {"We]ird", "K", "v"},                     {"Status", "A=B", "c"},       {"Edit", "Height", "600"},
+};
+
+class ProfileSequence : public ProfileFixture, public ::testing::WithParamInterface<SequenceText> {};
+
+TEST_P(ProfileSequence, EditGivesTheBytesOfWritingKeyAfterKey) {
+  // Every prefix of the sequence: the edit must match after each number of keys, not just at the end.
+  for (std::size_t count = 1; count <= std::size(kWrites); ++count) {
+    std::string oneByOne(GetParam().text);
+    ProfileEdit edit{std::string(GetParam().text)};
+    for (std::size_t i = 0; i < count; ++i) {
+      oneByOne = SetProfileValue(oneByOne, kWrites[i].section, kWrites[i].key, kWrites[i].value);
+      edit.set(kWrites[i].section, kWrites[i].key, kWrites[i].value);
+    }
+    ASSERT_EQ(edit.text(), oneByOne) << count << " keys";
+  }
+}
+
+TEST_P(ProfileSequence, WriterLeavesTheBytesOfWritingKeyAfterKey) {
+  WriteBytes(path, std::string(GetParam().text));
+  std::string oneByOne(GetParam().text);
+  ProfileWriter writer(path);
+  for (const KeyWrite& w : kWrites) {
+    oneByOne = SetProfileValue(oneByOne, w.section, w.key, w.value);
+    ASSERT_TRUE(writer.writeString(w.section, w.key, w.value));
+  }
+  EXPECT_EQ(ReadBytes(path), std::string(GetParam().text));  // nothing is written before the sequence ends
+  ASSERT_TRUE(writer.finish());
+  EXPECT_EQ(ReadBytes(path), oneByOne);
+}
+
+TEST_P(ProfileSequence, ReaderAnswersAsReadingEachKeyAlone) {
+  WriteBytes(path, std::string(GetParam().text));
+  ProfileReader reader(path);
+  for (const char* section : {"Status", "status", "Sound", "Edit", "Other", "Nowhere"})
+    for (const char* key : {"Left", "LEFT", "Top", "RandSpeed", "Play1", "pyrolan1", "Next", "Font", "Missing"}) {
+      std::optional<std::string_view> alone = FindProfileValue(GetParam().text, section, key);
+      EXPECT_EQ(reader.readValue(section, key), alone ? std::optional<std::string>(*alone) : std::nullopt)
+          << section << "/" << key;
+      EXPECT_EQ(reader.readValue(section, key), ini.readValue(section, key)) << section << "/" << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProfileSequence, ::testing::ValuesIn(kSequenceTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFixture, ReaderFindsKeysBeyondItsIndexInASectionOfManyNames) {
+  // Far more distinct names than a section's index keeps: the keys after it are still found, and
+  // the first line of a name still wins.
+  std::string text = "[Status]\r\n";
+  for (int i = 0; i < 5000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  text += "K3=again\r\nLast=end\r\nk4999=again\r\n[Sound]\r\nLast=sound\r\n";
+  WriteBytes(path, text);
+  ProfileReader reader(path);
+  EXPECT_EQ(reader.readString("Status", "k3", ""), "3");
+  EXPECT_EQ(reader.readString("Status", "K4999", ""), "4999");
+  EXPECT_EQ(reader.readString("status", "last", ""), "end");
+  EXPECT_EQ(reader.readString("Status", "k5000", "none"), "none");
+  EXPECT_EQ(reader.readString("Sound", "Last", ""), "sound");
+
+  ProfileWriter writer(path);
+  ASSERT_TRUE(writer.writeString("Status", "k4999", "new"));
+  ASSERT_TRUE(writer.writeString("Status", "Added", "1"));
+  ASSERT_TRUE(writer.finish());
+  EXPECT_EQ(ReadBytes(path), SetProfileValue(SetProfileValue(text, "Status", "k4999", "new"), "Status", "Added", "1"));
+}
+
+TEST_F(ProfileFixture, WriteSequenceStopsAtTheKeyThatCannotBeWrittenAndKeepsThoseBefore) {
+  WriteBytes(path, "[S]\r\nA=0\r\n");
+  SetFileFaultsForTesting({.failKeyWrite = 2});
+  ProfileWriter writer(path);
+  EXPECT_TRUE(writer.writeString("S", "A", "1"));
+  EXPECT_TRUE(writer.writeString("S", "B", "2"));
+  EXPECT_FALSE(writer.writeString("S", "C", "3"));
+  EXPECT_FALSE(writer.writeString("S", "D", "4"));  // after the failed key nothing more is taken
+  EXPECT_FALSE(writer.finish());
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nA=1\r\nB=2\r\n");
+}
+
+TEST_F(ProfileFixture, WriteSequenceIsOneReplacementOfTheFile) {
+  // Only the second replacement of the file would fail: a sequence that replaced the file per key
+  // would stop at its second key.
+  SetFileFaultsForTesting({.failReplacement = 1});
+  ProfileWriter writer(path);
+  for (const char* key : {"A", "B", "C"}) ASSERT_TRUE(writer.writeString("S", key, "1"));
+  ASSERT_TRUE(writer.finish());
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nA=1\r\nB=1\r\nC=1\r\n");
+}
+
+TEST_F(ProfileFixture, UnreadableFileFailsTheFirstKeyAndIsLeftAlone) {
+  std::filesystem::create_directory(path);
+  ProfileWriter writer(path);
+  EXPECT_FALSE(writer.writeString("S", "K", "1"));
+  EXPECT_FALSE(writer.finish());
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST_F(ProfileFixture, FolderInPlaceOfTheFileFailsBothWays) {
   std::filesystem::create_directory(path);
   EXPECT_EQ(ini.readInteger("S", "K", 4), 4);

@@ -182,7 +182,7 @@ struct StopRow {
 class DialogWriteStops : public SettingsFixture, public ::testing::WithParamInterface<StopRow> {};
 
 TEST_P(DialogWriteStops, AtTheFirstKeyThatCannotBeWritten) {
-  SetFileFaultsForTesting({.failReplacement = GetParam().failingWrite});
+  SetFileFaultsForTesting({.failKeyWrite = GetParam().failingWrite});
   const WriteOutcome out = WriteDialogSettings(ini, SampleDialog("/d/"));
   SetFileFaultsForTesting({});
   EXPECT_TRUE(out.failed);
@@ -202,6 +202,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, DialogWriteStops,
                                            StopRow{"AtMonitors", 36, "Next=1"},
                                            StopRow{"AtScale", 37, "Monitors=2"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFixture, EachWriteSequenceReplacesTheFileOnce) {
+  // Only the second replacement of the file would fail: a sequence that replaced the file once per
+  // key would stop at its second key.
+  SetFileFaultsForTesting({.failReplacement = 1});
+  ASSERT_FALSE(WriteDialogSettings(ini, SampleDialog("/d/")).failed);
+  SetFileFaultsForTesting({.failReplacement = 1});
+  ASSERT_FALSE(WriteEditSettings(ini, EditSettings{}).failed);
+  EXPECT_TRUE(ReadDialogSettings(ini, exeDir, 0, 0).FileFlag);
+  EXPECT_EQ(ReadEditSettings(ini, 1024, 768).Width, 800);
+}
 
 TEST_F(SettingsFixture, FolderInPlaceOfTheFileReportsItAndWritesNothing) {
   std::filesystem::create_directory(ini);
