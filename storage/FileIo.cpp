@@ -51,6 +51,13 @@ void SyncFolder(const fs::path& dir) {
 #endif
 }
 
+// Puts a finished temporary file in the target's place in one step, replacing it.
+bool MoveOver(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
 bool MayWrite(const fs::path& p) {
 #ifdef TV_HAVE_FSYNC
   return ::access(p.c_str(), W_OK) == 0;
@@ -121,7 +128,7 @@ FileReplacer::~FileReplacer() { discard(); }
 
 void FileReplacer::discard() {
   if (out_.is_open()) out_.close();
-  if (!temp_.empty()) {
+  if (!temp_.empty() && !inPlace_) {
     std::error_code ec;
     fs::remove(temp_, ec);
     temp_.clear();
@@ -152,8 +159,19 @@ bool FileReplacer::open() {
     if (out_.is_open()) temp_ = candidate;
   }
   if (temp_.empty()) {
-    failed_ = true;
-    return false;
+    // The folder refuses new files (a shared folder, a program folder made writable for one file):
+    // a file that may itself be written is then written in place, as the platform's own profile
+    // functions write it. Opened without truncation, so that nothing is lost before the first byte.
+    if (!fs::exists(st)) {
+      failed_ = true;
+      return false;
+    }
+    out_.open(target_, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out_.is_open()) {
+      failed_ = true;
+      return false;
+    }
+    inPlace_ = true;
   }
   opened_ = true;
   buffer_.reserve(kBufferBytes);
@@ -201,6 +219,14 @@ bool FileReplacer::commit() {
   }
   out_.flush();
   out_.close();
+  if (inPlace_) {
+    // Cut off what is left of a longer former content, then make it durable.
+    std::error_code ec;
+    if (!out_.fail()) fs::resize_file(target_, written_, ec);
+    failed_ = out_.fail() || ec || !SyncToDisk(target_) || g_faults.failCommit;
+    opened_ = false;
+    return !failed_;
+  }
   if (out_.fail() || !SyncToDisk(temp_) || g_faults.failCommit) {
     failed_ = true;
     discard();
@@ -210,9 +236,7 @@ bool FileReplacer::commit() {
   // Keep the former file's permission bits on the new one.
   auto st = fs::status(target_, ec);
   if (!ec && fs::exists(st)) fs::permissions(temp_, st.permissions(), fs::perm_options::replace, ec);
-  ec.clear();
-  fs::rename(temp_, target_, ec);
-  if (ec) {
+  if (!MoveOver(temp_, target_)) {
     failed_ = true;
     discard();
     return false;

@@ -27,9 +27,13 @@ bool PathExists(const std::string& sjisPath);
 
 // Writes a new version of a file without ever exposing a half-written one: the bytes go to a
 // fresh temporary file in the same folder, which is flushed to disk and then renamed over the
-// target in one step. Until commit() succeeds the former file stays byte-identical; a writer that
-// is destroyed uncommitted removes its temporary file. A target that exists but may not be
-// written (read-only) is refused, as the platform's own profile functions refuse it.
+// target in one step, with the former file's permission bits. Until commit() succeeds the former
+// file stays byte-identical; a writer that is destroyed uncommitted removes its temporary file.
+// A target that exists but may not be written (read-only) is refused, as the platform's own
+// profile functions refuse it. Where the folder refuses the temporary file but the target exists
+// and may be written, the bytes are written into the target itself (from its first byte; commit()
+// cuts off the rest, flushes and syncs): a failure part-way then leaves a damaged file, as writing
+// in place always could, and is reported.
 class FileReplacer {
  public:
   explicit FileReplacer(const std::string& sjisPath);
@@ -52,6 +56,7 @@ class FileReplacer {
   std::string buffer_;
   std::size_t written_ = 0;
   bool failed_ = false;
+  bool inPlace_ = false;  // writing into the target itself
 };
 
 // Test seam, per thread: make the next replacements fail at a chosen stage.

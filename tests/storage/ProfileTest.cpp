@@ -202,6 +202,7 @@ TEST_F(ProfileFixture, ReadOnlyFileIsNotWritten) {
 struct SequenceText {
   const char* name;
   std::string_view text;
+  friend void PrintTo(const SequenceText& t, std::ostream* os) { *os << t.name; }
 };
 
 const SequenceText kSequenceTexts[] = {
