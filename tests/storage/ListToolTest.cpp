@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace tv {
@@ -68,6 +69,67 @@ TEST(ListTool, ToTsvEscapesLineFeedsInsideCells) {
   EXPECT_EQ(ReadBytes(dir.file("back.fwl")), "0\r\n1\n2,a\\b,,0,0\r\nB\r\n");
 }
 
+// Bytes a list cell can hold: all but the comma (it splits cells), CR (it ends the line) and
+// Ctrl-Z (it ends the file). The banner may hold commas.
+bool CellCanHold(unsigned char c) { return c != ',' && c != '\r' && c != 0x1A; }
+
+// A list whose cells hold every byte value, alone, before and after ASCII, and every lead byte with
+// every trail byte that a cell can hold (valid pairs, unassigned ones, pairs the converter maps to
+// another pair, a lead byte at a cell's end), and a banner of all of them.
+ProgramList EveryByteList() {
+  ProgramList list;
+  list.rows.clear();
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    if (!CellCanHold(c)) continue;
+    const std::string one(1, static_cast<char>(c));
+    list.rows.push_back({one, "a" + one, one + "a", one + one, "\\" + one});
+    list.banner += one + ",";
+  }
+  for (int lead : {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8F, 0x9F, 0xE0, 0xEA, 0xEB, 0xED, 0xEE,
+                   0xEF, 0xF0, 0xF9, 0xFA, 0xFB, 0xFC}) {
+    for (int trail = 0; trail < 256; ++trail) {
+      if (!CellCanHold(static_cast<unsigned char>(trail))) continue;
+      const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
+      const std::string leadOnly(1, static_cast<char>(lead));
+      list.rows.push_back({pair, pair + pair, "x" + pair + "y", pair + leadOnly, leadOnly + pair});
+      list.banner += pair;
+    }
+  }
+  return list;
+}
+
+TEST(ListTool, EveryByteRoundTripsThroughTsv) {
+  TempFolder dir;
+  const ProgramList list = EveryByteList();
+  ASSERT_FALSE(WriteListFile(dir.file("every.fwl"), list));
+
+  ToolRun out = RunTool({"to-tsv", dir.file("every.fwl")});
+  ASSERT_EQ(out.code, 0) << out.err;
+  ProgramList tsvText;  // the TSV itself is valid UTF-8 without controls other than tab and LF
+  EXPECT_EQ(Utf8ToSjis(SjisToUtf8(Utf8ToSjis(out.out))), Utf8ToSjis(out.out));
+  EXPECT_EQ(out.out.find_first_of(std::string("\r\x1a\0", 3)), std::string::npos);
+  EXPECT_EQ(out.out.find("\xEF\xBF\xBD"), std::string::npos) << "no U+FFFD in the TSV";
+
+  WriteBytes(dir.file("every.tsv"), out.out);
+  ToolRun in = RunTool({"from-tsv", dir.file("every.tsv"), dir.file("back.fwl")});
+  ASSERT_EQ(in.code, 0) << in.err;
+  const std::string before = ReadBytes(dir.file("every.fwl")), after = ReadBytes(dir.file("back.fwl"));
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after == before) << "first difference at byte "
+                               << std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin();
+}
+
+TEST(ListTool, BytesThatAreNoCharacterAreWrittenAsHexEscapes) {
+  TempFolder dir;
+  // A lone lead byte at the cell's end, a lead byte before a byte that cannot trail, a byte no
+  // character starts with, a control, and a valid pair whose trail is a backslash (ソ).
+  WriteBytes(dir.file("odd.fwl"), std::string("0\r\n\x81,\x82 x,\xFD,\x01\x7F,\x83\x5C\r\nB\x80\r\n"));
+  ToolRun r = RunTool({"to-tsv", dir.file("odd.fwl")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "\\x81\t\\x82 x\t\\xFD\t\\x01\\x7F\tソ\n#banner\tB\\x80\n");
+}
+
 struct BadTsv {
   const char* name;
   const char* text;
@@ -93,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListToolBadTsv,
                                            BadTsv{"CarriageReturnInCell", "1\\r\t\t\t2\t3\n#banner\tB\n"},
                                            BadTsv{"NotInShiftJis", "1\t\xF0\x9F\x8E\x86\t\t2\t3\n#banner\tB\n"},
                                            BadTsv{"InvalidUtf8", "1\t\xC3\t\t2\t3\n#banner\tB\n"},
-                                           BadTsv{"BadEscape", "1\\q\t\t\t2\t3\n#banner\tB\n"}),
+                                           BadTsv{"BadEscape", "1\\q\t\t\t2\t3\n#banner\tB\n"},
+                                           BadTsv{"ShortHexEscape", "1\\x8\t\t\t2\t3\n#banner\tB\n"},
+                                           BadTsv{"HexEscapedComma", "1\\x2C5\t\t\t2\t3\n#banner\tB\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListTool, FromTsvTakesASpreadsheetsByteOrderMarkAndTrailingBlankLines) {

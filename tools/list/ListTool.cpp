@@ -4,6 +4,7 @@
 #include "ListFile.h"
 #include "SjisText.h"
 
+#include <optional>
 #include <ostream>
 
 namespace tv {
@@ -17,6 +18,7 @@ constexpr const char* kUsageLine =
     "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl";
 
 constexpr std::string_view kBannerTag = "#banner\t";
+constexpr const char* kEscapeRule = "a backslash must start \\\\, \\t, \\n, \\r or \\x and two hex digits";
 constexpr std::array<const char*, 5> kColumnNames = {"Time", "Type", "Color", "Left", "Top"};
 
 // Command-line paths are in the file system's encoding (UTF-8); the list functions take
@@ -26,45 +28,112 @@ bool ToSjisPath(const std::string& native, std::string& sjis) {
   return !native.empty() && SjisToUtf8(sjis) == native;
 }
 
-std::string Escape(std::string_view text) {
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+void AppendHexEscape(std::string& out, unsigned char c) {
+  constexpr const char* kHex = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[c >> 4];
+  out += kHex[c & 0x0F];
+}
+
+// The UTF-8 form of one Shift-JIS character when it has one that converts back to the same bytes
+// and is no control character; nullopt for bytes that are no character (a lone lead byte, an
+// unassigned pair, bytes the converter turns into U+FFFD or a control).
+std::optional<std::string> CharacterText(std::string_view sjisChar) {
+  std::string utf8 = SjisToUtf8(sjisChar);
+  if (Utf8ToSjis(utf8) != sjisChar) return std::nullopt;
+  std::u16string u16 = SjisToUtf16(sjisChar);
+  for (char16_t c : u16)
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD) return std::nullopt;
+  return utf8;
+}
+
+// A cell's Shift-JIS bytes as TSV text: characters as UTF-8, backslash, tab, LF and CR as \\, \t,
+// \n, \r, and every other byte that is no character of its own as \xHH, so that from-tsv gives
+// back the same bytes.
+std::string CellToTsv(std::string_view sjis) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
+  out.reserve(sjis.size());
+  for (std::size_t i = 0; i < sjis.size();) {
+    const auto c = static_cast<unsigned char>(sjis[i]);
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\': out += "\\\\"; ++i; continue;
+      case '\t': out += "\\t"; ++i; continue;
+      case '\n': out += "\\n"; ++i; continue;
+      case '\r': out += "\\r"; ++i; continue;
+      default: break;
+    }
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const std::size_t len =
+        IsLeadByte(c) && i + 1 < sjis.size() && IsTrailByte(static_cast<unsigned char>(sjis[i + 1])) ? 2 : 1;
+    if (std::optional<std::string> text = CharacterText(sjis.substr(i, len))) {
+      out += *text;
+      i += len;
+    } else {
+      AppendHexEscape(out, c);  // the byte after it, if any, is looked at on its own
+      ++i;
     }
   }
   return out;
 }
 
-bool Unescape(std::string_view text, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i >= text.size()) return false;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return false;
-    }
-  }
-  return true;
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
+
+enum class CellError { None, BadEscape, NotShiftJis };
 
 // UTF-8 to Shift-JIS without silent substitution: false when a character has no Shift-JIS form
 // or the text is not valid UTF-8.
 bool ToSjisText(const std::string& utf8, std::string& sjis) {
   sjis = Utf8ToSjis(utf8);
   return SjisToUtf8(sjis) == utf8;
+}
+
+// The reverse of CellToTsv: the text between escapes converted to Shift-JIS, \xHH bytes as they are.
+CellError TsvToCell(std::string_view text, std::string& sjis) {
+  sjis.clear();
+  std::string run;  // UTF-8 since the last \xHH
+  auto flush = [&] {
+    std::string part;
+    if (!ToSjisText(run, part)) return false;
+    sjis += part;
+    run.clear();
+    return true;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      run += text[i];
+      continue;
+    }
+    if (++i >= text.size()) return CellError::BadEscape;
+    switch (text[i]) {
+      case '\\': run += '\\'; break;
+      case 't': run += '\t'; break;
+      case 'n': run += '\n'; break;
+      case 'r': run += '\r'; break;
+      case 'x': {
+        const int hi = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+        const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+        if (hi < 0 || lo < 0) return CellError::BadEscape;
+        if (!flush()) return CellError::NotShiftJis;
+        sjis += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        break;
+      }
+      default: return CellError::BadEscape;
+    }
+  }
+  return flush() ? CellError::None : CellError::NotShiftJis;
 }
 
 std::vector<std::string> SplitTabs(std::string_view line) {
@@ -135,10 +204,10 @@ int ToTsv(const std::string& path, std::ostream& out, std::ostream& err) {
     return kFailed;
   }
   for (const ListCells& row : list.rows) {
-    for (std::size_t c = 0; c < row.size(); ++c) out << (c ? "\t" : "") << Escape(SjisToUtf8(row[c]));
+    for (std::size_t c = 0; c < row.size(); ++c) out << (c ? "\t" : "") << CellToTsv(row[c]);
     out << "\n";
   }
-  out << kBannerTag << Escape(SjisToUtf8(list.banner)) << "\n";
+  out << kBannerTag << CellToTsv(list.banner) << "\n";
   return kOk;
 }
 
@@ -178,9 +247,11 @@ int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream&
     if (cells.size() != 5) return fail(i + 1, "a row needs five tab-separated cells, found " + std::to_string(cells.size()));
     ListCells row;
     for (std::size_t c = 0; c < 5; ++c) {
-      std::string utf8;
-      if (!Unescape(cells[c], utf8)) return fail(i + 1, std::string(kColumnNames[c]) + ": a backslash must start \\\\, \\t, \\n or \\r");
-      if (!ToSjisText(utf8, row[c])) return fail(i + 1, std::string(kColumnNames[c]) + ": text that Shift-JIS cannot hold");
+      switch (TsvToCell(cells[c], row[c])) {
+        case CellError::None: break;
+        case CellError::BadEscape: return fail(i + 1, std::string(kColumnNames[c]) + ": " + kEscapeRule);
+        case CellError::NotShiftJis: return fail(i + 1, std::string(kColumnNames[c]) + ": text that Shift-JIS cannot hold");
+      }
       // A comma would split the cell on reading, a CR end the line, Ctrl-Z end the file.
       if (row[c].find_first_of(std::string_view(",\r\x1a", 3)) != std::string::npos)
         return fail(i + 1, std::string(kColumnNames[c]) + ": a cell may not hold a comma, CR or Ctrl-Z");
@@ -188,9 +259,11 @@ int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream&
     list.rows.push_back(std::move(row));
   }
   if (list.rows.empty()) list.rows.resize(1);  // a list always holds one row, blank when empty
-  std::string banner;
-  if (!Unescape(lines.back().substr(kBannerTag.size()), banner)) return fail(lines.size(), "banner: bad backslash escape");
-  if (!ToSjisText(banner, list.banner)) return fail(lines.size(), "banner: text that Shift-JIS cannot hold");
+  switch (TsvToCell(lines.back().substr(kBannerTag.size()), list.banner)) {
+    case CellError::None: break;
+    case CellError::BadEscape: return fail(lines.size(), std::string("banner: ") + kEscapeRule);
+    case CellError::NotShiftJis: return fail(lines.size(), "banner: text that Shift-JIS cannot hold");
+  }
   if (list.banner.find_first_of(std::string_view("\r\x1a", 2)) != std::string::npos)
     return fail(lines.size(), "banner: may not hold a CR or Ctrl-Z");
 

@@ -4,7 +4,9 @@
 //   to-tsv FILE.fwl         rows as the editor reads them, five UTF-8 cells per line, then
 //                           "#banner<TAB>" and the banner
 //   from-tsv IN.tsv OUT.fwl the reverse, written exactly as the editor saves
-// In the tab-separated text a backslash, tab, LF and CR inside a cell are written \\, \t, \n, \r.
+// In the tab-separated text a backslash, tab, LF and CR inside a cell are written \\, \t, \n, \r,
+// and a byte that is no Shift-JIS character of its own (a lone lead byte, an unassigned pair, a
+// control) as \xHH, so that from-tsv gives back every list byte for byte.
 // Exit codes of the conversions: 0 done, 1 the input or output failed, 2 usage error.
 #include <iosfwd>
 #include <string>
