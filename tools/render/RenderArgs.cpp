@@ -41,7 +41,8 @@ bool ParseBurst(const std::string& s, BurstSpec& b) {
 
 std::string UsageLine() {
   return "usage: tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] "
-         "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl] [--scale N]";
+         "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl] [--scale N]\n"
+         "       tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] ...";
 }
 
 ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
@@ -50,12 +51,12 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
   auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--diagnostic") {
-      o.diagnostic = true;
+    if (a == "--diagnostic" || a == "--until-end" || a == "--no-sound") {
+      (a == "--diagnostic" ? o.diagnostic : a == "--until-end" ? o.untilEnd : o.noSound) = true;
       continue;
     }
     if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst" && a != "--ini" &&
-        a != "--list" && a != "--scale") {
+        a != "--list" && a != "--scale" && a != "--video") {
       return fail("unknown argument \"" + a + "\"");
     }
     if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -70,6 +71,9 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
       if (v.empty()) return fail("empty --out");
       o.out = v;
       haveOut = true;
+    } else if (a == "--video") {
+      if (v.empty()) return fail("empty --video");
+      o.video = v;
     } else if (a == "--ini" || a == "--list") {
       if (v.empty()) return fail("empty " + a);
       (a == "--ini" ? o.ini : o.list) = v;
@@ -85,8 +89,13 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
     }
   }
   if (!haveSize) return fail("--size is required");
-  if (!haveTicks) return fail("--ticks is required");
-  if (!haveOut) return fail("--out is required");
+  const bool video = !o.video.empty();
+  if (video && haveOut) return fail("--out and --video exclude each other");
+  if (!video && (o.untilEnd || o.noSound)) return fail(std::string(o.untilEnd ? "--until-end" : "--no-sound") + " needs --video");
+  if (o.untilEnd && haveTicks) return fail("--ticks and --until-end exclude each other");
+  if (!haveTicks && !o.untilEnd) return fail("--ticks is required");
+  if (video && haveTicks && o.ticks < 1) return fail("a video needs --ticks of at least 1");
+  if (!haveOut && !video) return fail("--out is required");
   if (o.width % o.scale != 0 || o.height % o.scale != 0)
     return fail("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) + " is not a multiple of --scale " +
                 std::to_string(o.scale));

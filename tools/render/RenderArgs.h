@@ -2,6 +2,7 @@
 // Command line of the headless renderer:
 //   tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] [--burst T,C,X,Y]...
 //                   [--ini FILE] [--list FILE.fwl] [--scale N]
+//   tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] ...
 // Parsing is kept apart from rendering so that new inputs (a settings file, a list to play) are
 // one more field here and one more branch in the render loop.
 #include <cstdint>
@@ -37,6 +38,10 @@ struct RenderOptions {
   // pixels becomes a scale x scale block of the frame; width and height are multiples of it.
   // --burst positions are canvas pixels.
   int scale = 1;
+  // A video of the frames --out would write after 1, 2, ... ticks, instead of one PNG.
+  std::string video;
+  bool untilEnd = false;  // --until-end (video): one pass of the list instead of --ticks
+  bool noSound = false;   // --no-sound (video): no audio track
 };
 
 inline constexpr int kMaxSide = 16384;

@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "CanvasBlit.h"
+#include "CanvasBlit.h"
 #include "FontList.h"
 #include "ListFile.h"
 #include "MtRandom.h"
@@ -10,7 +11,10 @@
 #include "ShowSession.h"
 #include "SjisQt.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace tv::render {
 namespace {
@@ -18,24 +22,46 @@ namespace {
 // A command-line path (local 8-bit) as the Shift-JIS path that settings and list files hold.
 std::string SjisPath(const QString& path) { return SjisFromQString(path); }
 
+QFont GlyphFont(const ShowSettings& settings) {
+  const std::vector<std::string> fonts = ScreenFontNames();
+  const std::string glyphFont =
+      fonts.empty() ? settings.Font : fonts[static_cast<size_t>(ChooseFontIndex(fonts, settings.Font))];
+  return FontForName(glyphFont, kDefaultFontPixels);
+}
+
 }  // namespace
 
-QImage RenderShow(const RenderOptions& o) { return RenderShow(o, nullptr); }
+// Display scale: the show runs on a (width / scale) x (height / scale) canvas, whose pixels
+// become scale x scale blocks of the frame.
+struct RenderSession::Parts {
+  Parts(const ShowSettings& settings, const RenderOptions& o, SoundPort* sound)
+      : scale(o.scale < 1 ? 1 : o.scale),
+        canvas(QSize(o.width / scale, o.height / scale), ShowCanvasFont()),
+        raster(GlyphFont(settings)),
+        random(o.seed),
+        show(settings, ShowEnvironment{&canvas, &random, sound, &raster}, o.width / scale, o.height / scale) {}
+  int scale;
+  RasterCanvas canvas;
+  QtGlyphRaster raster;
+  MtRandom random;
+  ShowSession show;
+  QImage enlarged;
+};
 
-QImage RenderShow(const RenderOptions& o, std::string* error) {
-  auto fail = [error](std::string why) {
-    if (error) *error = std::move(why);
-    return QImage();
-  };
-
+RenderSession::RenderSession(const RenderOptions& o, SoundPort* sound) {
   ShowSettings settings;
   if (!o.ini.empty()) {
     const QFileInfo ini(QString::fromLocal8Bit(o.ini.c_str()));
-    if (!ini.isFile() || !ini.isReadable()) return fail("cannot read the settings file \"" + o.ini + "\"");
+    if (!ini.isFile() || !ini.isReadable()) {
+      error_ = "cannot read the settings file \"" + o.ini + "\"";
+      return;
+    }
     settings = ReadShowWindowSettings(SjisPath(ini.absoluteFilePath()), SjisPath(ini.absolutePath() + '/'));
   } else {
-    // Nothing goes up by itself without a settings file that says so.
-    settings = DefaultShowSettings(std::string());
+    // Nothing goes up by itself without a settings file that says so; the launch sounds are the
+    // defaults beside the program, as the show has them without a settings file.
+    settings = DefaultShowSettings(SjisPath(QCoreApplication::applicationDirPath() + '/'));
+    SwitchOffMissingSounds(settings.sound);
     settings.RandFlag = false;
   }
   if (!o.list.empty()) {
@@ -44,20 +70,15 @@ QImage RenderShow(const RenderOptions& o, std::string* error) {
     settings.FileName = SjisPath(QString::fromLocal8Bit(o.list.c_str()));
   }
 
-  const int scale = o.scale < 1 ? 1 : o.scale;
-  const int width = o.width / scale, height = o.height / scale;
-  RasterCanvas canvas(QSize(width, height), ShowCanvasFont());
-  const std::vector<std::string> fonts = ScreenFontNames();
-  const std::string glyphFont =
-      fonts.empty() ? settings.Font : fonts[static_cast<size_t>(ChooseFontIndex(fonts, settings.Font))];
-  QtGlyphRaster raster(FontForName(glyphFont, kDefaultFontPixels));
-  MtRandom random(o.seed);
-
-  ShowSession show(settings, ShowEnvironment{&canvas, &random, nullptr, &raster}, width, height);
+  parts_ = std::make_unique<Parts>(settings, o, sound);
+  ShowSession& show = parts_->show;
   show.context().diagnosticMode = o.diagnostic;
   show.Activate(false);
-  random.seed(o.seed);  // the activation seeds from the clock; a render is repeatable
-  if (show.LoadList(&LoadShowList)) return fail("cannot open the list file \"" + o.list + "\"");
+  parts_->random.seed(o.seed);  // the activation seeds from the clock; a render is repeatable
+  if (show.LoadList(&LoadShowList)) {
+    error_ = "cannot open the list file \"" + o.list + "\"";
+    return;
+  }
 
   // --burst launches go up in tick 1, as if clicked just before it.
   TBurstSlots& table = show.burstSlots();
@@ -71,8 +92,49 @@ QImage RenderShow(const RenderOptions& o, std::string* error) {
     table.Y[s] = b.y;
     table.Glyph[s] = settings.Special;
   }
-  for (int tick = 1; tick <= o.ticks; ++tick) show.TimFireTimer();
-  return scale == 1 ? canvas.image() : EnlargedCanvas(canvas.image(), scale);
+}
+
+RenderSession::~RenderSession() = default;
+
+void RenderSession::tick() { parts_->show.TimFireTimer(); }
+
+bool RenderSession::playsList() const {
+  const ShowSettings& s = parts_->show.settings();
+  return s.FileFlag && !s.RandFlag;
+}
+
+bool RenderSession::passEnded() const {
+  // Every tick counts ListTicks up after the launches; only the restart's reset leaves it at 0.
+  return playsList() && parts_->show.ListTicks == 0 && parts_->show.ListRow == 0;
+}
+
+const QImage& RenderSession::image() const {
+  if (parts_->scale == 1) return parts_->canvas.image();
+  parts_->enlarged = EnlargedCanvas(parts_->canvas.image(), parts_->scale);
+  return parts_->enlarged;
+}
+
+int PassTicks(const RenderOptions& o, int limit) {
+  RenderSession session(o);
+  if (!session.ok()) return -1;
+  if (!session.playsList()) return 0;
+  for (int tick = 1; tick <= limit; ++tick) {
+    session.tick();
+    if (session.passEnded()) return tick;
+  }
+  return -1;
+}
+
+QImage RenderShow(const RenderOptions& o) { return RenderShow(o, nullptr); }
+
+QImage RenderShow(const RenderOptions& o, std::string* error) {
+  RenderSession session(o);
+  if (!session.ok()) {
+    if (error) *error = session.error();
+    return QImage();
+  }
+  for (int tick = 1; tick <= o.ticks; ++tick) session.tick();
+  return session.image();
 }
 
 }  // namespace tv::render

@@ -1,11 +1,101 @@
-// tarvelle-render: draws N ticks of the show's engine into a PNG, without a window.
+// tarvelle-render: draws N ticks of the show's engine into a PNG, or streams them into a video,
+// without a window.
 #include "RenderArgs.h"
 #include "Renderer.h"
+#include "VideoExport.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) { interrupted.store(true); }
+
+class SessionFrames : public tv::video::FrameSource {
+ public:
+  explicit SessionFrames(tv::render::RenderSession& session) : session_(session) {}
+  void advance() override { session_.tick(); }
+  const QImage& frame() const override { return session_.image(); }
+
+ private:
+  tv::render::RenderSession& session_;
+};
+
+// One line on a terminal, rewritten in place at most ten times a second.
+class ProgressLine {
+ public:
+  ProgressLine() { clock_.start(); }
+  void show(int done, int total) {
+    if (done < total && clock_.elapsed() - last_ < 100) return;
+    last_ = clock_.elapsed();
+    const double seconds = static_cast<double>(clock_.elapsed()) / 1000.0;
+    const double left = done > 0 ? seconds * (total - done) / done : 0.0;
+    std::fprintf(stderr, "\r\033[Kframes %d/%d  %3d%%  %.0f s left", done, total,
+                 static_cast<int>(100LL * done / (total > 0 ? total : 1)), left);
+    std::fflush(stderr);
+  }
+  void end() { std::fprintf(stderr, "\r\033[K"); }
+
+ private:
+  QElapsedTimer clock_;
+  qint64 last_ = -1000;
+};
+
+int Fail(int code, const std::string& why) {
+  std::fprintf(stderr, "tarvelle-render: %s\n", why.c_str());
+  return code;
+}
+
+int RenderVideo(const tv::render::RenderOptions& o) {
+  using namespace tv::video;
+  if (!VideoFormatOfPath(o.video)) return Fail(2, "unknown video type \"" + o.video + "\" (use .mp4, .webm or .gif)");
+  RecordingSoundPort cues;
+  tv::render::RenderSession session(o, &cues);
+  if (!session.ok()) return Fail(1, session.error());
+  int frames = o.ticks;
+  if (o.untilEnd) {
+    if (!session.playsList()) return Fail(2, "--until-end needs a list to play (--list, or --ini that plays one)");
+    frames = tv::render::PassTicks(o, tv::render::kMaxTicks);
+    if (frames < 0) {
+      return Fail(2, "the list does not come to its end within " + std::to_string(tv::render::kMaxTicks) + " ticks");
+    }
+  }
+  SessionFrames source(session);
+  std::signal(SIGINT, OnInterrupt);
+  ExportHooks hooks;
+  hooks.cancel = &interrupted;
+  ProgressLine line;
+  const bool terminal = isatty(fileno(stderr)) != 0;
+  if (terminal) hooks.progress = [&line](int done, int total) { line.show(done, total); };
+  const ExportResult r =
+      ExportVideo({QString::fromLocal8Bit(o.video.c_str()), frames, !o.noSound}, source, o.width, o.height, &cues, hooks);
+  if (terminal) line.end();
+  switch (r.status) {
+    case ExportStatus::Done: return 0;
+    case ExportStatus::Refused: return Fail(2, r.message + "; nothing written");
+    case ExportStatus::Failed: return Fail(1, r.message + "; nothing written");
+    case ExportStatus::Cancelled: return Fail(130, "interrupted; nothing written");
+  }
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,16 +107,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
+  if (!parsed.options->video.empty()) return RenderVideo(*parsed.options);
   std::string error;
   const QImage image = tv::render::RenderShow(*parsed.options, &error);
-  if (image.isNull()) {
-    std::fprintf(stderr, "tarvelle-render: %s\n", error.c_str());
-    return 1;
-  }
+  if (image.isNull()) return Fail(1, error);
   const QString out = QString::fromLocal8Bit(parsed.options->out.c_str());
-  if (!image.save(out, "PNG")) {
-    std::fprintf(stderr, "tarvelle-render: cannot write \"%s\"\n", parsed.options->out.c_str());
-    return 1;
-  }
+  if (!image.save(out, "PNG")) return Fail(1, "cannot write \"" + parsed.options->out + "\"");
   return 0;
 }

@@ -1,0 +1,315 @@
+#include "VideoEncoder.h"
+
+#include "GifPalette.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace tv::video {
+
+std::optional<VideoFormat> VideoFormatOfPath(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == "mp4") return VideoFormat::Mp4;
+  if (ext == "webm") return VideoFormat::WebM;
+  if (ext == "gif") return VideoFormat::Gif;
+  return std::nullopt;
+}
+
+bool HasSound(VideoFormat format) { return format != VideoFormat::Gif; }
+
+int EncodedSide(VideoFormat format, int side) { return format == VideoFormat::Mp4 ? side + (side & 1) : side; }
+
+namespace {
+
+std::string AvError(int code) {
+  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, buf, sizeof buf);
+  return buf;
+}
+
+int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+
+class FfmpegEncoder : public VideoEncoder {
+ public:
+  FfmpegEncoder() { av_log_set_level(AV_LOG_ERROR); }  // the codecs' statistics are not for our users
+  ~FfmpegEncoder() override { close(); }
+
+  EncoderStatus open(const QString& path, VideoFormat format, int width, int height, bool audio) override;
+  bool writeFrame(const QImage& frame) override;
+  bool writeAudio(const float* samples, size_t count) override;
+  bool finish() override;
+  std::string error() const override { return error_; }
+
+ private:
+  EncoderStatus openVideo(int width, int height);
+  EncoderStatus openAudio();
+  bool send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
+  bool sendAudioFrame(size_t count);
+  bool fail(std::string why) {
+    if (error_.empty()) error_ = std::move(why);
+    return false;
+  }
+  bool ioFailed() { return out_ && out_->pb && out_->pb->error < 0 && !fail("cannot write the file: " + AvError(out_->pb->error)); }
+  void close();
+
+  VideoFormat format_ = VideoFormat::Mp4;
+  int width_ = 0, height_ = 0;
+  AVFormatContext* out_ = nullptr;
+  bool headerWritten_ = false;
+  AVCodecContext* video_ = nullptr;
+  AVStream* videoStream_ = nullptr;
+  AVCodecContext* audio_ = nullptr;
+  AVStream* audioStream_ = nullptr;
+  AVFrame* picture_ = nullptr;
+  AVFrame* sound_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwsContext* sws_ = nullptr;
+  int64_t nextFrame_ = 0;
+  int64_t nextSample_ = 0;
+  std::vector<float> pending_;
+  std::string error_;
+};
+
+void FfmpegEncoder::close() {
+  if (out_ && out_->pb && !(out_->oformat->flags & AVFMT_NOFILE)) avio_closep(&out_->pb);
+  avformat_free_context(out_);
+  out_ = nullptr;
+  avcodec_free_context(&video_);
+  avcodec_free_context(&audio_);
+  av_frame_free(&picture_);
+  av_frame_free(&sound_);
+  av_packet_free(&packet_);
+  sws_freeContext(sws_);
+  sws_ = nullptr;
+}
+
+EncoderStatus FfmpegEncoder::open(const QString& path, VideoFormat format, int width, int height, bool audio) {
+  format_ = format;
+  width_ = width;
+  height_ = height;
+  const char* muxer = format == VideoFormat::Mp4 ? "mp4" : format == VideoFormat::WebM ? "webm" : "gif";
+  const QByteArray file = QFile::encodeName(path);
+  if (avformat_alloc_output_context2(&out_, nullptr, muxer, file.constData()) < 0 || !out_) {
+    fail(std::string("no ") + muxer + " writer in this FFmpeg");
+    return EncoderStatus::Refused;
+  }
+  packet_ = av_packet_alloc();
+  if (const EncoderStatus s = openVideo(width, height); s != EncoderStatus::Ok) return s;
+  if (audio && HasSound(format)) {
+    if (const EncoderStatus s = openAudio(); s != EncoderStatus::Ok) return s;
+  }
+  if (int r = avio_open(&out_->pb, file.constData(), AVIO_FLAG_WRITE); r < 0) {
+    fail("cannot create the file: " + AvError(r));
+    return EncoderStatus::Failed;
+  }
+  AVDictionary* opts = nullptr;
+  if (format == VideoFormat::Gif) av_dict_set(&opts, "loop", "0", 0);  // loop for ever
+  const int r = avformat_write_header(out_, &opts);
+  av_dict_free(&opts);
+  if (r < 0) {
+    fail("cannot write the file's header: " + AvError(r));
+    return EncoderStatus::Failed;
+  }
+  headerWritten_ = true;
+  return EncoderStatus::Ok;
+}
+
+EncoderStatus FfmpegEncoder::openVideo(int width, int height) {
+  const char* name = format_ == VideoFormat::Mp4 ? "libx264" : format_ == VideoFormat::WebM ? "libvpx-vp9" : "gif";
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (!codec) {
+    fail(std::string("no ") + name + " encoder in this FFmpeg");
+    return EncoderStatus::Refused;
+  }
+  video_ = avcodec_alloc_context3(codec);
+  video_->width = EncodedSide(format_, width);
+  video_->height = EncodedSide(format_, height);
+  video_->time_base = AVRational{1, kFramesPerSecond};
+  video_->framerate = AVRational{kFramesPerSecond, 1};
+  video_->sample_aspect_ratio = AVRational{1, 1};
+  if (format_ == VideoFormat::Gif) {
+    video_->pix_fmt = AV_PIX_FMT_PAL8;
+    // Every frame whole: frames carry palettes of their own, so the encoder's comparison of
+    // palette indices between frames would not compare colours.
+    av_opt_set_int(video_->priv_data, "gifflags", 0, 0);
+  } else {
+    video_->pix_fmt = AV_PIX_FMT_YUV420P;
+    video_->colorspace = AVCOL_SPC_SMPTE170M;
+    video_->color_primaries = AVCOL_PRI_SMPTE170M;
+    video_->color_trc = AVCOL_TRC_SMPTE170M;
+    video_->color_range = AVCOL_RANGE_MPEG;
+    video_->gop_size = 10 * kFramesPerSecond;
+    video_->thread_count = EncoderThreads();
+    if (format_ == VideoFormat::Mp4) {
+      // The show is mostly black with small sharp dots: a fast preset at a constant quality.
+      av_opt_set(video_->priv_data, "preset", "veryfast", 0);
+      av_opt_set(video_->priv_data, "crf", "20", 0);
+    } else {
+      video_->bit_rate = 0;
+      av_opt_set(video_->priv_data, "crf", "24", 0);
+      av_opt_set(video_->priv_data, "deadline", "realtime", 0);
+      av_opt_set(video_->priv_data, "cpu-used", "8", 0);
+      av_opt_set(video_->priv_data, "row-mt", "1", 0);
+    }
+  }
+  if (out_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (int r = avcodec_open2(video_, codec, nullptr); r < 0) {
+    fail(std::string(name) + " refuses a picture of " + std::to_string(width) + "x" + std::to_string(height) + ": " +
+         AvError(r));
+    return EncoderStatus::Refused;
+  }
+  videoStream_ = avformat_new_stream(out_, nullptr);
+  videoStream_->time_base = video_->time_base;
+  videoStream_->avg_frame_rate = video_->framerate;
+  avcodec_parameters_from_context(videoStream_->codecpar, video_);
+
+  picture_ = av_frame_alloc();
+  picture_->format = video_->pix_fmt;
+  picture_->width = video_->width;
+  picture_->height = video_->height;
+  if (av_frame_get_buffer(picture_, 0) < 0) {
+    fail("out of memory");
+    return EncoderStatus::Failed;
+  }
+  if (format_ != VideoFormat::Gif) {
+    sws_ = sws_getContext(width, height, AV_PIX_FMT_RGB32, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                          nullptr, nullptr);
+    if (!sws_) {
+      fail("no colour conversion for this size");
+      return EncoderStatus::Refused;
+    }
+  }
+  return EncoderStatus::Ok;
+}
+
+EncoderStatus FfmpegEncoder::openAudio() {
+  const char* name = format_ == VideoFormat::Mp4 ? "aac" : "libopus";
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (!codec) {
+    fail(std::string("no ") + name + " encoder in this FFmpeg");
+    return EncoderStatus::Refused;
+  }
+  audio_ = avcodec_alloc_context3(codec);
+  audio_->sample_fmt = format_ == VideoFormat::Mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_FLT;
+  audio_->sample_rate = kAudioRate;
+  av_channel_layout_default(&audio_->ch_layout, 1);
+  audio_->bit_rate = format_ == VideoFormat::Mp4 ? 128000 : 96000;
+  audio_->time_base = AVRational{1, kAudioRate};
+  if (out_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (int r = avcodec_open2(audio_, codec, nullptr); r < 0) {
+    fail(std::string("cannot open the ") + name + " encoder: " + AvError(r));
+    return EncoderStatus::Refused;
+  }
+  audioStream_ = avformat_new_stream(out_, nullptr);
+  audioStream_->time_base = audio_->time_base;
+  avcodec_parameters_from_context(audioStream_->codecpar, audio_);
+  sound_ = av_frame_alloc();
+  sound_->format = audio_->sample_fmt;
+  sound_->sample_rate = kAudioRate;
+  av_channel_layout_copy(&sound_->ch_layout, &audio_->ch_layout);
+  sound_->nb_samples = audio_->frame_size > 0 ? audio_->frame_size : 1024;
+  if (av_frame_get_buffer(sound_, 0) < 0) {
+    fail("out of memory");
+    return EncoderStatus::Failed;
+  }
+  return EncoderStatus::Ok;
+}
+
+bool FfmpegEncoder::send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
+  int r = avcodec_send_frame(codec, frame);
+  if (r < 0) return fail("the encoder failed: " + AvError(r));
+  for (;;) {
+    r = avcodec_receive_packet(codec, packet_);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
+    if (r < 0) return fail("the encoder failed: " + AvError(r));
+    av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
+    packet_->stream_index = stream->index;
+    r = av_interleaved_write_frame(out_, packet_);
+    if (r < 0) return fail("cannot write the file: " + AvError(r));
+  }
+  return !ioFailed();
+}
+
+bool FfmpegEncoder::writeFrame(const QImage& image) {
+  if (!headerWritten_) return fail("not open");
+  if (image.width() != width_ || image.height() != height_) return fail("a frame of the wrong size");
+  const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                         ? image
+                         : image.convertToFormat(QImage::Format_RGB32);
+  if (av_frame_make_writable(picture_) < 0) return fail("out of memory");
+  if (format_ == VideoFormat::Gif) {
+    const IndexedFrame f = IndexFrame(rgb, picture_->data[0], picture_->linesize[0]);
+    std::memcpy(picture_->data[1], f.palette.data(), AVPALETTE_SIZE);
+  } else {
+    const uint8_t* src[1] = {rgb.constBits()};
+    const int srcStride[1] = {static_cast<int>(rgb.bytesPerLine())};
+    sws_scale(sws_, src, srcStride, 0, height_, picture_->data, picture_->linesize);
+    // Padding of an odd H.264 size: black (luma 16; the chroma of a half-covered pair came from
+    // the picture's own last column or row).
+    if (video_->width != width_) {
+      for (int y = 0; y < video_->height; ++y) picture_->data[0][y * picture_->linesize[0] + width_] = 16;
+    }
+    if (video_->height != height_) {
+      std::memset(picture_->data[0] + height_ * picture_->linesize[0], 16, static_cast<size_t>(video_->width));
+    }
+  }
+  picture_->pts = nextFrame_++;
+  return send(video_, videoStream_, picture_);
+}
+
+bool FfmpegEncoder::sendAudioFrame(size_t count) {
+  if (av_frame_make_writable(sound_) < 0) return fail("out of memory");
+  const auto frameSize = static_cast<size_t>(sound_->nb_samples);
+  auto* dst = reinterpret_cast<float*>(sound_->data[0]);  // mono: planar and packed alike
+  std::copy_n(pending_.data(), count, dst);
+  std::fill(dst + count, dst + frameSize, 0.0f);
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(count));
+  sound_->pts = nextSample_;
+  nextSample_ += static_cast<int64_t>(frameSize);
+  return send(audio_, audioStream_, sound_);
+}
+
+bool FfmpegEncoder::writeAudio(const float* samples, size_t count) {
+  if (!audio_) return true;
+  pending_.insert(pending_.end(), samples, samples + count);
+  const auto frameSize = static_cast<size_t>(sound_->nb_samples);
+  while (pending_.size() >= frameSize) {
+    if (!sendAudioFrame(frameSize)) return false;
+  }
+  return true;
+}
+
+bool FfmpegEncoder::finish() {
+  if (!headerWritten_) return fail("not open");
+  if (audio_ && !pending_.empty() && !sendAudioFrame(pending_.size())) return false;
+  if (!send(video_, videoStream_, nullptr)) return false;
+  if (audio_ && !send(audio_, audioStream_, nullptr)) return false;
+  if (int r = av_write_trailer(out_); r < 0) return fail("cannot write the file's end: " + AvError(r));
+  if (ioFailed()) return false;
+  if (int r = avio_closep(&out_->pb); r < 0) return fail("cannot write the file: " + AvError(r));
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoEncoder> MakeFfmpegEncoder() { return std::make_unique<FfmpegEncoder>(); }
+
+}  // namespace tv::video

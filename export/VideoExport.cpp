@@ -1,0 +1,76 @@
+#include "VideoExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace tv::video {
+
+ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int width, int height,
+                         RecordingSoundPort* cues, const ExportHooks& hooks) {
+  const std::string shown = request.path.toStdString();
+  const std::optional<VideoFormat> format = VideoFormatOfPath(shown);
+  if (!format) {
+    return {ExportStatus::Refused, "unknown video type \"" + shown + "\" (use .mp4, .webm or .gif)"};
+  }
+  const QFileInfo target(request.path);
+  if (target.isDir()) return {ExportStatus::Failed, "\"" + shown + "\" is a folder"};
+  QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+  if (!temp.open()) {
+    return {ExportStatus::Failed, "cannot create a file in \"" + target.absolutePath().toStdString() + "\""};
+  }
+  temp.close();  // the encoder writes it by name; the object still removes it unless renamed
+
+  std::unique_ptr<VideoEncoder> encoder = hooks.makeEncoder ? hooks.makeEncoder() : MakeFfmpegEncoder();
+  const bool sound = request.sound && HasSound(*format);
+  switch (encoder->open(temp.fileName(), *format, width, height, sound)) {
+    case EncoderStatus::Ok: break;
+    case EncoderStatus::Refused: return {ExportStatus::Refused, encoder->error()};
+    case EncoderStatus::Failed: return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
+  }
+
+  LaunchSoundMix mix(kAudioRate);
+  if (cues) cues->setPlayingQuery([&mix] { return mix.isPlaying(); });
+  struct QueryReset {
+    RecordingSoundPort* port;
+    ~QueryReset() {
+      if (port) port->setPlayingQuery({});
+    }
+  } queryReset{cues};
+  std::vector<float> samples(kSamplesPerTick);
+  for (int k = 1; k <= request.frames; ++k) {
+    if (hooks.cancel && hooks.cancel->load()) return {ExportStatus::Cancelled, "cancelled; nothing written"};
+    if (cues) cues->setTick(k);
+    source.advance();
+    if (cues) {
+      for (const SoundCue& cue : cues->take()) mix.apply(cue);
+    }
+    if (sound) {
+      mix.render(samples.data(), samples.size());
+      if (!encoder->writeAudio(samples.data(), samples.size())) {
+        return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
+      }
+    }
+    if (!encoder->writeFrame(source.frame())) return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
+    if (hooks.progress) hooks.progress(k, request.frames);
+  }
+  if (hooks.cancel && hooks.cancel->load()) return {ExportStatus::Cancelled, "cancelled; nothing written"};
+  if (!encoder->finish()) return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
+  encoder.reset();
+
+  // The temporary file is private (0600); the video gets the usual permissions of a new file.
+  QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  std::error_code ec;
+  std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp.fileName()).toStdString()),
+                          std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
+  if (ec) return {ExportStatus::Failed, "cannot write \"" + shown + "\": " + ec.message()};
+  temp.setAutoRemove(false);
+  return {};
+}
+
+}  // namespace tv::video

@@ -1,0 +1,63 @@
+#pragma once
+// Export of a show as a video: a frame source (the renderer's show session or the editor's run)
+// is driven one tick at a time, each canvas is encoded as it is drawn and the launch sounds of
+// that tick are mixed into the audio track, so nothing but the current frame is held.
+//
+// The file is written under a temporary name beside the target and renamed over it at the end:
+// a refusal, a failure (encoder, full disk) or a cancel leaves no partial file and an earlier
+// file of the target's name as it was.
+#include "LaunchSoundMix.h"
+#include "VideoEncoder.h"
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tv::video {
+
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // Runs one tick of the show.
+  virtual void advance() = 0;
+  // The canvas after the last tick.
+  virtual const QImage& frame() const = 0;
+};
+
+struct ExportRequest {
+  QString path;       // the target; its extension chooses the format
+  int frames = 0;     // ticks to run, one frame each
+  bool sound = true;  // an audio track (mp4, webm); false leaves it out
+};
+
+enum class ExportStatus {
+  Done,
+  Refused,    // unknown extension, or a size or codec the encoder refuses; nothing written
+  Failed,     // the file could not be created or written, or the encoder failed on the way
+  Cancelled,  // stopped on request; nothing written
+};
+
+struct ExportResult {
+  ExportStatus status = ExportStatus::Done;
+  std::string message;  // English, for the command line and the editor's message box
+};
+
+struct ExportHooks {
+  // After every frame: frames done, frames in all. Runs on the exporting thread.
+  std::function<void(int done, int total)> progress;
+  // Checked before every frame; set from another thread or a signal handler.
+  const std::atomic<bool>* cancel = nullptr;
+  // The encoder to write with (tests inject failures); default FFmpeg.
+  std::function<std::unique_ptr<VideoEncoder>()> makeEncoder;
+};
+
+// width x height: the source's frame size. cues: the port into which the source's engine plays
+// its launch sounds (null: a silent show; the audio track, when asked for, is silence).
+ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int width, int height,
+                         RecordingSoundPort* cues, const ExportHooks& hooks = {});
+
+}  // namespace tv::video
