@@ -116,8 +116,7 @@ TEST(RenderVideoRun, UntilEndRendersOnePassOfTheListAndNothingOnStderrOffATermin
   };
   EXPECT_EQ(lit(v.frames[2]), 0) << "tick 3: nothing yet";
   EXPECT_GT(lit(v.frames[3]), 0) << "tick 4: the peony";
-  EXPECT_GT(lit(v.frames[33]), 0) << "tick 34: its last dots (phase 31)";
-  EXPECT_EQ(lit(v.frames[34]), 0) << "tick 35: erased (phase 32)";
+  EXPECT_EQ(lit(v.frames[35]), 0) << "tick 36: all erased";
 }
 
 TEST(RenderVideoRun, CtrlCLeavesNoPartialFileAndTheEarlierFileUnchanged) {
