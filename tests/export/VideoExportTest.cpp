@@ -53,7 +53,7 @@ double Psnr(const QImage& a, const QImage& b) {
       se += d * d;
     }
   }
-  const double mse = se / (double{a.width()} * a.height());
+  const double mse = se / (static_cast<double>(a.width()) * a.height());
   return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
