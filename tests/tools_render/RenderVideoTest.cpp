@@ -119,6 +119,30 @@ TEST(RenderVideoRun, UntilEndRendersOnePassOfTheListAndNothingOnStderrOffATermin
   EXPECT_EQ(lit(v.frames[35]), 0) << "tick 36: all erased";
 }
 
+TEST(RenderVideoRun, AGifsLastFrameIsThePngOfOutAfterAsManyTicksWithScaleToo) {
+  QTemporaryDir dir;
+  for (const char* scale : {"1", "2"}) {
+    SCOPED_TRACE(scale);
+    const QStringList common = {"--size", "96x64", "--ticks", "9", "--burst", "2,5,24,16", "--scale", scale};
+    ASSERT_EQ(RunRenderer(common + QStringList{"--video", dir.filePath("v.gif")}).code, 0);
+    ASSERT_EQ(RunRenderer(common + QStringList{"--out", dir.filePath("p.png")}).code, 0);
+    const video::testing::DecodedVideo v = video::testing::DecodeVideo(dir.filePath("v.gif"), true);
+    ASSERT_EQ(v.frames.size(), 9u);
+    EXPECT_EQ(v.frames.back().size(), QSize(96, 64));
+    const QImage png = QImage(dir.filePath("p.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(png.size(), QSize(96, 64));
+    int differing = 0, lit = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 96; ++x) {
+        differing += (v.frames.back().pixel(x, y) & 0xFFFFFF) != (png.pixel(x, y) & 0xFFFFFF);
+        lit += (png.pixel(x, y) & 0xFFFFFF) != 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 0);
+  }
+}
+
 TEST(RenderVideoRun, CtrlCLeavesNoPartialFileAndTheEarlierFileUnchanged) {
   QTemporaryDir dir;
   QFile ini(dir.filePath("busy.ini"));
