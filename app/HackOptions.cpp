@@ -73,7 +73,11 @@ const HackSwitch kSwitches[] = {
     {"no-banner", false, [](HackOptions& o, const std::string&) { o.banner = false; return std::string(); }},
     {"text", true, [](HackOptions& o, const std::string& v) { o.text = v; return std::string(); }},
     {"sound", false, [](HackOptions& o, const std::string&) { o.sound = true; return std::string(); }},
-    // Display options go here, e.g. {"scale", true, ...} writing a field of HackOptions.
+    {"scale", true,
+     [](HackOptions& o, const std::string& v) {
+       o.scale = ParseInt(v, 0, kMaxDisplayScale);
+       return o.scale ? std::string() : "the scale must be 0 (automatic) to 4: \"" + v + "\"";
+     }},
 };
 
 const HackSwitch* FindSwitch(std::string_view name) {
@@ -194,6 +198,7 @@ void ApplyHackOptions(const HackOptions& options, ShowSettings& settings) {
   }
   if (options.banner) settings.TextFlag = *options.banner;
   if (options.text) settings.TextName = Utf8ToSjis(*options.text);
+  if (options.scale) settings.display.Scale = *options.scale;
 }
 
 std::string HackUsage() {
@@ -210,6 +215,8 @@ std::string HackUsage() {
          "  --banner         show the banner text (TextFlag); --no-banner hides it\n"
          "  --text TEXT      the banner text (TextName)\n"
          "  --sound          play the launch sounds (silent otherwise)\n"
+         "  --scale N        display scale (Scale): each canvas pixel drawn N x N, 1 to 4;\n"
+         "                   0 chooses it by the window's height\n"
          "The program ends on SIGTERM, SIGINT or SIGHUP, or when its window is destroyed.\n";
 }
 

@@ -14,6 +14,7 @@
 //   --banner, --no-banner  TextFlag on or off
 //   --text TEXT            TextName, the banner text
 //   --sound                play the launch sounds (off in hack mode unless given)
+//   --scale N              Scale: each canvas pixel drawn N x N (1..4); 0 by the window's height
 //
 // Every switch also takes one dash (-root, -window-id, -rate ...), and a value may follow as its
 // own argument or after "=" (--rate=5). Of --random, --list and --no-launches the last one wins.
@@ -41,7 +42,7 @@ struct HackOptions {
   std::optional<std::string> text;  // TextName, as given (UTF-8)
   bool sound = false;
 
-  // Display options (canvas-to-window scale and the like) take their fields here.
+  std::optional<int32_t> scale;  // Scale of section Display: 0 automatic, 1..4
 };
 
 struct HackParse {

@@ -1,14 +1,17 @@
 #include "HackScreen.h"
 
+#include "CanvasBlit.h"
 #include "FontList.h"
 #include "HackWindow.h"
 #include "ListFile.h"
+#include "MonitorLayout.h"
 #include "MtRandom.h"
 #include "QtGlyphRaster.h"
 #include "QtSoundPort.h"
 #include "RasterCanvas.h"
 #include "SjisText.h"
 
+#include <QPainter>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -25,8 +28,8 @@ QSize Usable(QSize s) { return QSize(std::max(1, s.width()), std::max(1, s.heigh
 }  // namespace
 
 HackScreen::HackScreen(ShowSettings settings, std::unique_ptr<HackWindow> window, bool sound, QObject* parent)
-    : QObject(parent), window_(std::move(window)) {
-  const QSize size = Usable(window_->size());
+    : QObject(parent), window_(std::move(window)), scaleSetting_(settings.display.Scale) {
+  const QSize size = canvasSizeFor(window_->size());
   // The glyph font as the show run chooses it: the last screen-font entry named Font, else the first.
   const std::vector<std::string> fonts = ScreenFontNames();
   const std::string glyphFont =
@@ -54,10 +57,51 @@ HackScreen::~HackScreen() {
   session_->FormDestroy();  // sounds stopped
 }
 
+QSize HackScreen::canvasSizeFor(QSize size) {
+  const QSize window = Usable(size);
+  scale_ = MonitorLayout::scaleFor(scaleSetting_, window, 1.0);
+  if (scale_ > 1) {
+    frame_ = QImage(window, QImage::Format_RGB32);
+    frame_.fill(Qt::black);
+  } else {
+    frame_ = QImage();
+  }
+  return Usable(QSize(window.width() / scale_, window.height() / scale_));
+}
+
+void HackScreen::present(const QRegion& canvasRegion) {
+  if (scale_ == 1) {
+    window_->draw(canvas_->image(), canvasRegion);
+    return;
+  }
+  QRegion shown;
+  QPainter p(&frame_);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : canvasRegion) {
+    BlitCanvas(p, canvas_->image(), r, scale_, 1.0);
+    shown += WindowRectOf(r, scale_, 1.0);
+  }
+  p.end();
+  window_->draw(frame_, shown);
+}
+
+void HackScreen::presentAgain(const QRegion& windowRegion) {
+  if (scale_ == 1) {
+    window_->draw(canvas_->image(), windowRegion);
+  } else {
+    window_->draw(frame_, windowRegion);
+  }
+}
+
 void HackScreen::start() {
   // The window turns black as the show run's does; what was on it before is not kept.
   canvas_->takeDirtyRegion();
-  window_->draw(canvas_->image(), QRegion(canvas_->image().rect()));
+  if (scale_ == 1) {
+    window_->draw(canvas_->image(), QRegion(canvas_->image().rect()));
+  } else {
+    present(QRegion(canvas_->image().rect()));
+    presentAgain(QRegion(frame_.rect()));  // the strips that the scale does not divide
+  }
   session_->Activate(false);
   if (session_->LoadList(&LoadShowList)) {
     std::fprintf(stderr, "tarvelle: %s %s (%s)\n", SjisToUtf8(Sjis("ファイルを開くのに失敗しました！")).c_str(),
@@ -78,19 +122,21 @@ void HackScreen::TimFireTimer() {
 
 void HackScreen::drawChanged() {
   const QRegion changed = canvas_->takeDirtyRegion();
-  if (!changed.isEmpty()) window_->draw(canvas_->image(), changed);
+  if (!changed.isEmpty()) present(changed);
 }
 
 void HackScreen::processWindowEvents() {
   if (gone_) return;
-  QRegion exposed;
+  QRegion exposed;  // window pixels
+  bool resized = false;
   for (const HackWindowEvent& e : window_->takeEvents()) {
     switch (e.kind) {
       case HackWindowEvent::Kind::Resized: {
-        const QSize s = Usable(e.size);
+        const QSize s = canvasSizeFor(e.size);
         canvas_->resize(s);
         session_->resize(s.width(), s.height());
-        exposed += canvas_->image().rect();
+        resized = true;
+        exposed += QRect(QPoint(0, 0), Usable(e.size));
         break;
       }
       case HackWindowEvent::Kind::Exposed:
@@ -103,7 +149,12 @@ void HackScreen::processWindowEvents() {
         return;
     }
   }
-  if (!exposed.isEmpty()) window_->draw(canvas_->image(), exposed);
+  if (resized && scale_ > 1) {
+    // The new picture: the whole canvas enlarged.
+    QPainter p(&frame_);
+    BlitCanvas(p, canvas_->image(), canvas_->image().rect(), scale_, 1.0);
+  }
+  if (!exposed.isEmpty()) presentAgain(exposed);
 }
 
 }  // namespace tv

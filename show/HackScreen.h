@@ -4,8 +4,12 @@
 // daemon ends the show), so mouse play is off and nothing closes it but the daemon: a signal or
 // the window's destruction. It follows the window's size: the canvas keeps what overlaps and the
 // new area is black, and random launches and the banner grid use the new size from the next tick.
+// The display scale (section Display's Scale, or --scale) works as in the show run: the canvas is
+// the window's size divided by it and each canvas pixel is drawn as a scale x scale block;
+// automatic (0) is chosen by the window's height, anew at every size change.
 #include "ShowSession.h"
 
+#include <QImage>
 #include <QObject>
 #include <QTimer>
 
@@ -45,6 +49,7 @@ class HackScreen : public QObject {
   const RasterCanvas& canvas() const { return *canvas_; }
   bool timerRunning() const { return TimFire.isActive(); }
   bool soundOn() const { return sound_ != nullptr; }
+  int displayScale() const { return scale_; }
 
  signals:
   // The window was destroyed (or its display went away): the show is over.
@@ -52,6 +57,12 @@ class HackScreen : public QObject {
 
  private:
   void drawChanged();
+  // The canvas size for a window of `size`, choosing the display scale for it.
+  QSize canvasSizeFor(QSize size);
+  // Copies the canvas's `canvasRegion` onto the window at the display scale.
+  void present(const QRegion& canvasRegion);
+  // Draws the window's `windowRegion` again from the last picture.
+  void presentAgain(const QRegion& windowRegion);
 
   std::unique_ptr<HackWindow> window_;
   std::unique_ptr<RasterCanvas> canvas_;
@@ -62,6 +73,9 @@ class HackScreen : public QObject {
   std::unique_ptr<QSocketNotifier> events_;
   QTimer TimFire;
   bool gone_ = false;
+  int32_t scaleSetting_ = 0;
+  int scale_ = 1;
+  QImage frame_;  // at a display scale above 1: the window's picture, the canvas enlarged
 };
 
 }  // namespace tv

@@ -140,6 +140,30 @@ TEST(HackParse, TextKeepsItsBlanksWhenGivenAsOneArgument) {
   EXPECT_EQ(r.options.banner, true);
 }
 
+TEST(HackParse, ScaleTakesZeroToFourAndNamesAnythingElse) {
+  const struct {
+    const char* line;
+    std::optional<int32_t> scale;
+  } rows[] = {{"--root", std::nullopt}, {"--root --scale 0", 0}, {"--root --scale 2", 2}, {"-root -scale=4", 4},
+              {"--root --scale 5", std::nullopt}, {"--root --scale -1", std::nullopt}, {"--root --scale two", std::nullopt}};
+  for (const auto& r : rows) {
+    const HackParse p = ParseHackOptions(Split(r.line));
+    const bool given = std::string(r.line).find("scale") != std::string::npos;
+    EXPECT_EQ(p.ok(), !given || r.scale.has_value()) << r.line << ": " << p.error;
+    if (p.ok()) {
+      EXPECT_EQ(p.options.scale, r.scale) << r.line;
+    } else {
+      EXPECT_NE(p.error.find("scale"), std::string::npos) << p.error;
+    }
+  }
+  ShowSettings s;
+  s.display.Scale = 3;
+  ApplyHackOptions(ParseHackOptions({"--root"}).options, s);
+  EXPECT_EQ(s.display.Scale, 3) << "without --scale the settings file decides";
+  ApplyHackOptions(ParseHackOptions({"--root", "--scale", "0"}).options, s);
+  EXPECT_EQ(s.display.Scale, 0);
+}
+
 // --- Where the show is drawn ------------------------------------------------------------------
 
 TEST(HackTarget, WindowIdWinsOverTheDaemonsWindow) {

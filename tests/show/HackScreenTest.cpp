@@ -136,6 +136,39 @@ TEST(HackScreen, FollowsTheWindowsSizeKeepingWhatOverlaps) {
   EXPECT_EQ(f.window->screen, f.screen->canvas().image());
 }
 
+// Each canvas pixel becomes an s x s block of the window; automatic is chosen by the window's height.
+TEST(HackScreen, DisplayScaleDrawsTheCanvasEnlargedAndAutomaticFollowsTheWindowsHeight) {
+  ShowSettings s = BlueEveryTick();
+  s.display.Scale = 3;
+  Fixture f(s, QSize(302, 241));
+  EXPECT_EQ(f.screen->displayScale(), 3);
+  EXPECT_EQ(f.screen->canvas().image().size(), QSize(100, 80));
+  EXPECT_EQ(f.screen->session().width(), 100);
+  f.screen->start();
+  for (int k = 0; k < 20; ++k) f.screen->TimFireTimer();
+  const QImage& c = f.screen->canvas().image();
+  int lit = 0, wrong = 0;
+  for (int y = 0; y < 241; ++y) {
+    for (int x = 0; x < 302; ++x) {
+      const QRgb expected = x < 300 && y < 240 ? c.pixel(x / 3, y / 3) : qRgb(0, 0, 0);
+      lit += (expected & 0xFFFFFF) != 0;
+      wrong += (f.window->screen.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
+    }
+  }
+  EXPECT_GT(lit, 50);
+  EXPECT_EQ(wrong, 0) << "the window shows the canvas enlarged three times, the strips beyond it black";
+
+  ShowSettings automatic = BlueEveryTick();
+  automatic.display.Scale = 0;
+  Fixture tall(automatic, QSize(3840, 2160));
+  EXPECT_EQ(tall.screen->displayScale(), 2);
+  EXPECT_EQ(tall.screen->canvas().image().size(), QSize(1920, 1080));
+  tall.window->resizeTo(QSize(1280, 1000));
+  tall.screen->processWindowEvents();
+  EXPECT_EQ(tall.screen->displayScale(), 1);
+  EXPECT_EQ(tall.screen->canvas().image().size(), QSize(1280, 1000));
+}
+
 TEST(HackScreen, AnExposedPartIsDrawnAgainFromTheCanvas) {
   Fixture f(BlueEveryTick());
   f.screen->start();
