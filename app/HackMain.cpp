@@ -4,6 +4,7 @@
 #include "HackOptions.h"
 #include "HackScreen.h"
 #include "HackWindow.h"
+#include "PromptExit.h"
 #include "QuitSignals.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@
 #include <memory>
 
 namespace tv {
+namespace {
+constexpr int kEndAfterQuitMs = 200;
+}  // namespace
 
 int RunHackMode(int argc, char** argv, const std::vector<std::string>& args) {
   // First of all: a daemon may end us at any moment, also while we start.
@@ -58,6 +62,8 @@ int RunHackMode(int argc, char** argv, const std::vector<std::string>& args) {
   }
   screen.start();
   app.exec();
+  // The window or a signal ended the show: the sound system's teardown must not keep us.
+  EndProcessWithin(kEndAfterQuitMs);
   return 0;
 }
 

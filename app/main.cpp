@@ -3,6 +3,7 @@
 #include "ConfigEntry.h"
 #include "HackMain.h"
 #include "HackOptions.h"
+#include "PromptExit.h"
 #include "ShowDesk.h"
 #include "ScreenSaverServices.h"
 #include "SingleInstance.h"
@@ -20,6 +21,9 @@ namespace {
 
 QString Title() { return QStringLiteral("Velyraスクリーンセーバー２"); }
 
+// From the moment the last window has gone to the end of the process, whatever teardown does.
+constexpr int kEndAfterLastWindowMs = 200;
+
 void RaiseWindow(QWidget* w) {
   w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   w->show();
@@ -34,9 +38,15 @@ void RunMainWindow(QApplication& app, QWidget* window, bool fullScreen) {
   QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
 
   tv::SingleInstance instance;
-  instance.listen([guard] {
-    if (guard) RaiseWindow(guard);
-  });
+  if (!instance.listen([guard] {
+        if (guard) RaiseWindow(guard);
+      }) &&
+      instance.otherCopyRuns() && tv::SingleInstance::AskRunningCopyToRaise()) {
+    delete window;  // a copy that started beside this one took the name first
+    return;
+  }
+  tv::LastWindowWatch lastWindow([&instance] { instance.close(); }, kEndAfterLastWindowMs);
+  app.installEventFilter(&lastWindow);
 
   if (fullScreen) {
     window->showFullScreen();
@@ -45,6 +55,7 @@ void RunMainWindow(QApplication& app, QWidget* window, bool fullScreen) {
   }
   app.exec();
   delete guard.data();  // a window still there when the loop ended runs its destroy work now
+  lastWindow.lastWindowGone();
 }
 
 // The show over every monitor, until its windows have closed.
@@ -52,9 +63,16 @@ void RunShow(QApplication& app) {
   tv::ShowDesk desk;
   QObject::connect(&desk, &tv::ShowDesk::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   tv::SingleInstance instance;
-  instance.listen([&desk] { desk.raiseAll(); });
+  if (!instance.listen([&desk] { desk.raiseAll(); }) && instance.otherCopyRuns() &&
+      tv::SingleInstance::AskRunningCopyToRaise()) {
+    return;  // a copy that started beside this one took the name first
+  }
+  // Windows come and go while monitors change, so the desk says when the show has ended.
+  tv::LastWindowWatch lastWindow([&instance] { instance.close(); }, kEndAfterLastWindowMs);
+  QObject::connect(&desk, &tv::ShowDesk::finished, &lastWindow, [&lastWindow] { lastWindow.lastWindowGone(); });
   desk.start();
   app.exec();
+  lastWindow.lastWindowGone();
 }
 
 }  // namespace

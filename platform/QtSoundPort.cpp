@@ -1,6 +1,7 @@
 #include "QtSoundPort.h"
 
 #include "SjisQt.h"
+#include "WaveFile.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,7 +28,8 @@ void QtSoundPort::play(const std::string& sjisPath, bool noStop) {
   if (noStop && isPlaying()) return;
   stopAll();
   const QString path = QStringFromSjis(sjisPath);
-  if (!QFileInfo(path).isFile()) {
+  auto found = effects_.find(sjisPath);
+  if (!QFileInfo(path).isFile() || (found == effects_.end() && !IsPlayableWaveFile(path))) {
     QApplication::beep();  // the platform's default sound
     return;
   }

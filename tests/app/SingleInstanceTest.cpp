@@ -4,9 +4,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tv {
 namespace {
@@ -55,6 +60,51 @@ TEST(SingleInstance, NameLeftOverByACopyThatDiedIsTakenOver) {
   ASSERT_TRUE(next.listen([&] { ++raised; }, name));
   EXPECT_TRUE(SingleInstance::AskRunningCopyToRaise(name, 1000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 2000)) << raised;
+}
+
+TEST(SingleInstance, NameThatAnotherCopyServesIsLeftAlone) {
+  const QString name = UniqueName();
+  SingleInstance first;
+  int raisedFirst = 0;
+  ASSERT_TRUE(first.listen([&] { ++raisedFirst; }, name));
+
+  SingleInstance second;
+  EXPECT_FALSE(second.listen([] {}, name)) << "the second copy took a live name";
+  EXPECT_TRUE(second.otherCopyRuns());
+  // The first copy still gets the requests of later copies.
+  EXPECT_TRUE(SingleInstance::AskRunningCopyToRaise(name, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raisedFirst == 1; }, 2000)) << raisedFirst;
+}
+
+TEST(SingleInstance, ClosedNameIsFreeForTheNextCopy) {
+  const QString name = UniqueName();
+  SingleInstance first;
+  ASSERT_TRUE(first.listen([] {}, name));
+  first.close();
+  EXPECT_FALSE(SingleInstance::AskRunningCopyToRaise(name, 200));
+  SingleInstance next;
+  EXPECT_TRUE(next.listen([] {}, name));
+  EXPECT_FALSE(next.otherCopyRuns());
+}
+
+TEST(SingleInstance, LookUpWaitsForACopyBetweenItsLookUpAndItsListen) {
+  const QString name = UniqueName();
+  // Another copy's start-up lock, held while it starts (a lock of this process's own would not block).
+  QLockFile starting(SingleInstance::LockPath(name));
+  ASSERT_TRUE(starting.tryLock(0));
+  std::atomic<bool> asked{false};
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    server.listen(name);
+    starting.unlock();
+    while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  // The look-up waits for the lock, then finds the copy that started first.
+  EXPECT_TRUE(SingleInstance::AskRunningCopyToRaise(name, 1000));
+  asked = true;
+  other.join();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for tests that run the real program under Xvfb and drive it with xdotool: a private X
-// server on a free display, a copy of the program's folder in a temporary folder (so nothing is
+// server on a display of its own, a copy of the program's folder in a temporary folder (so nothing is
 // written beside the build), and the environment that points the program at both.
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,21 +33,29 @@ class XvfbSession {
   XvfbSession& operator=(const XvfbSession&) = delete;
   ~XvfbSession() { stop(); }
 
-  // Starts Xvfb on the first display number in [first, last) that has neither a socket nor a lock
-  // file (`last` when all of them are taken), with one width x height x 24 screen, and waits up to
-  // 10 s for its socket. False when the socket did not appear.
-  bool start(int first, int last, int width, int height) {
-    int n = first;
-    while (n < last && (QFile::exists(socketOf(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))) ++n;
-    display_ = QStringLiteral(":%1").arg(n);
-    process_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("%1x%2x24").arg(width).arg(height),
+  // Starts Xvfb with one width x height x 24 screen on a display number that the server picks
+  // itself (-displayfd: it takes the first free one atomically, so servers started together never
+  // meet) and waits up to 10 s for it to be ready. False when it did not come up.
+  bool start(int width, int height) {
+    process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // The number is written once the server accepts connections.
+    QByteArray out;
     QElapsedTimer t;
     t.start();
-    while (!QFile::exists(socketOf(n)) && t.elapsed() < 10000) QThread::msleep(50);
-    return QFile::exists(socketOf(n));
+    while (!out.contains('\n') && t.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
+      process_.waitForReadyRead(100);
+      out += process_.readAllStandardOutput();
+    }
+    bool ok = false;
+    const int n = out.trimmed().toInt(&ok);
+    if (!ok || !QFile::exists(socketOf(n))) return false;
+    display_ = QStringLiteral(":%1").arg(n);
+    return true;
   }
+  // The same; the display numbers are no longer chosen by the caller.
+  bool start(int /*first*/, int /*last*/, int width, int height) { return start(width, height); }
 
   void stop() {
     if (process_.state() == QProcess::NotRunning) return;

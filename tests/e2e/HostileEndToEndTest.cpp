@@ -1,0 +1,189 @@
+// The real program under Xvfb with input that once hung or doubled it: broken sound files, two
+// copies started at the same moment, a list too long to play in one tick; and the X servers of
+// tests started together. Each case runs the program from its own copy of the program's folder.
+#include "EndToEnd.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Velyraスクリーンセーバー２");
+
+class HostileEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const QString tool = tv::e2e::MissingTool({"Xvfb", "xdotool"}); !tool.isEmpty()) {
+      GTEST_SKIP() << "end-to-end test skipped: " << tool.toStdString() << " is not installed";
+    }
+    ASSERT_TRUE(dir_.isValid());
+    exe_ = tv::e2e::CopyProgram(QStringLiteral(TARVELLE_EXE), dir_.path(), {"BigFire.wav", "Tarvelle.wav"});
+    ASSERT_FALSE(exe_.isEmpty()) << "cannot copy the program";
+    ASSERT_TRUE(xvfb_.start(1024, 768)) << "Xvfb did not start";
+  }
+
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  void writeFile(const QString& name, const QByteArray& bytes) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+
+  QProcessEnvironment env() const { return tv::e2e::ProgramEnv(xvfb_.display(), dir_.path()); }
+
+  std::unique_ptr<QProcess> start(const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env());
+    p->setWorkingDirectory(dir_.path());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(exe_, args);
+    p->waitForStarted(5000);
+    return p;
+  }
+
+  QStringList visibleShowWindows() const {
+    return tv::e2e::RunTool(env(), QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^") + kCaption + QStringLiteral("$")})
+        .split('\n', Qt::SkipEmptyParts);
+  }
+
+  bool waitForShowWindow(int timeoutMs) const {
+    QElapsedTimer t;
+    t.start();
+    while (visibleShowWindows().isEmpty()) {
+      if (t.elapsed() > timeoutMs) return false;
+      QThread::msleep(100);
+    }
+    return true;
+  }
+
+  void key(const char* name) const {
+    tv::e2e::RunTool(env(), QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)});
+  }
+
+  // Ends what a failed check left running.
+  static void kill(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.kill();
+    p.waitForFinished(3000);
+  }
+
+  QTemporaryDir dir_;
+  QString exe_;
+  tv::e2e::XvfbSession xvfb_;
+};
+
+// A cut wave file once made the sound system wait for the rest of it at exit, forever, with the
+// single-instance name still held: every later start then ended at once without a window.
+TEST_F(HostileEndToEnd, BrokenSoundFilesNeitherHoldTheExitNorTheNextStart) {
+  QFile good(path(QStringLiteral("Tarvelle.wav")));
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray wave = good.readAll();
+  ASSERT_GT(wave.size(), 2000);
+  writeFile(QStringLiteral("cut.wav"), wave.left(2000));
+  writeFile(QStringLiteral("header.wav"), wave.left(44));
+  writeFile(QStringLiteral("empty.wav"), QByteArray());
+  // A launch in every tick: each type goes up many times within the first seconds.
+  writeFile(QStringLiteral("Tarvelle.ini"), "[Status]\r\nRandSpeed=1\r\nMouseFlag=1\r\n[Sound]\r\npyrolan6=" +
+                                                path(QStringLiteral("cut.wav")).toLocal8Bit() + "\r\npyrolan7=" +
+                                                path(QStringLiteral("header.wav")).toLocal8Bit() + "\r\npyrolan8=" +
+                                                path(QStringLiteral("empty.wav")).toLocal8Bit() + "\r\n");
+  auto show = start({QStringLiteral("/s")});
+  ASSERT_TRUE(waitForShowWindow(5000)) << "no show window";
+  QThread::msleep(3000);
+  ASSERT_EQ(show->state(), QProcess::Running);
+  key("a");
+  // Normally well under a second; the hang was for ever.
+  EXPECT_TRUE(show->waitForFinished(5000)) << "the show did not end after its window closed";
+  EXPECT_EQ(show->exitCode(), 0);
+  kill(*show);
+
+  auto next = start({QStringLiteral("/s")});
+  EXPECT_TRUE(waitForShowWindow(5000)) << "the next start showed no window";
+  key("a");
+  EXPECT_TRUE(next->waitForFinished(5000));
+  kill(*next);
+}
+
+// Two copies started at the same moment: one shows its window, the other ends with code 0.
+TEST_F(HostileEndToEnd, TwoCopiesStartedTogetherRunOnce) {
+  writeFile(QStringLiteral("Tarvelle.ini"), "[Status]\r\nRandSpeed=4\r\nMouseFlag=1\r\n");
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int k = 0; k < 2; ++k) {
+      copies.push_back(std::make_unique<QProcess>());
+      copies.back()->setProcessEnvironment(env());
+      copies.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    for (auto& p : copies) p->start(exe_, {QStringLiteral("/s")});
+    for (auto& p : copies) p->waitForStarted(5000);
+    ASSERT_TRUE(waitForShowWindow(5000)) << "round " << round << ": no show window";
+    QThread::msleep(1500);
+    int running = 0;
+    for (auto& p : copies) {
+      // The state of a process that ended is learnt while waiting for it.
+      if (!p->waitForFinished(200)) {
+        ++running;
+      } else {
+        EXPECT_EQ(p->exitCode(), 0) << "round " << round;
+      }
+    }
+    EXPECT_EQ(running, 1) << "round " << round;
+    EXPECT_EQ(visibleShowWindows().size(), 1) << "round " << round;
+    key("a");
+    for (auto& p : copies) {
+      if (p->state() != QProcess::NotRunning) {
+        EXPECT_TRUE(p->waitForFinished(5000)) << "round " << round;
+      }
+      kill(*p);
+    }
+  }
+}
+
+// X servers of tests started at the same moment each get a display of their own.
+TEST(XvfbSessions, StartedTogetherGetDisplaysOfTheirOwn) {
+  if (!tv::e2e::MissingTool({"Xvfb"}).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  constexpr int kServers = 4;
+  std::vector<QString> displays(kServers);
+  std::vector<bool> started(kServers, false);
+  std::vector<std::thread> threads;
+  std::atomic<int> ready{0};
+  std::atomic<bool> done{false};
+  for (int k = 0; k < kServers; ++k) {
+    threads.emplace_back([&, k] {
+      tv::e2e::XvfbSession session;
+      // The old search began at the caller's first number: every server here asks for the same one.
+      started[k] = session.start(170, 250, 320, 240);
+      displays[k] = session.display();
+      ++ready;
+      while (!done) QThread::msleep(20);  // all are up at the same time
+    });
+  }
+  while (ready < kServers) QThread::msleep(20);
+  done = true;
+  for (auto& t : threads) t.join();
+  for (int k = 0; k < kServers; ++k) {
+    EXPECT_TRUE(started[k]) << k;
+    for (int j = 0; j < k; ++j) EXPECT_NE(displays[j], displays[k]) << j << " and " << k;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
