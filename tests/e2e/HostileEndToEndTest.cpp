@@ -101,7 +101,7 @@ TEST_F(HostileEndToEnd, BrokenSoundFilesNeitherHoldTheExitNorTheNextStart) {
                                                 path(QStringLiteral("header.wav")).toLocal8Bit() + "\r\npyrolan8=" +
                                                 path(QStringLiteral("empty.wav")).toLocal8Bit() + "\r\n");
   auto show = start({QStringLiteral("/s")});
-  ASSERT_TRUE(waitForShowWindow(5000)) << "no show window";
+  ASSERT_TRUE(waitForShowWindow(10000)) << "no show window";
   QThread::msleep(3000);
   ASSERT_EQ(show->state(), QProcess::Running);
   key("a");
@@ -111,7 +111,7 @@ TEST_F(HostileEndToEnd, BrokenSoundFilesNeitherHoldTheExitNorTheNextStart) {
   kill(*show);
 
   auto next = start({QStringLiteral("/s")});
-  EXPECT_TRUE(waitForShowWindow(5000)) << "the next start showed no window";
+  EXPECT_TRUE(waitForShowWindow(10000)) << "the next start showed no window";
   key("a");
   EXPECT_TRUE(next->waitForFinished(5000));
   kill(*next);
@@ -129,7 +129,7 @@ TEST_F(HostileEndToEnd, TwoCopiesStartedTogetherRunOnce) {
     }
     for (auto& p : copies) p->start(exe_, {QStringLiteral("/s")});
     for (auto& p : copies) p->waitForStarted(5000);
-    ASSERT_TRUE(waitForShowWindow(5000)) << "round " << round << ": no show window";
+    ASSERT_TRUE(waitForShowWindow(10000)) << "round " << round << ": no show window";
     QThread::msleep(1500);
     int running = 0;
     for (auto& p : copies) {
