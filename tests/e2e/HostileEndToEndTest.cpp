@@ -112,6 +112,7 @@ TEST_F(HostileEndToEnd, BrokenSoundFilesNeitherHoldTheExitNorTheNextStart) {
 
   auto next = start({QStringLiteral("/s")});
   EXPECT_TRUE(waitForShowWindow(10000)) << "the next start showed no window";
+  QThread::msleep(1000);  // keys count once the show has started its ticks
   key("a");
   EXPECT_TRUE(next->waitForFinished(5000));
   kill(*next);
