@@ -7,6 +7,7 @@
 #include "ShowDesk.h"
 #include "ScreenSaverServices.h"
 #include "SingleInstance.h"
+#include "XScreensaverInstall.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   }
   // Windowless work first: a display is needed only once a window is asked for.
   auto core = std::make_unique<QCoreApplication>(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--install-xscreensaver") return tv::RunInstallXScreensaver();
   if (tv::SingleInstance::AskRunningCopyToRaise()) return 0;
 
   QCoreApplication::setApplicationName(Title());

@@ -103,7 +103,7 @@ class TabWidget : public QTabWidget {
 TfrmMain::TfrmMain(std::string settingsPath, std::string exeDir, QWidget* parent)
     : QWidget(parent),
       settingsPath_(settingsPath.empty() ? SettingsPath() : std::move(settingsPath)),
-      exeDir_(exeDir.empty() ? ExecutableDir() : std::move(exeDir)),
+      exeDir_(exeDir.empty() ? DataDir() : std::move(exeDir)),
       ownSound_(std::make_unique<QtSoundPort>()),
       sound_(ownSound_.get()),
       // The editor shares this dialog's settings file (so its Sound section is what was just written).

@@ -42,7 +42,7 @@ class TfrmMain : public QWidget {
   Q_OBJECT
 
  public:
-  // settingsPath: the settings file (Shift-JIS path); exeDir: the executable's folder with a
+  // settingsPath: the settings file (Shift-JIS path); exeDir: the program's data folder (DataDir()) with a
   // trailing separator (Shift-JIS), the home of the default sounds and the list file dialog's start.
   explicit TfrmMain(std::string settingsPath = {}, std::string exeDir = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;

@@ -7,7 +7,7 @@
 
 namespace tv {
 
-void RunListEditor(QWidget* parent) { RunListEditorWith(parent, SettingsPath(), ExecutableDir()); }
+void RunListEditor(QWidget* parent) { RunListEditorWith(parent, SettingsPath(), DataDir()); }
 
 void RunListEditorWith(QWidget* parent, const std::string& settingsPath, const std::string& exeDir) {
   // A fresh window for every opening; it reads its settings now and is gone when it has closed.

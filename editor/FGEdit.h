@@ -55,10 +55,10 @@ class TfrmGEdit : public QMainWindow {
   Q_OBJECT
  public:
   // settingsPath: "Tarvelle.ini" to read sections Edit and Sound from and to write Edit to on
-  // closing; exeDir: the executable's folder with a trailing separator (sound defaults, the open
+  // closing; exeDir: the program's data folder, DataDir(), with a trailing separator (sound defaults, the open
   // dialog's initial folder). Both Shift-JIS.
   explicit TfrmGEdit(QWidget* parent = nullptr, std::string settingsPath = SettingsPath(),
-                     std::string exeDir = ExecutableDir());
+                     std::string exeDir = DataDir());
   ~TfrmGEdit() override;
 
   // Dialogs and message boxes go through this; the real Qt ones unless a test answers instead.

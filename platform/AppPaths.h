@@ -1,12 +1,43 @@
 #pragma once
-// Where the program's files live: beside the executable.
+// Where the program's files live, decided here and nowhere else.
+//
+// A copy run from its build folder (or from any folder that holds its files) keeps everything
+// beside the executable: the sounds, the help file and "Tarvelle.ini". An installed copy, one that
+// sits in the bin/ folder of a prefix whose share/tarvelle/ holds the sounds and the help file and
+// that has none of its own files beside it, reads its sounds and help from share/tarvelle/ and
+// keeps its settings in $XDG_CONFIG_HOME/tarvelle/Tarvelle.ini (~/.config/tarvelle/ when the
+// variable is unset, empty or not an absolute path, as the XDG rules say; the home folder is $HOME,
+// else the password database's). So an installed copy never writes into its own bin/ folder,
+// whoever runs it; with no home folder at all its settings read as defaults and writes fail.
+#include <QString>
+
 #include <string>
 
 namespace tv {
 
+struct AppLayout {
+  bool installed = false;
+  QString dataDir;      // sounds and help file, with a trailing '/'
+  QString settingsDir;  // the folder of "Tarvelle.ini", with a trailing '/'; empty: none
+};
+
+// The layout of a program whose executable lies in exeDir. bindirToDatadir is the relative way
+// from the installed bin/ folder to the installed share/tarvelle/ ("../share/tarvelle"); the two
+// environment values are $XDG_CONFIG_HOME and $HOME as they are (empty when unset). Looks only at
+// the file system, writes nothing.
+AppLayout ResolveAppLayout(const QString& exeDir, const QString& bindirToDatadir, const QString& xdgConfigHome,
+                           const QString& home);
+
+// The running program's layout (resolved once).
+const AppLayout& CurrentAppLayout();
+
 // The executable's folder with a trailing separator, Shift-JIS.
 std::string ExecutableDir();
-// ExecutableDir() + "Tarvelle.ini".
+// The folder of the sounds and the help file with a trailing separator, Shift-JIS: the default
+// sound paths of the settings and the first folder of the file dialogs.
+std::string DataDir();
+// The settings file, Shift-JIS (empty when an installed copy has no home folder). For an installed copy its folder is made when it is missing, so
+// that the first write can create the file there.
 std::string SettingsPath();
 
 }  // namespace tv

@@ -74,7 +74,7 @@ class TfrmScreen::Gate : public PasswordGate {
 };
 
 TfrmScreen::TfrmScreen(QWidget* parent) : QWidget(parent), firstArg_(FirstArgument()) {
-  ShowSettings settings = ReadShowWindowSettings(SettingsPath(), ExecutableDir());
+  ShowSettings settings = ReadShowWindowSettings(SettingsPath(), DataDir());
   plan_ = PrimaryScreenPlan(settings.display);
   FormCreate(std::move(settings));
 }

@@ -52,7 +52,7 @@ std::optional<HelpFile> HelpFile::load(const QString& path) {
 }
 
 QString HelpFile::defaultPath() {
-  return QStringFromSjis(ExecutableDir()) + QString::fromLatin1(kHelpFileName);
+  return QStringFromSjis(DataDir()) + QString::fromLatin1(kHelpFileName);
 }
 
 int HelpFile::indexOf(const QString& id) const {

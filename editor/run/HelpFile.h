@@ -1,5 +1,5 @@
 #pragma once
-// The help file "Tarvelle.hlp" beside the executable: Shift-JIS text in topics. A line
+// The help file "Tarvelle.hlp" in the data folder (DataDir()): Shift-JIS text in topics. A line
 // "@topic <id> <title>" starts a topic, the lines up to the next one are its text, lines that
 // start with ";" are comments. The first topic is the contents page.
 #include <QString>
@@ -23,7 +23,7 @@ class HelpFile {
   static HelpFile parse(const QString& text);
   // Reads a help file (Shift-JIS); nullopt when it cannot be read or holds no topic.
   static std::optional<HelpFile> load(const QString& path);
-  // ExecutableDir() + "Tarvelle.hlp".
+  // DataDir() + "Tarvelle.hlp": beside the executable, or in share/tarvelle/ when installed.
   static QString defaultPath();
 
   const std::vector<HelpTopic>& topics() const { return topics_; }

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   const std::string ini = args.size() > 1 ? tv::Utf16ToSjis(args[1].toStdU16String()) : tv::SettingsPath();
-  auto* editor = new tv::TfrmGEdit(nullptr, ini, tv::ExecutableDir());
+  auto* editor = new tv::TfrmGEdit(nullptr, ini, tv::DataDir());
   editor->setPrompts(std::make_unique<OpenOnly>(args.size() > 2 ? args[2] : QString()));
   editor->setAttribute(Qt::WA_DeleteOnClose);
   editor->show();

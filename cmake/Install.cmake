@@ -1,0 +1,28 @@
+# `cmake --install build --prefix P` lays Tarvelle out as any Linux package: the three programs in
+# bin/, their data in share/tarvelle/ (where an installed copy looks for it, see platform/AppPaths),
+# the hooks that xscreensaver, MATE and Xfce look for, menus, icon, manual page and AppStream data.
+# Only the programs and data named here are installed: no test, benchmark or helper program.
+set(TARVELLE_DATADIR ${CMAKE_INSTALL_DATADIR}/tarvelle)
+
+install(TARGETS tarvelle tarvelle-render tarvelle-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/BigFire.wav ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Tarvelle.wav
+              ${TARVELLE_HELP_FILE}
+        DESTINATION ${TARVELLE_DATADIR})
+
+# xscreensaver runs hacks from its own folder (also on its PATH); xsecurelock looks there too.
+file(RELATIVE_PATH tarvelle_hack_target ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver
+     ${CMAKE_INSTALL_FULL_BINDIR}/tarvelle)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+file(CREATE_LINK ${tarvelle_hack_target} ${CMAKE_BINARY_DIR}/install-links/tarvelle SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install-links/tarvelle DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+
+set(tarvelle_data ${CMAKE_SOURCE_DIR}/data)
+install(FILES ${tarvelle_data}/applications/tarvelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${tarvelle_data}/applications/screensavers/tarvelle.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+install(FILES ${tarvelle_data}/icons/tarvelle.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${tarvelle_data}/man/tarvelle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${tarvelle_data}/metainfo/org.velyra.tarvelle.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+if(EXISTS ${tarvelle_data}/xscreensaver/tarvelle.xml)
+  install(FILES ${tarvelle_data}/xscreensaver/tarvelle.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+endif()
