@@ -4,10 +4,12 @@ set(CPACK_PACKAGE_NAME tarvelle)
 set(CPACK_PACKAGE_VENDOR "Velyra")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fireworks screen saver you can play with")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tarvelle covers the screen in black and lets fireworks burst on it: random launches, a scripted
-fireworks list, a banner text and bursts where you click. Nine kinds of shell in eight colours or
-a rainbow, each with its own launch sound; a list editor writes shows. It runs as a screen saver
-of xscreensaver, MATE, Xfce and xss-lock. The user interface is Japanese.")
+    "Tarvelle covers the screen in black and lets fireworks burst on it:
+random launches, a scripted fireworks list, a banner text and bursts
+where you click. Nine kinds of shell in eight colours or a rainbow, each
+with its own launch sound; a list editor writes shows. It runs as a
+screen saver of xscreensaver, MATE, Xfce and xss-lock. The user
+interface is Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
