@@ -47,7 +47,7 @@ int RunHackMode(int argc, char** argv, const std::vector<std::string>& args) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Velyraスクリーンセーバー２"));
 
-  ShowSettings settings = ReadShowWindowSettings(SettingsPath(), ExecutableDir());
+  ShowSettings settings = ReadShowWindowSettings(SettingsPath(), DataDir());
   ApplyHackOptions(parsed.options, settings);
   HackScreen screen(std::move(settings), std::move(window), parsed.options.sound);
   QObject::connect(&screen, &HackScreen::windowGone, &app, &QCoreApplication::quit);

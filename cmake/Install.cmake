@@ -23,6 +23,5 @@ install(FILES ${tarvelle_data}/applications/screensavers/tarvelle.desktop
 install(FILES ${tarvelle_data}/icons/tarvelle.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${tarvelle_data}/man/tarvelle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${tarvelle_data}/metainfo/org.velyra.tarvelle.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-if(EXISTS ${tarvelle_data}/xscreensaver/tarvelle.xml)
-  install(FILES ${tarvelle_data}/xscreensaver/tarvelle.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
-endif()
+# The hack's page in xscreensaver-settings.
+install(FILES ${tarvelle_data}/xscreensaver/tarvelle.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

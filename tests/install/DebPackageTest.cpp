@@ -68,9 +68,8 @@ TEST(DebPackage, HoldsTheInstalledLayoutUnderUsrWithComputedDepends) {
       QStringLiteral("usr/share/tarvelle/BigFire.wav"),
       QStringLiteral("usr/share/tarvelle/Tarvelle.hlp"),
       QStringLiteral("usr/share/tarvelle/Tarvelle.wav"),
+      QStringLiteral("usr/share/xscreensaver/config/tarvelle.xml"),
   };
-  if (QFileInfo::exists(QStringLiteral(TARVELLE_SOURCE_DIR "/data/xscreensaver/tarvelle.xml")))
-    expected << QStringLiteral("usr/share/xscreensaver/config/tarvelle.xml");
   expected.sort();
   EXPECT_EQ(files, expected);
 }

@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary prefix: exactly the three programs and their data, the hooks
 // that the screen-saver daemons look for, desktop entries and AppStream data that their validators
 // accept, a manual page that formats cleanly, and xscreensaver's settings page in its format.
+#include "HackOptions.h"
 #include "InstallTree.h"
 
 #include <QDir>
@@ -57,8 +58,8 @@ TEST_F(InstallLayout, InstallsTheThreeProgramsTheirDataAndNothingElse) {
       QStringLiteral("share/tarvelle/BigFire.wav"),
       QStringLiteral("share/tarvelle/Tarvelle.hlp"),
       QStringLiteral("share/tarvelle/Tarvelle.wav"),
+      QStringLiteral("share/xscreensaver/config/tarvelle.xml"),
   };
-  if (QFileInfo::exists(kHackXmlSource)) expected << QStringLiteral("share/xscreensaver/config/tarvelle.xml");
   expected.sort();
   EXPECT_EQ(tv::install::FilesUnder(prefix()), expected);
   for (const char* program : {"bin/tarvelle", "bin/tarvelle-list", "bin/tarvelle-render"})
@@ -143,7 +144,6 @@ TEST_F(InstallLayout, TheManualPageFormatsWithoutWarnings) {
 // reads them.
 TEST(HackSettingsPage, FollowsTheFormatOfXscreensaversConfigFiles) {
   QFile f(kHackXmlSource);
-  if (!f.exists()) GTEST_SKIP() << "no settings page in data/xscreensaver yet";
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   QXmlStreamReader xml(&f);
   ASSERT_TRUE(xml.readNextStartElement());
@@ -162,19 +162,13 @@ TEST(HackSettingsPage, FollowsTheFormatOfXscreensaversConfigFiles) {
   bool rootCommand = false;
   int optionsInSelect = 0, defaultsInSelect = 0;
   QString select;
-  while (xml.readNextStartElement() || !xml.atEnd()) {
-    if (xml.tokenType() == QXmlStreamReader::EndElement) {
-      if (xml.name() == QStringLiteral("select")) {
-        EXPECT_GE(optionsInSelect, 2) << select.toStdString();
-        EXPECT_LE(defaultsInSelect, 1) << select.toStdString() << ": more than one option without arg-set";
-      }
-      xml.readNext();
-      continue;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement && xml.name() == QStringLiteral("select")) {
+      EXPECT_GE(optionsInSelect, 2) << select.toStdString();
+      EXPECT_LE(defaultsInSelect, 1) << select.toStdString() << ": more than one option without arg-set";
     }
-    if (xml.tokenType() != QXmlStreamReader::StartElement) {
-      xml.readNext();
-      continue;
-    }
+    if (token != QXmlStreamReader::StartElement) continue;
     const QString name = xml.name().toString();
     const auto a = xml.attributes();
     const QString id = a.value(QStringLiteral("id")).toString();
@@ -215,23 +209,44 @@ TEST(HackSettingsPage, FollowsTheFormatOfXscreensaversConfigFiles) {
       EXPECT_TRUE(a.value(QStringLiteral("arg")).contains(QStringLiteral("%"))) << id.toStdString();
     } else if (name == QStringLiteral("_description")) {
       description = xml.readElementText().trimmed();
-      continue;
     }
-    xml.readNext();
   }
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
   EXPECT_TRUE(rootCommand) << "no <command arg=\"--root\"/>";
   EXPECT_FALSE(description.isEmpty());
 }
 
+QString ManualPageText() {
+  QFile man(QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/tarvelle.6"));
+  if (!man.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(man.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+}
+
+bool Mentions(const QString& text, const QString& option) {
+  return text.contains(QRegularExpression(QStringLiteral("(^|[^-a-z])") + QRegularExpression::escape(option) +
+                                          QStringLiteral("($|[^-a-z])")));
+}
+
+// The manual page keeps step with the option parser: each option of its usage text is explained.
+TEST(ManualPage, ExplainsEveryOptionOfHackMode) {
+  const QString man = ManualPageText();
+  ASSERT_FALSE(man.isEmpty());
+  const QString usage = QString::fromStdString(tv::HackUsage());
+  QSet<QString> options;
+  for (const auto& m : QRegularExpression(QStringLiteral("(?<![-a-z])--[a-z][-a-z]*")).globalMatch(usage))
+    options.insert(m.captured(0));
+  ASSERT_GE(options.size(), 2) << usage.toStdString();
+  for (const QString& option : options) EXPECT_TRUE(Mentions(man, option)) << option.toStdString();
+  for (const char* other : {"--install-xscreensaver", "/s", "/c", "/p", "/a", "XSCREENSAVER_WINDOW", "XDG_CONFIG_HOME"})
+    EXPECT_TRUE(man.contains(QString::fromLatin1(other))) << other;
+}
+
 // Every option that the settings page can pass is explained in the manual page.
 TEST(HackSettingsPage, EveryOptionItPassesIsInTheManualPage) {
   QFile page(kHackXmlSource);
-  if (!page.exists()) GTEST_SKIP() << "no settings page in data/xscreensaver yet";
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-  QFile man(QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/tarvelle.6"));
-  ASSERT_TRUE(man.open(QIODevice::ReadOnly));
-  const QString manText = QString::fromUtf8(man.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+  const QString manText = ManualPageText();
+  ASSERT_FALSE(manText.isEmpty());
   QXmlStreamReader xml(&page);
   QSet<QString> options;
   while (!xml.atEnd()) {
@@ -243,9 +258,7 @@ TEST(HackSettingsPage, EveryOptionItPassesIsInTheManualPage) {
   }
   ASSERT_FALSE(options.isEmpty());
   for (const QString& option : options) {
-    const QRegularExpression mentioned(QStringLiteral("(^|[^-a-z])") + QRegularExpression::escape(option) +
-                                       QStringLiteral("($|[^-a-z])"));
-    EXPECT_TRUE(manText.contains(mentioned)) << option.toStdString() << " is not in the manual page";
+    EXPECT_TRUE(Mentions(manText, option)) << option.toStdString() << " is not in the manual page";
   }
 }
 
