@@ -74,8 +74,6 @@ const AppLayout& CurrentAppLayout() {
   return layout;
 }
 
-std::string ExecutableDir() { return NativeSjis(QCoreApplication::applicationDirPath()); }
-
 std::string DataDir() { return NativeSjis(CurrentAppLayout().dataDir); }
 
 std::string SettingsPath() {

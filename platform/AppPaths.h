@@ -31,10 +31,9 @@ AppLayout ResolveAppLayout(const QString& exeDir, const QString& bindirToDatadir
 // The running program's layout (resolved once).
 const AppLayout& CurrentAppLayout();
 
-// The executable's folder with a trailing separator, Shift-JIS.
-std::string ExecutableDir();
 // The folder of the sounds and the help file with a trailing separator, Shift-JIS: the default
-// sound paths of the settings and the first folder of the file dialogs.
+// sound paths of the settings and the first folder of the file dialogs. (There is deliberately no
+// "executable's folder" here: an installed copy has nothing of its own beside its executable.)
 std::string DataDir();
 // The settings file, Shift-JIS (empty when an installed copy has no home folder). For an installed copy its folder is made when it is missing, so
 // that the first write can create the file there.

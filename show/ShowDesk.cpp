@@ -83,7 +83,7 @@ class ShowDesk::BlackScreen : public QWidget {
   std::optional<QPoint> firstPointer_;
 };
 
-ShowDesk::ShowDesk() : ShowDesk(ReadShowWindowSettings(SettingsPath(), ExecutableDir()), FirstArgument()) {}
+ShowDesk::ShowDesk() : ShowDesk(ReadShowWindowSettings(SettingsPath(), DataDir()), FirstArgument()) {}
 
 ShowDesk::ShowDesk(ShowSettings settings, std::string firstArg)
     : settings_(std::move(settings)), firstArg_(std::move(firstArg)) {
