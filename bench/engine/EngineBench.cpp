@@ -1,4 +1,5 @@
-// tarvelle-bench-engine: one tick of a crowded show, and one glyph cell by each path.
+// tarvelle-bench-engine: one tick of a crowded show, the first tick of a list of many Time-0 rows,
+// and one glyph cell by each path.
 #include "BurstSlots.h"
 #include "Bursts.h"
 #include "FontList.h"
@@ -67,6 +68,60 @@ void BM_TickHeavyScene(benchmark::State& state) {
   state.counters["bursts/s"] = benchmark::Counter(static_cast<double>(live), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TickHeavyScene)->Unit(benchmark::kMillisecond);
+
+// A list whose rows all have Time 0 goes up in one tick: every row claims a slot, then the advance
+// draws every peony's first frame. Arg: the number of rows.
+void LaunchTimeZeroPeonies(TBurstSlots& table, int rows, std::mt19937& gen) {
+  for (int n = 0; n < rows; ++n) {
+    const int i = table.ClaimFreeSlot();
+    if (i < 0) continue;
+    const auto s = static_cast<size_t>(i);
+    table.BurstType[s] = 3;
+    table.Color[s] = 1 + static_cast<int>(gen() % 7);
+    table.X[s] = static_cast<int>(gen() % kWidth);
+    table.Y[s] = static_cast<int>(gen() % kHeight);
+  }
+}
+
+void BM_FirstTickOfTimeZeroPeonies(benchmark::State& state) {
+  RasterCanvas canvas(QSize(kWidth, kHeight), ShowCanvasFont());
+  MtRandom random(1);
+  BurstContext ctx;
+  ctx.canvas = &canvas;
+  ctx.random = &random;
+  TBurstSlots table(ctx);
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    table.ResetSlots();
+    std::mt19937 gen(5);
+    state.ResumeTiming();
+    LaunchTimeZeroPeonies(table, rows, gen);
+    table.AdvanceBursts();
+    benchmark::DoNotOptimize(canvas.takeDirtyRegion());
+  }
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstTickOfTimeZeroPeonies)->Arg(25000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
+// The launches of that tick alone: what the slot search costs.
+void BM_ClaimSlotsForTimeZeroRows(benchmark::State& state) {
+  BurstContext ctx;
+  TBurstSlots table(ctx);
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    table.ResetSlots();
+    std::mt19937 gen(5);
+    state.ResumeTiming();
+    LaunchTimeZeroPeonies(table, rows, gen);
+    benchmark::DoNotOptimize(table.Phase.data());
+  }
+  state.counters["claims/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ClaimSlotsForTimeZeroRows)->Arg(25000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 // The same 1024 cells (glyphs, colours, positions) for both paths, on one image.
 struct CellScript {
