@@ -1,4 +1,5 @@
 #include "FGEdit.h"
+#include "VideoExportCommand.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -26,6 +27,7 @@ void TfrmGEdit::buildMenus() {
   mnuFile->addSeparator();
   mnuSave = item(mnuFile, "mnuSave", QStringLiteral("上書き保存(&S)"), {}, &TfrmGEdit::mnuSaveClick);
   mnuSaveAs = item(mnuFile, "mnuSaveAs", QStringLiteral("名前をつけて保存(&A)..."), {}, &TfrmGEdit::mnuSaveAsClick);
+  AddVideoExportItem(*this, mnuFile);
   mnuFile->addSeparator();
   mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
   mnuExit->setObjectName(QStringLiteral("mnuExit"));

@@ -1,0 +1,160 @@
+#include "VideoExportCommand.h"
+
+#include "EditorPreview.h"
+#include "EditorVideoSource.h"
+#include "FGEdit.h"
+#include "FontList.h"
+#include "SjisQt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QThread>
+
+namespace tv {
+namespace {
+
+constexpr int kMaxPassTicks = 1'000'000;  // a pass longer than 14 hours is taken as endless
+
+EditorExportInput Snapshot(const TfrmGEdit& w) {
+  EditorExportInput in;
+  in.list = w.list();
+  if (w.edtText) in.list.banner = SjisFromQString(w.edtText->text());
+  for (int t = 1; t <= 9; ++t) {
+    in.sounds.file[static_cast<size_t>(t)] = w.sounds.pyrolan[static_cast<size_t>(t)];
+    in.sounds.on[static_cast<size_t>(t)] = w.sounds.play[static_cast<size_t>(t)];
+  }
+  in.sounds.wait = w.sounds.next;
+  in.size = w.pbxScreen ? w.pbxScreen->presetSize() : QSize(640, 480);
+  in.canvasFont = ShowCanvasFont();
+  in.glyphFont = QApplication::font();
+  in.seed = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
+  return in;
+}
+
+}  // namespace
+
+VideoExportCommand::VideoExportCommand(TfrmGEdit& window) : QObject(&window), window_(window) {}
+
+VideoExportCommand::~VideoExportCommand() {
+  if (worker_) {
+    cancel_ = true;
+    worker_->wait();
+    delete worker_;
+  }
+}
+
+QStringList VideoExportCommand::Filters() {
+  return {QStringLiteral("MP4 動画 (*.mp4)"), QStringLiteral("WebM 動画 (*.webm)"),
+          QStringLiteral("アニメーション GIF (*.gif)")};
+}
+
+QString VideoExportCommand::chooseFileWithDialog() {
+  QFileDialog dialog(&window_, QStringLiteral("動画に書き出す"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(Filters());
+  QString folder = lastFolder_;
+  if (folder.isEmpty() && !window_.ListFileName.empty()) folder = QFileInfo(QStringFromSjis(window_.ListFileName)).absolutePath();
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  // A name typed without an extension takes the chosen filter's.
+  auto suffixOf = [](const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); };
+  dialog.setDefaultSuffix(suffixOf(Filters().constFirst()));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&dialog, suffixOf](const QString& f) { dialog.setDefaultSuffix(suffixOf(f)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+void VideoExportCommand::mnuVideoClick() {
+  if (busy()) return;
+  const QString path = chooseFile_ ? chooseFile_() : chooseFileWithDialog();
+  if (path.isEmpty()) return;
+  lastFolder_ = QFileInfo(path).absolutePath();
+  exportTo(path);
+}
+
+bool VideoExportCommand::exportTo(const QString& path) {
+  if (busy()) return false;
+  cancel_ = false;
+  const EditorExportInput input = Snapshot(window_);
+
+  auto* dialog = new QProgressDialog(QStringLiteral("動画に書き出しています...\n%1").arg(QDir::toNativeSeparators(path)),
+                                     QStringLiteral("キャンセル"), 0, 0, &window_);
+  dialog->setWindowTitle(QStringLiteral("動画に書き出す"));
+  dialog->setWindowModality(Qt::NonModal);  // the editor stays usable meanwhile
+  dialog->setMinimumDuration(0);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  connect(dialog, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
+  dialog->show();
+  progress_ = dialog;
+
+  worker_ = QThread::create([this, input, path] {
+    video::ExportResult result;
+    const int frames = EditorPassTicks(input, kMaxPassTicks);
+    if (frames < 0) {
+      result = {video::ExportStatus::Failed, "the list does not come to its end"};
+    } else if (cancel_) {
+      result = {video::ExportStatus::Cancelled, {}};
+    } else {
+      video::RecordingSoundPort cues;
+      EditorVideoSource source(input, &cues);
+      video::ExportHooks hooks;
+      hooks.cancel = &cancel_;
+      int shown = -1;
+      hooks.progress = [this, &shown](int done, int total) {
+        const int percent = static_cast<int>(100LL * done / total);
+        if (percent == shown) return;
+        shown = percent;
+        QMetaObject::invokeMethod(this, [this, done, total] {
+          if (!progress_) return;
+          progress_->setMaximum(total);
+          progress_->setValue(done);
+        }, Qt::QueuedConnection);
+      };
+      result = video::ExportVideo({path, frames, true}, source, input.size.width(), input.size.height(), &cues, hooks);
+    }
+    QMetaObject::invokeMethod(this, [this, result, path] { done(result, path); }, Qt::QueuedConnection);
+  });
+  worker_->start();
+  return true;
+}
+
+void VideoExportCommand::done(const video::ExportResult& result, const QString& path) {
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  if (progress_) progress_->deleteLater();
+  if (result.status == video::ExportStatus::Failed || result.status == video::ExportStatus::Refused) {
+    const QString text = QStringLiteral("動画を書き出せませんでした。\n\n%1\n\n%2")
+                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(result.message));
+    if (showError_) {
+      showError_(text);
+    } else {
+      QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), text, QMessageBox::Ok, &window_);
+      box.exec();
+    }
+  }
+  emit finished(result.status, path);
+}
+
+QAction* AddVideoExportItem(TfrmGEdit& window, QMenu* fileMenu) {
+  auto* command = new VideoExportCommand(window);
+  command->setObjectName(QStringLiteral("videoExportCommand"));
+  auto* item = new QAction(QStringLiteral("動画に書き出す..."), fileMenu);
+  item->setObjectName(QStringLiteral("mnuVideo"));
+  fileMenu->addAction(item);
+  QObject::connect(item, &QAction::triggered, command, &VideoExportCommand::mnuVideoClick);
+  QObject::connect(fileMenu, &QMenu::aboutToShow, item, [item, command] { item->setEnabled(!command->busy()); });
+  return item;
+}
+
+}  // namespace tv
