@@ -3,6 +3,7 @@
 // the File menu holds one row per click, and the show window plays that file where the clicks were.
 // The program runs from a temporary copy of its folder, so nothing is written beside the build.
 #include "EndToEnd.h"
+#include "VideoReader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -203,6 +204,62 @@ TEST_F(EditorEndToEnd, ClicksRecordedInTheEditorAreSavedAndPlayedByTheShow) {
     for (const QPoint& o : *origins) litNearClicks += litPixels(show, QRect(o - QPoint(40, 40), QSize(80, 80)));
   }
   EXPECT_GT(litNearClicks, 0) << "no burst where the clicks were recorded";
+}
+
+// File > "動画に書き出す..." after opening a three-row list: the video of one pass appears beside
+// the list, at the chosen screen size (preset 0: this screen), and decodes.
+TEST_F(EditorEndToEnd, AThreeRowListIsExportedAsAVideoFromTheFileMenu) {
+  // Three peonies (牡丹) in red, green and blue at Time 0, 5 and 5: up in ticks 1, 6 and 11, the
+  // last one's final call in tick 42, the playback's end in tick 43.
+  const QByteArray peony("\x89\xB2\x92\x4F");
+  const QString list = dir_.filePath(QStringLiteral("three.fwl"));
+  QFile f(list);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("2\r\n0," + peony + ",\x90\xD4,200,200\r\n5," + peony + ",\x97\xCE,500,400\r\n5," + peony +
+          ",\x90\xC2,800,300\r\n\r\n");
+  f.close();
+
+  start({QStringLiteral("/c")});
+  const QString dialog = waitForWindow(kDialogCaption);
+  ASSERT_FALSE(dialog.isEmpty()) << "the configuration dialog did not show";
+  pause(500);
+  const QRect d = geometry(dialog);
+  click(d.left() + 75, d.bottom() - 15);
+  const QString editor = waitForWindow(QStringLiteral("Velyraエディタ２"));
+  ASSERT_FALSE(editor.isEmpty()) << "the editor did not open";
+  pause(500);
+
+  keys(editor, {QStringLiteral("alt+f"), QStringLiteral("o")});
+  pause(1000);
+  xdo({QStringLiteral("type"), list});
+  xdo({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_FALSE(waitForWindow(QStringLiteral("Velyraエディタ - ") + list).isEmpty()) << "the list did not open";
+  pause(300);
+
+  // The item stands after the save items, just above the separator and Exit: up twice from the top.
+  keys(editor, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+  pause(1000);
+  const QString video = dir_.filePath(QStringLiteral("three.mp4"));
+  xdo({QStringLiteral("type"), video});
+  xdo({QStringLiteral("key"), QStringLiteral("Return")});
+
+  QElapsedTimer t;
+  t.start();
+  while (!QFile::exists(video) && t.elapsed() < 60000) pause(200);
+  ASSERT_TRUE(QFile::exists(video)) << "no video was written";
+  const tv::video::testing::DecodedVideo v = tv::video::testing::DecodeVideo(video, false);
+  ASSERT_EQ(v.error, "");
+  EXPECT_EQ(v.videoCodec, "h264");
+  EXPECT_EQ(v.frameCount, 43);
+  EXPECT_EQ(v.width, kScreenW);
+  EXPECT_EQ(v.height, kScreenH);
+  EXPECT_DOUBLE_EQ(v.frameRate, 20.0);
+  EXPECT_TRUE(v.hasAudio);
+
+  keys(editor, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  pause(800);
+  keys(dialog, {QStringLiteral("Escape")});
+  EXPECT_TRUE(waitForEnd(5000)) << "the dialog did not close";
 }
 
 }  // namespace
