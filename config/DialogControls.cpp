@@ -75,6 +75,10 @@ DialogControls ControlsFromSettings(const DialogSettings& s, const std::vector<s
     c.typeDown[t] = s.sound.play[t];
   }
   c.chkSound = s.sound.next;
+  c.monitorsRead = s.display.Monitors;
+  c.scaleRead = s.display.Scale;
+  c.cmbMonitors = static_cast<int>(MonitorModeOf(s.display.Monitors));
+  c.cmbScale = DisplayScaleOf(s.display.Scale);
   return c;
 }
 
@@ -102,6 +106,9 @@ DialogSettings SettingsFromControls(const DialogControls& c) {
     s.sound.play[t] = c.typeDown[t];
   }
   s.sound.next = c.chkSound;
+  const bool monitorsAsRead = c.cmbMonitors == static_cast<int>(MonitorModeOf(c.monitorsRead));
+  s.display.Monitors = monitorsAsRead ? c.monitorsRead : c.cmbMonitors;
+  s.display.Scale = c.cmbScale == DisplayScaleOf(c.scaleRead) ? c.scaleRead : c.cmbScale;
   return s;
 }
 

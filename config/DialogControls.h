@@ -1,6 +1,6 @@
 #pragma once
 // The configuration dialog's control values as plain data, and the rules that turn the settings
-// of sections Status and Sound into control values and back. No widgets here: TfrmMain copies
+// of sections Status, Sound and Display into control values and back. No widgets here: TfrmMain copies
 // these values into its controls and reads them out again.
 #include "Settings.h"
 
@@ -64,6 +64,10 @@ struct DialogControls {
   std::array<std::string, 10> sound{};  // edtSound1..9 (index 0 unused)
   std::array<bool, 10> typeDown{};      // sbnType1..9
   bool chkSound = false;
+  // Section Display: cmbMonitors item = MonitorMode, cmbScale item = Scale (0 自動, 1..4). The
+  // values as read are kept so that one the lists cannot show is written back while untouched.
+  int cmbMonitors = 0, cmbScale = 0;
+  int32_t monitorsRead = 0, scaleRead = 0;
 };
 
 // The controls as the dialog sets them from the settings it read (negative edges already become 0).

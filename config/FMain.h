@@ -1,12 +1,13 @@
 #pragma once
-// TfrmMain: the configuration dialog. Four tabs edit the settings of sections Status and Sound of
+// TfrmMain: the configuration dialog. Four tabs edit the settings of sections Status, Sound and Display of
 // the settings file; the dialog reads them when it is first shown and writes them (IniRecord) when
 // it closes and before it opens the list editor. The rules that map settings to control values
 // live in DialogControls; this class owns the widgets and the handlers.
 //
 // One class, its definitions cut by tab:
 //   FMain.cpp            creation, the tabs and buttons, first showing, keys, closing
-//   FMainTabGeneral.cpp  "全般": saver kind, launch mode and its panels, the special character
+//   FMainTabGeneral.cpp  "全般": saver kind, launch mode and its panels, the special character,
+//                        the monitors and the display scale (section Display)
 //   FMainTabColor.cpp    "色": the colour choice
 //   FMainTabSound.cpp    "音": the sound per firework type, browse and listen
 //   FMainTabText.cpp     "文字": the launched text, its sliders, font and colour
@@ -123,6 +124,8 @@ class TfrmMain : public QWidget {
   QLineEdit* edtPath = nullptr;
   QPushButton* btnOpen = nullptr;
   QLineEdit* edtSpecial = nullptr;
+  QComboBox *cmbMonitors = nullptr, *cmbScale = nullptr;  // section Display
+  int32_t monitorsRead_ = 0, scaleRead_ = 0;              // as read, for DialogControls
   // 色
   std::array<QToolButton*, 10> sbnColor{};
   QButtonGroup* colorGroup_ = nullptr;

@@ -62,6 +62,10 @@ void TfrmMain::applyControls(const DialogControls& c) {
     sbnType[k]->setChecked(c.typeDown[k]);
   }
   chkSound->setChecked(c.chkSound);
+  monitorsRead_ = c.monitorsRead;
+  scaleRead_ = c.scaleRead;
+  cmbMonitors->setCurrentIndex(c.cmbMonitors);
+  cmbScale->setCurrentIndex(c.cmbScale);
 
   {
     const QSignalBlocker block(cmbFont);
@@ -98,6 +102,10 @@ DialogControls TfrmMain::Controls() const {
     c.typeDown[k] = sbnType[k]->isChecked();
   }
   c.chkSound = chkSound->isChecked();
+  c.cmbMonitors = cmbMonitors->currentIndex();
+  c.cmbScale = cmbScale->currentIndex();
+  c.monitorsRead = monitorsRead_;
+  c.scaleRead = scaleRead_;
   return c;
 }
 

@@ -4,6 +4,7 @@
 #include "SjisQt.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -96,6 +97,17 @@ void TfrmMain::buildMainTab(QWidget* page) {
   edtSpecial->setAlignment(Qt::AlignCenter);
   edtSpecial->setValidator(new SjisBytesValidator(2, edtSpecial));
   MakeLabel(grpSpecial, "スペシャル花火（絵文字、記号などを１文字入力）", 52, 17);
+
+  // Section Display, in the free strip below the special character: how the show uses several
+  // monitors and its display scale.
+  MakeLabel(page, "モニタ", 10, 251);
+  cmbMonitors = Named(new QComboBox(page), QStringLiteral("cmbMonitors"));
+  cmbMonitors->addItems({U("各モニタ"), U("全体で一つ"), U("メインのみ")});
+  cmbMonitors->setGeometry(52, 247, 112, 22);
+  QLabel* scaleLabel = MakeLabel(page, "表示倍率", 182, 251);
+  cmbScale = Named(new QComboBox(page), QStringLiteral("cmbScale"));
+  cmbScale->addItems({U("自動"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+  cmbScale->setGeometry(scaleLabel->x() + scaleLabel->width() + 6, 247, 72, 22);
 
   rdoFileClick();
 }

@@ -70,6 +70,28 @@ TEST(SliderMappingTest, CountsAreHeldToTheirSliders) {
   EXPECT_EQ(LinePosition(INT32_MAX), 10);
 }
 
+TEST(DisplayListsTest, StoredValuesChooseTheirItemsAndComeBackAsStored) {
+  const struct {
+    int32_t monitors, scale;
+    int monitorsItem, scaleItem;
+  } rows[] = {{0, 0, 0, 0}, {1, 4, 1, 4}, {2, 1, 2, 1}, {3, 5, 0, 0}, {-1, -2, 0, 0}};
+  for (const auto& r : rows) {
+    DialogSettings s;
+    s.display = {r.monitors, r.scale};
+    const DialogControls c = ControlsFromSettings(s, {});
+    EXPECT_EQ(c.cmbMonitors, r.monitorsItem) << r.monitors;
+    EXPECT_EQ(c.cmbScale, r.scaleItem) << r.scale;
+    const DialogSettings back = SettingsFromControls(c);
+    EXPECT_EQ(back.display.Monitors, r.monitors) << "untouched: written back as read";
+    EXPECT_EQ(back.display.Scale, r.scale);
+    DialogControls chosen = c;
+    chosen.cmbMonitors = (r.monitorsItem + 1) % 3;
+    chosen.cmbScale = (r.scaleItem + 1) % 5;
+    EXPECT_EQ(SettingsFromControls(chosen).display.Monitors, chosen.cmbMonitors);
+    EXPECT_EQ(SettingsFromControls(chosen).display.Scale, chosen.cmbScale);
+  }
+}
+
 TEST(ColorCodeTest, OnlyCodesZeroToNineChooseAnItem) {
   EXPECT_EQ(ColorListIndex(0), 0);
   EXPECT_EQ(ColorListIndex(9), 9);

@@ -634,6 +634,66 @@ TEST_F(FMainTest, TabsAndHints) {
   EXPECT_EQ(child<QWidget>("btnOpen")->toolTip(), QStringLiteral("参照"));
 }
 
+TEST_F(FMainTest, DisplayListsShowTheStoredChoicesAndAreWrittenAfterTheSound) {
+  open();
+  auto* monitors = child<QComboBox>("cmbMonitors");
+  auto* scale = child<QComboBox>("cmbScale");
+  ASSERT_EQ(monitors->count(), 3);
+  EXPECT_EQ(monitors->itemText(0), QStringLiteral("各モニタ"));
+  EXPECT_EQ(monitors->itemText(1), QStringLiteral("全体で一つ"));
+  EXPECT_EQ(monitors->itemText(2), QStringLiteral("メインのみ"));
+  ASSERT_EQ(scale->count(), 5);
+  const QStringList scales = {"自動", "1", "2", "3", "4"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(scale->itemText(i), scales[i]);
+  EXPECT_EQ(monitors->currentIndex(), 0) << "no settings file: every monitor";
+  EXPECT_EQ(scale->currentIndex(), 0) << "no settings file: automatic";
+  monitors->setCurrentIndex(2);
+  scale->setCurrentIndex(3);
+  closeDialog();
+  QFile f(iniPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_LT(bytes.indexOf("[Sound]"), bytes.indexOf("[Display]")) << "the new section follows Sound";
+  EXPECT_EQ(KeyOrder(readIni().at("Display")), (std::vector<std::string>{"Monitors", "Scale"}));
+  EXPECT_EQ(written("Display", "Monitors"), "2");
+  EXPECT_EQ(written("Display", "Scale"), "3");
+
+  open();
+  EXPECT_EQ(child<QComboBox>("cmbMonitors")->currentIndex(), 2);
+  EXPECT_EQ(child<QComboBox>("cmbScale")->currentText(), QStringLiteral("3"));
+}
+
+TEST_F(FMainTest, DisplayValuesTheListsCannotShowAreKeptUntilChosenOtherwise) {
+  writeIni("[Display]\r\nMonitors=7\r\nScale=9\r\n");
+  open();
+  EXPECT_EQ(child<QComboBox>("cmbMonitors")->currentIndex(), 0) << "read as every monitor";
+  EXPECT_EQ(child<QComboBox>("cmbScale")->currentIndex(), 0) << "read as automatic";
+  closeDialog();
+  EXPECT_EQ(written("Display", "Monitors"), "7");
+  EXPECT_EQ(written("Display", "Scale"), "9");
+  open();
+  child<QComboBox>("cmbScale")->setCurrentIndex(1);
+  closeDialog();
+  EXPECT_EQ(written("Display", "Monitors"), "7");
+  EXPECT_EQ(written("Display", "Scale"), "1");
+}
+
+// The two lists sit in the general tab's free strip: inside the page, clear of every group that
+// the design places there.
+TEST_F(FMainTest, DisplayListsLieInTheFreeStripOfTheGeneralTab) {
+  open();
+  QWidget* page = child<QWidget>("cmbMonitors")->parentWidget();
+  EXPECT_EQ(child<QTabWidget>("pclMain")->widget(0), page);
+  std::vector<QWidget*> added{child<QWidget>("cmbMonitors"), child<QWidget>("cmbScale")};
+  for (QLabel* l : page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) added.push_back(l);
+  for (QWidget* w : added) {
+    EXPECT_TRUE(page->rect().contains(w->geometry())) << w->objectName().toStdString();
+    for (const char* placed : {"grpMouse", "grpRadio", "grpSpecial"})
+      EXPECT_FALSE(w->geometry().intersects(child<QWidget>(placed)->geometry())) << placed;
+  }
+  EXPECT_FALSE(added[0]->geometry().intersects(added[1]->geometry()));
+}
+
 // Every label and button shows its whole text and lies inside its parent, on all four tabs.
 TEST_F(FMainTest, NothingIsClipped) {
   open();
