@@ -79,9 +79,10 @@ const QImage& EditorVideoSource::frame() const { return parts_->canvas.image(); 
 
 bool EditorVideoSource::ended() const { return !parts_->run.Running(); }
 
-int EditorPassTicks(const EditorExportInput& input, int limit) {
+int EditorPassTicks(const EditorExportInput& input, int limit, const std::atomic<bool>* cancel) {
   EditorVideoSource source(input, nullptr);
   for (int tick = 1; tick <= limit; ++tick) {
+    if (cancel && (tick & 255) == 0 && cancel->load()) return -1;
     source.advance();
     if (source.ended()) return tick;
   }

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QSize>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ class EditorVideoSource : public video::FrameSource {
 };
 
 // Ticks of one pass of the list: up to and including the tick in which the playback ends; -1
-// when it has not ended within `limit` ticks.
-int EditorPassTicks(const EditorExportInput& input, int limit);
+// when it has not ended within `limit` ticks or `cancel` was set meanwhile.
+int EditorPassTicks(const EditorExportInput& input, int limit, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tv

@@ -99,11 +99,11 @@ bool VideoExportCommand::exportTo(const QString& path) {
 
   worker_ = QThread::create([this, input, path] {
     video::ExportResult result;
-    const int frames = EditorPassTicks(input, kMaxPassTicks);
-    if (frames < 0) {
-      result = {video::ExportStatus::Failed, "the list does not come to its end"};
-    } else if (cancel_) {
+    const int frames = EditorPassTicks(input, kMaxPassTicks, &cancel_);
+    if (cancel_) {
       result = {video::ExportStatus::Cancelled, {}};
+    } else if (frames < 0) {
+      result = {video::ExportStatus::Failed, "the list does not come to its end"};
     } else {
       video::RecordingSoundPort cues;
       EditorVideoSource source(input, &cues);

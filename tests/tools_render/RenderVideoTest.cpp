@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -141,6 +142,23 @@ TEST(RenderVideoRun, AGifsLastFrameIsThePngOfOutAfterAsManyTicksWithScaleToo) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(lit, 0);
   }
+}
+
+TEST(RenderVideoRun, OnATerminalOneLineCountsTheFramesUpInPlace) {
+  const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+  if (script.isEmpty()) GTEST_SKIP() << "no script (util-linux) to give the renderer a terminal";
+  QTemporaryDir dir;
+  const QString command = QStringLiteral("'%1' --size 64x48 --ticks 30 --burst 3,1,32,24 --video '%2'")
+                              .arg(QStringLiteral(TARVELLE_RENDER_EXE), dir.filePath("t.gif"));
+  QProcess p;
+  p.start(script, {"-qefc", command, "/dev/null"});  // runs the command on a pseudo-terminal
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  EXPECT_TRUE(out.contains("frames 30/30  100%")) << out.toStdString();
+  EXPECT_TRUE(out.contains("left")) << "the time left";
+  EXPECT_TRUE(out.contains("\r\033[K")) << "the line is rewritten in place";
+  EXPECT_FALSE(out.contains("frames 30/30  100%  0 s left\n")) << "no line of progress is left behind";
 }
 
 TEST(RenderVideoRun, CtrlCLeavesNoPartialFileAndTheEarlierFileUnchanged) {

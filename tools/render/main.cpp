@@ -71,9 +71,11 @@ int RenderVideo(const tv::render::RenderOptions& o) {
   int frames = o.ticks;
   if (o.untilEnd) {
     if (!session.playsList()) return Fail(2, "--until-end needs a list to play (--list, or --ini that plays one)");
-    frames = tv::render::PassTicks(o, tv::render::kMaxTicks);
+    // A banner that keeps something burning all the time means the list never restarts.
+    constexpr int kMaxPass = 72'000;  // ticks: one hour of show
+    frames = tv::render::PassTicks(o, kMaxPass);
     if (frames < 0) {
-      return Fail(2, "the list does not come to its end within " + std::to_string(tv::render::kMaxTicks) + " ticks");
+      return Fail(2, "the list does not come to its end within " + std::to_string(kMaxPass) + " ticks (one hour)");
     }
   }
   SessionFrames source(session);
