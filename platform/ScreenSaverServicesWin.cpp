@@ -4,6 +4,35 @@
 #include <windows.h>
 
 namespace tv {
+namespace {
+
+// GetVersionExA is deprecated, but it is how a program tells the 9x family from NT.
+#if defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4996)
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+bool IsNtFamily() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+#if defined(_MSC_VER)
+#pragma warning(pop)
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// A function of a library by name; through void (*)() as GetProcAddress's result is a generic
+// function pointer.
+template <class Function>
+Function ProcAddress(HMODULE lib, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(lib, name)));
+}
+
+}  // namespace
 
 void SetScreenSaverRunning(bool running) {
   BOOL old = FALSE;
@@ -11,10 +40,7 @@ void SetScreenSaverRunning(bool running) {
 }
 
 bool ScreenSaverPasswordInUse() {
-  OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = sizeof info;
-#pragma warning(suppress : 4996)
-  if (GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT) return false;
+  if (IsNtFamily()) return false;
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD value = 0, size = sizeof value, type = 0;
@@ -29,7 +55,7 @@ bool VerifyScreenSaverPassword(uintptr_t nativeWindow) {
   HMODULE lib = LoadLibraryA("PASSWORD.CPL");
   if (!lib) return true;
   using Verify = BOOL(WINAPI*)(HWND);
-  auto verify = reinterpret_cast<Verify>(GetProcAddress(lib, "VerifyScreenSavePwd"));
+  auto verify = ProcAddress<Verify>(lib, "VerifyScreenSavePwd");
   const bool ok = !verify || verify(reinterpret_cast<HWND>(nativeWindow)) != 0;
   FreeLibrary(lib);
   return ok;
@@ -39,7 +65,7 @@ void ChangeScreenSaverPassword(uintptr_t parentWindow) {
   HMODULE lib = LoadLibraryA("MPR.DLL");
   if (!lib) return;
   using Change = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
-  if (auto change = reinterpret_cast<Change>(GetProcAddress(lib, "PwdChangePasswordA"))) {
+  if (auto change = ProcAddress<Change>(lib, "PwdChangePasswordA")) {
     change("SCRSAVE", reinterpret_cast<HWND>(parentWindow), 0, nullptr);
   }
   FreeLibrary(lib);

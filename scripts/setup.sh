@@ -7,7 +7,8 @@ pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-d
       fonts-ipafont-gothic xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev libxcb1-dev
       xscreensaver xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
       libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-      dpkg-dev desktop-file-utils appstream groff-base)
+      dpkg-dev desktop-file-utils appstream groff-base
+      g++-mingw-w64-x86-64 wine wine64)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

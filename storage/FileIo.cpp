@@ -1,5 +1,6 @@
 #include "FileIo.h"
 
+#include "FileSystem.h"
 #include "SjisText.h"
 
 #include <algorithm>
@@ -7,12 +8,6 @@
 #include <random>
 #include <stdexcept>
 #include <system_error>
-
-#if __has_include(<unistd.h>)
-#include <fcntl.h>
-#include <unistd.h>
-#define TV_HAVE_FSYNC 1
-#endif
 
 namespace tv {
 namespace {
@@ -24,49 +19,6 @@ thread_local int g_replacementsOpened = 0;  // since the faults were last set
 
 // Bytes collected before they go to the stream; big enough that a 100,000-row list is a few writes.
 constexpr std::size_t kBufferBytes = 1 << 16;
-
-// Flushes a closed file's data to the disk so that the rename cannot outrun it after a crash.
-bool SyncToDisk(const fs::path& p) {
-#ifdef TV_HAVE_FSYNC
-  int fd = ::open(p.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-#else
-  (void)p;
-  return true;
-#endif
-}
-
-void SyncFolder(const fs::path& dir) {
-#ifdef TV_HAVE_FSYNC
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fsync(fd);  // best effort: the rename itself has already succeeded
-    ::close(fd);
-  }
-#else
-  (void)dir;
-#endif
-}
-
-// Puts a finished temporary file in the target's place in one step, replacing it.
-bool MoveOver(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
-}
-
-bool MayWrite(const fs::path& p) {
-#ifdef TV_HAVE_FSYNC
-  return ::access(p.c_str(), W_OK) == 0;
-#else
-  std::error_code ec;
-  auto perms = fs::status(p, ec).permissions();
-  return !ec && (perms & fs::perms::owner_write) != fs::perms::none;
-#endif
-}
 
 }  // namespace
 
@@ -144,7 +96,7 @@ bool FileReplacer::open() {
   std::error_code ec;
   auto st = fs::status(target_, ec);
   if (fs::exists(st)) {
-    if (!fs::is_regular_file(st) || !MayWrite(target_)) {
+    if (!fs::is_regular_file(st) || !MayWriteFile(target_)) {
       failed_ = true;
       return false;
     }
@@ -153,7 +105,13 @@ bool FileReplacer::open() {
   std::random_device rd;
   std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
   for (int attempt = 0; attempt < 16 && temp_.empty(); ++attempt) {
-    fs::path candidate = dir / ("." + target_.filename().string() + "." + std::to_string(gen() % 1000000000) + ".tmp");
+    // ".NAME.NUMBER.tmp", put together as a path: the name stays in the file system's own encoding.
+    fs::path name(".");
+    name += target_.filename();
+    name += ".";
+    name += std::to_string(gen() % 1000000000);
+    name += ".tmp";
+    const fs::path candidate = dir / name;
     if (fs::exists(fs::symlink_status(candidate, ec))) continue;
     out_.open(candidate, std::ios::binary | std::ios::trunc);
     if (out_.is_open()) temp_ = candidate;
@@ -223,11 +181,11 @@ bool FileReplacer::commit() {
     // Cut off what is left of a longer former content, then make it durable.
     std::error_code ec;
     if (!out_.fail()) fs::resize_file(target_, written_, ec);
-    failed_ = out_.fail() || ec || !SyncToDisk(target_) || g_faults.failCommit;
+    failed_ = out_.fail() || ec || !SyncFileToDisk(target_) || g_faults.failCommit;
     opened_ = false;
     return !failed_;
   }
-  if (out_.fail() || !SyncToDisk(temp_) || g_faults.failCommit) {
+  if (out_.fail() || !SyncFileToDisk(temp_) || g_faults.failCommit) {
     failed_ = true;
     discard();
     return false;
@@ -236,14 +194,14 @@ bool FileReplacer::commit() {
   // Keep the former file's permission bits on the new one.
   auto st = fs::status(target_, ec);
   if (!ec && fs::exists(st)) fs::permissions(temp_, st.permissions(), fs::perm_options::replace, ec);
-  if (!MoveOver(temp_, target_)) {
+  if (!ReplaceFileAtomically(temp_, target_)) {
     failed_ = true;
     discard();
     return false;
   }
   temp_.clear();
   opened_ = false;
-  SyncFolder(target_.parent_path());
+  SyncFolderToDisk(target_.parent_path());
   return true;
 }
 

@@ -300,10 +300,12 @@ TEST_F(SettingsFixture, MissingSoundsAreSwitchedOffInMemoryOnly) {
   s.pyrolan[4] = "";
   s.pyrolan[5] = dir.file("here.wav");
   s.play[5] = false;
-  std::filesystem::create_symlink(dir.path() / "gone.wav", dir.path() / "dangling.wav");
+  // Links need a privilege on Windows: without it, those two cases are left out.
+  std::error_code noLinks;
+  std::filesystem::create_symlink(dir.path() / "gone.wav", dir.path() / "dangling.wav", noLinks);
+  if (!noLinks) std::filesystem::create_symlink(dir.path() / "here.wav", dir.path() / "link.wav", noLinks);
   s.pyrolan[7] = dir.file("dangling.wav");
-  std::filesystem::create_symlink(dir.path() / "here.wav", dir.path() / "link.wav");
-  s.pyrolan[8] = dir.file("link.wav");
+  s.pyrolan[8] = noLinks ? dir.file("here.wav") : dir.file("link.wav");
   SwitchOffMissingSounds(s);
   EXPECT_TRUE(s.play[1]);
   EXPECT_TRUE(s.play[2]);

@@ -1,0 +1,7 @@
+#include "StdStreams.h"
+
+namespace tv {
+
+void UseBinaryStandardStreams() {}  // POSIX streams never translate line ends
+
+}  // namespace tv
