@@ -161,41 +161,44 @@ TEST(RenderVideoRun, OnATerminalOneLineCountsTheFramesUpInPlace) {
   EXPECT_FALSE(out.contains("frames 30/30  100%  0 s left\n")) << "no line of progress is left behind";
 }
 
-TEST(RenderVideoRun, CtrlCLeavesNoPartialFileAndTheEarlierFileUnchanged) {
-  QTemporaryDir dir;
-  QFile ini(dir.filePath("busy.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[Status]\r\nRandFlag=1\r\nRandSpeed=1\r\n");
-  ini.close();
-  const QString target = dir.filePath("show.mp4");
-  QFile earlier(target);
-  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-  earlier.write("an earlier video");
-  earlier.close();
+TEST(RenderVideoRun, CtrlCOrTermLeavesNoPartialFileAndTheEarlierFileUnchanged) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    QTemporaryDir dir;
+    QFile ini(dir.filePath("busy.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Status]\r\nRandFlag=1\r\nRandSpeed=1\r\n");
+    ini.close();
+    const QString target = dir.filePath("show.mp4");
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier video");
+    earlier.close();
 
-  QProcess p;
-  p.start(QStringLiteral(TARVELLE_RENDER_EXE),
-          {"--size", "320x240", "--ticks", "100000", "--ini", ini.fileName(), "--video", target});
-  ASSERT_TRUE(p.waitForStarted(30000));
-  // Wait for the temporary file, then for it to grow: the export is under way.
-  QElapsedTimer t;
-  t.start();
-  bool writing = false;
-  while (!writing && t.elapsed() < 60000 && p.state() == QProcess::Running) {
-    for (const QFileInfo& f : QDir(dir.path()).entryInfoList({".show.mp4.*.part"}, QDir::Files | QDir::Hidden)) {
-      writing = writing || f.size() > 0;
+    QProcess p;
+    p.start(QStringLiteral(TARVELLE_RENDER_EXE),
+            {"--size", "320x240", "--ticks", "100000", "--ini", ini.fileName(), "--video", target});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    // Wait for the temporary file, then for it to grow: the export is under way.
+    QElapsedTimer t;
+    t.start();
+    bool writing = false;
+    while (!writing && t.elapsed() < 60000 && p.state() == QProcess::Running) {
+      for (const QFileInfo& f : QDir(dir.path()).entryInfoList({".show.mp4.*.part"}, QDir::Files | QDir::Hidden)) {
+        writing = writing || f.size() > 0;
+      }
+      QThread::msleep(20);
     }
-    QThread::msleep(20);
+    ASSERT_TRUE(writing) << "the export never started writing";
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the signal is handled, not fatal";
+    EXPECT_EQ(p.exitCode(), 128 + signal);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("interrupted"));
+    EXPECT_EQ(Entries(dir), (QStringList{"busy.ini", "show.mp4"}));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier video"));
   }
-  ASSERT_TRUE(writing) << "the export never started writing";
-  ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the interrupt is handled, not fatal";
-  EXPECT_EQ(p.exitCode(), 130);
-  EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("interrupted"));
-  EXPECT_EQ(Entries(dir), (QStringList{"busy.ini", "show.mp4"}));
-  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-  EXPECT_EQ(earlier.readAll(), QByteArray("an earlier video"));
 }
 
 }  // namespace

@@ -22,10 +22,15 @@
 
 namespace {
 
+// Set by Ctrl-C (SIGINT) or SIGTERM: the export stops before its next frame and removes its file.
 std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> interruptSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { interrupted.store(true); }
+extern "C" void OnInterrupt(int signal) {
+  interruptSignal.store(signal);
+  interrupted.store(true);
+}
 
 class SessionFrames : public tv::video::FrameSource {
  public:
@@ -80,6 +85,7 @@ int RenderVideo(const tv::render::RenderOptions& o) {
   }
   SessionFrames source(session);
   std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
   ExportHooks hooks;
   hooks.cancel = &interrupted;
   ProgressLine line;
@@ -92,7 +98,7 @@ int RenderVideo(const tv::render::RenderOptions& o) {
     case ExportStatus::Done: return 0;
     case ExportStatus::Refused: return Fail(2, r.message + "; nothing written");
     case ExportStatus::Failed: return Fail(1, r.message + "; nothing written");
-    case ExportStatus::Cancelled: return Fail(130, "interrupted; nothing written");
+    case ExportStatus::Cancelled: return Fail(128 + interruptSignal.load(), "interrupted; nothing written");
   }
   return 1;
 }
