@@ -32,10 +32,17 @@ class HackWindow {
   virtual std::vector<HackWindowEvent> takeEvents() = 0;
   // Copies the parts `region` of `image` (RGB32, window coordinates) onto the window.
   virtual void draw(const QImage& image, const QRegion& region) = 0;
+  // True once pixels travel through memory shared with the display server.
+  virtual bool sharesMemory() const { return false; }
 };
+
+// How the pixels travel: Best shares memory with the server where it can (MIT-SHM on a local
+// display), else sends them in requests; Requests always sends them (for tests of that path).
+enum class HackDrawing { Best, Requests };
 
 // Opens the window `id` on the display of $DISPLAY, or the root window when `id` is empty.
 // Null with `error` set when there is no display or no such window.
-std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error);
+std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error,
+                                           HackDrawing drawing = HackDrawing::Best);
 
 }  // namespace tv

@@ -3,7 +3,7 @@
 
 namespace tv {
 
-std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t>, std::string& error) {
+std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t>, std::string& error, HackDrawing) {
   error = "drawing into another program's window needs an X11 display, which this build does not support";
   return nullptr;
 }

@@ -1,12 +1,17 @@
 // Hack mode on X11, over xcb: a connection of its own to $DISPLAY, the given window (or the root
-// window) watched for StructureNotify (size, destruction) and Exposure, and the canvas copied onto
-// it with PutImage in bands that fit the server's request size. Nothing else is selected: the
+// window) watched for StructureNotify (size, destruction) and Exposure, and the canvas's changed
+// parts copied onto it: through a shared-memory image (MIT-SHM) where the server offers one to us,
+// else with PutImage in bands that fit the server's request size. Nothing else is selected: the
 // daemon that owns the window owns the keyboard and the pointer too.
 #include "HackWindow.h"
 
 #include <QtEndian>
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +40,7 @@ enum class PixelForm {
 
 class XcbHackWindow : public HackWindow {
  public:
-  XcbHackWindow(xcb_connection_t* c, xcb_window_t w, uint8_t depth, PixelForm form, QSize size)
+  XcbHackWindow(xcb_connection_t* c, xcb_window_t w, uint8_t depth, PixelForm form, QSize size, HackDrawing drawing)
       : c_(c), w_(w), depth_(depth), form_(form), size_(size) {
     gc_ = xcb_generate_id(c_);
     const uint32_t noExposures = 0;
@@ -43,15 +48,19 @@ class XcbHackWindow : public HackWindow {
     // Each PutImage stays well below the largest request (4-byte units) the server takes.
     const uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c_)) * 4;
     maxPayload_ = static_cast<size_t>(std::min<uint64_t>(maxBytes > 1024 ? maxBytes - 512 : 1024, 1u << 20));
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_shm_id);
+    shmOffered_ = drawing == HackDrawing::Best && ext && ext->present;
     xcb_flush(c_);
   }
 
   ~XcbHackWindow() override {
+    releaseShm();
     if (!xcb_connection_has_error(c_)) xcb_free_gc(c_, gc_);
     xcb_disconnect(c_);
   }
 
   QSize size() const override { return size_; }
+  bool sharesMemory() const override { return shmAddr_ != nullptr; }
   int eventDescriptor() const override { return xcb_get_file_descriptor(c_); }
 
   std::vector<HackWindowEvent> takeEvents() override {
@@ -94,11 +103,92 @@ class XcbHackWindow : public HackWindow {
   void draw(const QImage& image, const QRegion& region) override {
     if (gone_) return;
     const QRect bounds = image.rect() & QRect(QPoint(0, 0), size_);
-    const int bytesPerPixel = form_ == PixelForm::Rgb16 ? 2 : 4;
+    if (bounds.isEmpty()) return;
+    if (shmReady(bounds.size())) {
+      drawShared(image, region, bounds);
+    } else {
+      drawByRequests(image, region, bounds);
+    }
+    xcb_flush(c_);
+  }
+
+ private:
+  int bytesPerPixel() const { return form_ == PixelForm::Rgb16 ? 2 : 4; }
+  // 32-bit scan-line pad.
+  size_t rowBytes(int width) const {
+    return (static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel()) + 3) & ~size_t(3);
+  }
+
+  // The shared image covers the whole window; each changed rectangle is converted into its place and
+  // shown with one ShmPutImage. Before the image is written again the server must have read it: one
+  // round trip, by then long finished.
+  void drawShared(const QImage& image, const QRegion& region, const QRect& bounds) {
+    if (shmPending_) {
+      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+      shmPending_ = false;
+    }
+    const size_t stride = rowBytes(shmSize_.width());
     for (const QRect& r0 : region) {
       const QRect r = r0 & bounds;
       if (r.isEmpty()) continue;
-      const size_t rowBytes = (static_cast<size_t>(r.width()) * bytesPerPixel + 3) & ~size_t(3);  // 32-bit scan-line pad
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + r.left();
+        convertRow(src, shmAddr_ + stride * static_cast<size_t>(y) + static_cast<size_t>(r.left() * bytesPerPixel()),
+                   r.width());
+      }
+      xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(shmSize_.width()), static_cast<uint16_t>(shmSize_.height()),
+                        static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
+                        static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
+                        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shmSeg_, 0);
+      shmPending_ = true;
+    }
+  }
+
+  // A shared image of the window's size, made (again) when needed; false where the server cannot
+  // share memory with us (another machine, another user's server), and for good after a failure.
+  bool shmReady(QSize size) {
+    if (!shmOffered_) return false;
+    if (shmAddr_ && shmSize_ == size) return true;
+    releaseShm();
+    const size_t bytes = rowBytes(size.width()) * static_cast<size_t>(size.height());
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return shmOffered_ = false;
+    void* addr = shmat(id, nullptr, 0);
+    if (addr == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return shmOffered_ = false;
+    }
+    const xcb_shm_seg_t seg = xcb_generate_id(c_);
+    xcb_generic_error_t* err = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
+    shmctl(id, IPC_RMID, nullptr);  // goes when both sides have let go, also if we are killed
+    if (err) {
+      std::free(err);
+      shmdt(addr);
+      return shmOffered_ = false;
+    }
+    shmSeg_ = seg;
+    shmAddr_ = static_cast<uint8_t*>(addr);
+    shmSize_ = size;
+    return true;
+  }
+
+  void releaseShm() {
+    if (!shmAddr_) return;
+    if (!xcb_connection_has_error(c_)) {
+      xcb_shm_detach(c_, shmSeg_);
+      // The server lets go of the segment before we do.
+      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    shmdt(shmAddr_);
+    shmAddr_ = nullptr;
+    shmPending_ = false;
+  }
+
+  void drawByRequests(const QImage& image, const QRegion& region, const QRect& bounds) {
+    for (const QRect& r0 : region) {
+      const QRect r = r0 & bounds;
+      if (r.isEmpty()) continue;
+      const size_t rowBytes = this->rowBytes(r.width());
       const int bandRows = static_cast<int>(std::max<size_t>(1, maxPayload_ / rowBytes));
       for (int y = r.top(); y <= r.bottom(); y += bandRows) {
         const int rows = std::min(bandRows, r.bottom() + 1 - y);
@@ -114,10 +204,8 @@ class XcbHackWindow : public HackWindow {
                       static_cast<uint32_t>(buffer_.size()), buffer_.data());
       }
     }
-    xcb_flush(c_);
   }
 
- private:
   void gone(std::vector<HackWindowEvent>& out) {
     if (gone_) return;
     gone_ = true;
@@ -154,6 +242,11 @@ class XcbHackWindow : public HackWindow {
   size_t maxPayload_ = 0;
   bool gone_ = false;
   std::vector<uint8_t> buffer_;
+  bool shmOffered_ = false;
+  bool shmPending_ = false;  // a ShmPutImage may still read the shared image
+  xcb_shm_seg_t shmSeg_ = 0;
+  uint8_t* shmAddr_ = nullptr;
+  QSize shmSize_;
 };
 
 const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
@@ -176,7 +269,7 @@ int BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
 
 }  // namespace
 
-std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error) {
+std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error, HackDrawing drawing) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     error = "no X display: DISPLAY is not set";
@@ -241,7 +334,7 @@ std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::stri
     return fail("the window " + Hex(w) + " has a visual this program cannot draw on (depth " + std::to_string(depth) +
                 ", " + std::to_string(bpp) + " bits per pixel); a 24-bit TrueColor visual is needed");
   }
-  return std::make_unique<XcbHackWindow>(c, w, depth, *form, size);
+  return std::make_unique<XcbHackWindow>(c, w, depth, *form, size, drawing);
 }
 
 }  // namespace tv

@@ -37,7 +37,7 @@ class HackEndToEnd : public ::testing::Test {
     QFile ini(dir_->filePath(QStringLiteral("Tarvelle.ini")));
     if (ini.open(QIODevice::WriteOnly)) ini.write("[Status]\r\nRandSpeed=1\r\nRandColor=3\r\n");
     xvfb_ = std::make_unique<tv::e2e::XvfbSession>();
-    if (!xvfb_->start(250, 350, kScreenW, kScreenH)) missing_ = QStringLiteral("Xvfb did not start");
+    if (!xvfb_->start(kScreenW, kScreenH)) missing_ = QStringLiteral("Xvfb did not start");
   }
 
   static void TearDownTestSuite() {

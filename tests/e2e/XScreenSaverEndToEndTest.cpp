@@ -117,7 +117,7 @@ class XScreenSaverEndToEnd : public ::testing::Test {
     }
 
     xvfb_ = std::make_unique<tv::e2e::XvfbSession>();
-    ASSERT_TRUE(xvfb_->start(350, 450, kScreenW, kScreenH)) << "Xvfb did not start";
+    ASSERT_TRUE(xvfb_->start(kScreenW, kScreenH)) << "Xvfb did not start";
   }
 
   void TearDown() override {

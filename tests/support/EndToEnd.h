@@ -35,11 +35,14 @@ class XvfbSession {
 
   // Starts Xvfb with one width x height x 24 screen on a display number that the server picks
   // itself (-displayfd: it takes the first free one atomically, so servers started together never
-  // meet) and waits up to 10 s for it to be ready. False when it did not come up.
+  // meet) and waits up to 10 s for it to be ready. False when it did not come up. The server does
+  // not reset when its last client leaves, so a program started just after a tool ended finds it
+  // ready.
   bool start(int width, int height) {
     process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                            QStringLiteral("-noreset")});
     // The number is written once the server accepts connections.
     QByteArray out;
     QElapsedTimer t;

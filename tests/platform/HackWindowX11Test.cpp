@@ -1,0 +1,208 @@
+// The X11 side of hack mode against a real X server (Xvfb): what it copies onto a window is exactly
+// the image's pixels within the region and nothing outside it, by shared memory and by requests
+// alike, for a window larger than one request; and it reports size changes, exposures and the
+// window's destruction.
+#include "EndToEnd.h"
+#include "HackWindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace tv {
+namespace {
+
+constexpr uint32_t kBackground = 0x804020;
+
+class HackWindowX11 : public ::testing::TestWithParam<HackDrawing> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!e2e::MissingTool({"Xvfb"}).isEmpty()) {
+      missing_ = "Xvfb is not installed (package xvfb)";
+      return;
+    }
+    xvfb_ = std::make_unique<e2e::XvfbSession>();
+    if (!xvfb_->start(1920, 1080)) {
+      missing_ = "Xvfb did not start";
+      return;
+    }
+    qputenv("DISPLAY", xvfb_->display().toLocal8Bit());
+  }
+  static void TearDownTestSuite() { xvfb_.reset(); }
+
+  void SetUp() override {
+    if (!missing_.empty()) GTEST_SKIP() << "skipped: " << missing_;
+    c_ = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c_));
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+  }
+  void TearDown() override {
+    if (c_) xcb_disconnect(c_);
+  }
+
+  xcb_window_t MakeWindow(int x, int y, int w, int h) {
+    const xcb_window_t win = xcb_generate_id(c_);
+    const uint32_t values[] = {kBackground};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, win, root_, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                      static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(c_, win);
+    Sync();
+    return win;
+  }
+
+  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+  // The window's pixels as the server holds them (0x00RRGGBB).
+  QImage Read(xcb_window_t win, QSize size) {
+    QImage out(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); y += 64) {
+      const int rows = std::min(64, size.height() - y);
+      xcb_get_image_reply_t* r = xcb_get_image_reply(
+          c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, win, 0, static_cast<int16_t>(y), static_cast<uint16_t>(size.width()),
+                            static_cast<uint16_t>(rows), 0xffffffff),
+          nullptr);
+      if (!r) return {};
+      const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+      for (int i = 0; i < rows; ++i) {
+        for (int x = 0; x < size.width(); ++x) out.setPixel(x, y + i, px[i * size.width() + x] | 0xff000000u);
+      }
+      std::free(r);
+    }
+    return out;
+  }
+
+  static QImage Pattern(QSize size) {
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) img.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
+    }
+    return img;
+  }
+
+  static std::vector<HackWindowEvent> EventsWithin(HackWindow& w, int ms, HackWindowEvent::Kind until) {
+    std::vector<HackWindowEvent> all;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+      for (const HackWindowEvent& e : w.takeEvents()) all.push_back(e);
+      for (const HackWindowEvent& e : all) {
+        if (e.kind == until) return all;
+      }
+      QThread::msleep(20);
+    }
+    return all;
+  }
+
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t root_ = 0;
+  static inline std::unique_ptr<e2e::XvfbSession> xvfb_;
+  static inline std::string missing_;
+};
+
+TEST_P(HackWindowX11, CopiesExactlyTheRegionsPixels) {
+  const QSize size(700, 500);
+  const xcb_window_t win = MakeWindow(0, 0, size.width(), size.height());
+  std::string error;
+  auto w = OpenHackWindow(win, error, GetParam());
+  ASSERT_TRUE(w) << error;
+  EXPECT_EQ(w->size(), size);
+
+  const QImage img = Pattern(size);
+  const QRegion region = QRegion(0, 0, 700, 10) + QRegion(100, 100, 300, 200) + QRegion(650, 450, 100, 100);
+  w->draw(img, region);
+  EXPECT_EQ(w->sharesMemory(), GetParam() == HackDrawing::Best) << "Xvfb on this machine shares memory";
+  Sync();
+  const QImage shown = Read(win, size);
+  ASSERT_FALSE(shown.isNull());
+  int wrong = 0;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const QRgb want = region.contains(QPoint(x, y)) ? img.pixel(x, y) : (kBackground | 0xff000000u);
+      if (shown.pixel(x, y) != want && ++wrong < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_P(HackWindowX11, AFullScreenWindowLargerThanOneRequestIsCopiedWhole) {
+  const QSize size(1920, 1080);  // 8 MB of pixels, more than one request holds
+  const xcb_window_t win = MakeWindow(0, 0, size.width(), size.height());
+  std::string error;
+  auto w = OpenHackWindow(win, error, GetParam());
+  ASSERT_TRUE(w) << error;
+  const QImage img = Pattern(size);
+  for (int frame = 0; frame < 2; ++frame) w->draw(img, QRegion(img.rect()));  // the second waits for the first
+  Sync();
+  EXPECT_EQ(Read(win, size), img);
+}
+
+TEST_P(HackWindowX11, ReportsResizeExposureAndDestruction) {
+  const xcb_window_t win = MakeWindow(0, 0, 400, 300);
+  std::string error;
+  auto w = OpenHackWindow(win, error, GetParam());
+  ASSERT_TRUE(w) << error;
+
+  const uint32_t size[] = {640, 360};
+  xcb_configure_window(c_, win, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  Sync();
+  auto events = EventsWithin(*w, 5000, HackWindowEvent::Kind::Resized);
+  const auto resized = std::find_if(events.begin(), events.end(),
+                                    [](const HackWindowEvent& e) { return e.kind == HackWindowEvent::Kind::Resized; });
+  ASSERT_NE(resized, events.end());
+  EXPECT_EQ(resized->size, QSize(640, 360));
+  EXPECT_EQ(w->size(), QSize(640, 360));
+  const QImage img = Pattern(QSize(640, 360));
+  w->draw(img, QRegion(img.rect()));  // a new shared image of the new size
+  Sync();
+  EXPECT_EQ(Read(win, QSize(640, 360)), img);
+
+  // Another window over it comes and goes: the part it covered is to be drawn again.
+  const xcb_window_t cover = MakeWindow(50, 60, 100, 80);
+  xcb_destroy_window(c_, cover);
+  Sync();
+  events = EventsWithin(*w, 5000, HackWindowEvent::Kind::Exposed);
+  QRegion exposed;
+  for (const HackWindowEvent& e : events) {
+    if (e.kind == HackWindowEvent::Kind::Exposed) exposed += e.rect;
+  }
+  EXPECT_TRUE(exposed.contains(QRect(50, 60, 100, 80))) << "exposed: " << exposed.boundingRect().width();
+
+  xcb_destroy_window(c_, win);
+  Sync();
+  events = EventsWithin(*w, 5000, HackWindowEvent::Kind::Gone);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().kind, HackWindowEvent::Kind::Gone);
+  w->draw(img, QRegion(img.rect()));  // into a window that is gone: nothing happens
+  EXPECT_TRUE(w->takeEvents().empty()) << "gone is said once";
+}
+
+TEST_P(HackWindowX11, TheRootWindowWhenNoIdIsGivenAndAClearErrorForAMissingWindow) {
+  std::string error;
+  auto root = OpenHackWindow(std::nullopt, error, GetParam());
+  ASSERT_TRUE(root) << error;
+  EXPECT_EQ(root->size(), QSize(1920, 1080));
+  auto none = OpenHackWindow(0x7ffffff0, error, GetParam());
+  EXPECT_FALSE(none);
+  EXPECT_EQ(error, "no such window 0x7ffffff0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HackWindowX11, ::testing::Values(HackDrawing::Best, HackDrawing::Requests),
+                         [](const auto& info) { return info.param == HackDrawing::Best ? "SharedMemory" : "Requests"; });
+
+}  // namespace
+}  // namespace tv
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
