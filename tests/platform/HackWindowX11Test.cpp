@@ -80,6 +80,20 @@ class HackWindowX11 : public ::testing::TestWithParam<HackDrawing> {
     return out;
   }
 
+  // The hack window talks to the server over a connection of its own, whose requests the server
+  // may serve after ours: read until the window shows `expected`, at most 5 s, and answer the last read.
+  QImage ReadWhenShowing(xcb_window_t win, const QImage& expected) {
+    QElapsedTimer t;
+    t.start();
+    QImage shown;
+    do {
+      shown = Read(win, expected.size());
+      if (shown == expected) break;
+      QThread::msleep(50);
+    } while (t.elapsed() < 5000);
+    return shown;
+  }
+
   static QImage Pattern(QSize size) {
     QImage img(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
@@ -120,14 +134,21 @@ TEST_P(HackWindowX11, CopiesExactlyTheRegionsPixels) {
   const QRegion region = QRegion(0, 0, 700, 10) + QRegion(100, 100, 300, 200) + QRegion(650, 450, 100, 100);
   w->draw(img, region);
   EXPECT_EQ(w->sharesMemory(), GetParam() == HackDrawing::Best) << "Xvfb on this machine shares memory";
-  Sync();
-  const QImage shown = Read(win, size);
+  QImage expected(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      expected.setPixel(x, y, region.contains(QPoint(x, y)) ? img.pixel(x, y) : (kBackground | 0xff000000u));
+    }
+  }
+  const QImage shown = ReadWhenShowing(win, expected);
   ASSERT_FALSE(shown.isNull());
   int wrong = 0;
   for (int y = 0; y < size.height(); ++y) {
     for (int x = 0; x < size.width(); ++x) {
-      const QRgb want = region.contains(QPoint(x, y)) ? img.pixel(x, y) : (kBackground | 0xff000000u);
-      if (shown.pixel(x, y) != want && ++wrong < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+      const QRgb want = expected.pixel(x, y);
+      if (shown.pixel(x, y) != want && ++wrong < 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shown.pixel(x, y) << " instead of " << want;
+      }
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -141,8 +162,7 @@ TEST_P(HackWindowX11, AFullScreenWindowLargerThanOneRequestIsCopiedWhole) {
   ASSERT_TRUE(w) << error;
   const QImage img = Pattern(size);
   for (int frame = 0; frame < 2; ++frame) w->draw(img, QRegion(img.rect()));  // the second waits for the first
-  Sync();
-  EXPECT_EQ(Read(win, size), img);
+  EXPECT_EQ(ReadWhenShowing(win, img), img);
 }
 
 TEST_P(HackWindowX11, ReportsResizeExposureAndDestruction) {
@@ -162,8 +182,7 @@ TEST_P(HackWindowX11, ReportsResizeExposureAndDestruction) {
   EXPECT_EQ(w->size(), QSize(640, 360));
   const QImage img = Pattern(QSize(640, 360));
   w->draw(img, QRegion(img.rect()));  // a new shared image of the new size
-  Sync();
-  EXPECT_EQ(Read(win, QSize(640, 360)), img);
+  EXPECT_EQ(ReadWhenShowing(win, img), img);
 
   // Another window over it comes and goes: the part it covered is to be drawn again.
   const xcb_window_t cover = MakeWindow(50, 60, 100, 80);
