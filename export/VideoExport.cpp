@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -47,15 +48,18 @@ ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int 
     if (hooks.cancel && hooks.cancel->load()) return {ExportStatus::Cancelled, "cancelled; nothing written"};
     if (cues) cues->setTick(k);
     source.advance();
-    if (cues) {
-      for (const SoundCue& cue : cues->take()) mix.apply(cue);
-    }
+    // Launch cues sound from the start of their tick; a stop (the end of a playback) comes after
+    // the tick's frame, so it and what follows it act from the tick's end.
+    std::vector<SoundCue> tickCues = cues ? cues->take() : std::vector<SoundCue>();
+    auto firstStop = std::find_if(tickCues.begin(), tickCues.end(), [](const SoundCue& c) { return c.stop; });
+    for (auto it = tickCues.begin(); it != firstStop; ++it) mix.apply(*it);
     if (sound) {
       mix.render(samples.data(), samples.size());
       if (!encoder->writeAudio(samples.data(), samples.size())) {
         return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
       }
     }
+    for (auto it = firstStop; it != tickCues.end(); ++it) mix.apply(*it);
     if (!encoder->writeFrame(source.frame())) return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
     if (hooks.progress) hooks.progress(k, request.frames);
   }

@@ -198,6 +198,40 @@ TEST_F(Export, TheAudioTrackIsSilentBeforeTheLaunchAndHoldsTheCueFromItsTickOn) 
   }
 }
 
+// Plays a cue in tick 3 and stops every sound at the end of tick 6, as the editor's playback
+// does when it ends; frames stay black.
+class CueSource : public FrameSource {
+ public:
+  CueSource(SoundPort& port, std::string wave) : port_(port), wave_(std::move(wave)), frame_(64, 48, QImage::Format_RGB32) {
+    frame_.fill(Qt::black);
+  }
+  void advance() override {
+    ++tick_;
+    if (tick_ == 3) port_.play(wave_, false);
+    if (tick_ == 6) port_.stopAll();
+  }
+  const QImage& frame() const override { return frame_; }
+
+ private:
+  SoundPort& port_;
+  std::string wave_;
+  QImage frame_;
+  int tick_ = 0;
+};
+
+TEST_F(Export, ACueSoundsFromItsTicksStartAndAStopFromItsTicksEnd) {
+  write("tone.wav", testing::WaveBytes(testing::Pcm16(testing::Tone(1.0, 1000, 0.5, kAudioRate)), kAudioRate, 1, 16));
+  RecordingSoundPort cues;
+  CueSource source(cues, SjisFromQString(path("tone.wav")));
+  ASSERT_EQ(ExportVideo({path("cut.webm"), 12, true}, source, 64, 48, &cues).status, ExportStatus::Done);
+  const DecodedVideo v = DecodeVideo(path("cut.webm"), false);
+  ASSERT_TRUE(v.hasAudio);
+  EXPECT_LT(Rms(v.audio, 0.0, 0.08, kAudioRate), 0.01) << "ticks 1 and 2: silence";
+  EXPECT_NEAR(Rms(v.audio, 0.12, 0.24, kAudioRate), 0.5 / std::sqrt(2.0), 0.06) << "ticks 3 to 5: the tone";
+  EXPECT_NEAR(Rms(v.audio, 0.255, 0.29, kAudioRate), 0.5 / std::sqrt(2.0), 0.08) << "tick 6: still the tone";
+  EXPECT_LT(Rms(v.audio, 0.33, 0.6, kAudioRate), 0.01) << "from the end of tick 6: silence";
+}
+
 // Wraps the real encoder and fails its frame `failAt`, after real bytes have gone to the file.
 class FailingEncoder : public VideoEncoder {
  public:
