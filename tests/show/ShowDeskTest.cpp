@@ -5,10 +5,13 @@
 #include "RasterCanvas.h"
 #include "ShowTestSupport.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -133,6 +136,28 @@ TEST(ShowDesk, PrimaryOnlyLeavesTheOthersBlackAndTheirInputEndsTheShow) {
   QTest::mouseClick(black, Qt::RightButton, {}, QPoint(10, 10));
   EXPECT_EQ(finished.count(), 1);
   EXPECT_FALSE(desk.shows()[0]->isVisible());
+}
+
+TEST(ShowDesk, AListThatCannotBeLoadedIsReportedOnceAndEveryShowPlaysRandom) {
+  ShowSettings s = QuietSettings();
+  s.FileFlag = true;
+  s.FileName = "/nowhere/missing.fwl";
+  ShowDesk desk(s, "/s");
+  desk.start();
+  int boxes = 0;
+  QTimer closer;  // answers each box that comes up
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ++boxes;
+      box->accept();
+    }
+  });
+  closer.start(50);
+  desk.activateAll();
+  EXPECT_EQ(boxes, 1);
+  ASSERT_EQ(desk.shows().size(), 3u);
+  for (TfrmScreen* w : desk.shows()) EXPECT_TRUE(w->session().settings().RandFlag);
+  EXPECT_TRUE(desk.timerRunning());
 }
 
 TEST(ShowDesk, SpanningPlaysOneShowOverTheBoundingBox) {
