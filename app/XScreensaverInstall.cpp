@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <iostream>
 #include <string_view>
@@ -83,6 +84,17 @@ int InstallIntoXScreensaver(const QString& home, const std::string& command, std
     case ProgramsEditOutcome::Added:
       break;
   }
+
+  // The new file belongs to whoever writes it: written by another user (sudo keeps HOME) it would
+  // take the file away from its owner, whose xscreensaver could no longer save its settings.
+  const QFileInfo target(QFileInfo(path).canonicalFilePath());
+  QTemporaryFile probe(target.absolutePath() + QStringLiteral("/.xscreensaver-owner-XXXXXX"));
+  if (probe.open() && QFileInfo(probe.fileName()).ownerId() != target.ownerId()) {
+    err << "tarvelle: " << shown << " belongs to another user, so nothing was written; "
+        << "run tarvelle --install-xscreensaver as that user (not with sudo).\n";
+    return 1;
+  }
+  probe.remove();
 
   // QSaveFile writes a temporary file beside the target (a link is followed), gives it the
   // target's permissions and renames it over the target only when everything was written.

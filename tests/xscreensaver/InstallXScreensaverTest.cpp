@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct RunResult {
@@ -125,6 +127,19 @@ TEST_F(InstallXScreensaver, AMissingFileIsExplainedAndNotMade) {
   EXPECT_NE(r.code, 0);
   EXPECT_TRUE(r.err.contains(QStringLiteral("xscreensaver-settings"))) << r.err.toStdString();
   EXPECT_TRUE(QDir(home_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(InstallXScreensaver, AFileOfAnotherUserIsNotTakenOver) {
+  writeDotFile(dotFile(), QFile::ReadOwner | QFile::WriteOwner);
+  // Only root can give a file away: as sudo would leave it, the user's file and root's run.
+  if (::chown(QFile::encodeName(dotFile()).constData(), 4242, 4242) != 0) GTEST_SKIP() << "needs root to give the file away";
+  const RunResult r = run(QFileInfo(QStringLiteral(TARVELLE_EXE)).absolutePath());
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("another user"))) << r.err.toStdString();
+  EXPECT_EQ(read(dotFile()), original_);
+  EXPECT_EQ(QFileInfo(dotFile()).ownerId(), 4242u);
+  EXPECT_EQ(QDir(home_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral(".xscreensaver")});
 }
 
 TEST_F(InstallXScreensaver, AFileWithoutAListIsLeftAsItWas) {
