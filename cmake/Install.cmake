@@ -21,7 +21,17 @@ install(FILES ${tarvelle_data}/applications/tarvelle.desktop DESTINATION ${CMAKE
 install(FILES ${tarvelle_data}/applications/screensavers/tarvelle.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 install(FILES ${tarvelle_data}/icons/tarvelle.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${tarvelle_data}/man/tarvelle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Manual pages are installed compressed, as Debian's policy asks (-n: no name or time inside, so
+# the same page gives the same bytes).
+find_program(TARVELLE_GZIP gzip REQUIRED)
+set(tarvelle_man_gz ${CMAKE_BINARY_DIR}/man/tarvelle.6.gz)
+add_custom_command(OUTPUT ${tarvelle_man_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+  COMMAND ${TARVELLE_GZIP} -9 -n -c ${tarvelle_data}/man/tarvelle.6 > ${tarvelle_man_gz}
+  DEPENDS ${tarvelle_data}/man/tarvelle.6
+  COMMENT "Compressing the manual page")
+add_custom_target(tarvelle_man ALL DEPENDS ${tarvelle_man_gz})
+install(FILES ${tarvelle_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${tarvelle_data}/metainfo/org.velyra.tarvelle.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The hack's page in xscreensaver-settings.
 install(FILES ${tarvelle_data}/xscreensaver/tarvelle.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

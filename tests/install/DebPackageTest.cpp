@@ -63,7 +63,7 @@ TEST(DebPackage, HoldsTheInstalledLayoutUnderUsrWithComputedDepends) {
       QStringLiteral("usr/share/applications/screensavers/tarvelle.desktop"),
       QStringLiteral("usr/share/applications/tarvelle.desktop"),
       QStringLiteral("usr/share/icons/hicolor/scalable/apps/tarvelle.svg"),
-      QStringLiteral("usr/share/man/man6/tarvelle.6"),
+      QStringLiteral("usr/share/man/man6/tarvelle.6.gz"),
       QStringLiteral("usr/share/metainfo/org.velyra.tarvelle.metainfo.xml"),
       QStringLiteral("usr/share/tarvelle/BigFire.wav"),
       QStringLiteral("usr/share/tarvelle/Tarvelle.hlp"),

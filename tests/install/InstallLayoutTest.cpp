@@ -53,7 +53,7 @@ TEST_F(InstallLayout, InstallsTheThreeProgramsTheirDataAndNothingElse) {
       QStringLiteral("share/applications/screensavers/tarvelle.desktop"),
       QStringLiteral("share/applications/tarvelle.desktop"),
       QStringLiteral("share/icons/hicolor/scalable/apps/tarvelle.svg"),
-      QStringLiteral("share/man/man6/tarvelle.6"),
+      QStringLiteral("share/man/man6/tarvelle.6.gz"),
       QStringLiteral("share/metainfo/org.velyra.tarvelle.metainfo.xml"),
       QStringLiteral("share/tarvelle/BigFire.wav"),
       QStringLiteral("share/tarvelle/Tarvelle.hlp"),
@@ -131,11 +131,18 @@ TEST_F(InstallLayout, TheAppStreamDataValidates) {
   EXPECT_EQ(r.code, 0) << r.output.toStdString();
 }
 
-TEST_F(InstallLayout, TheManualPageFormatsWithoutWarnings) {
-  const QString path = installed(QStringLiteral("share/man/man6/tarvelle.6"));
+TEST_F(InstallLayout, TheManualPageIsCompressedAndFormatsWithoutWarnings) {
+  const QString path = installed(QStringLiteral("share/man/man6/tarvelle.6.gz"));
+  const QString source = QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/tarvelle.6");
+  QFile page(source);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  if (!HaveTool("gzip")) GTEST_SKIP() << "gzip missing";
+  const auto unpacked = RunTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+  ASSERT_EQ(unpacked.code, 0) << unpacked.output.toStdString();
+  EXPECT_EQ(unpacked.output.toUtf8(), page.readAll());
   if (!HaveTool("groff")) GTEST_SKIP() << "groff missing";
   const auto r = RunTool(QStringLiteral("groff"),
-                         {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"), path});
+                         {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"), source});
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(r.output.trimmed().isEmpty()) << r.output.toStdString();
 }

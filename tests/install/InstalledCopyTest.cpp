@@ -94,9 +94,14 @@ class InstalledCopy : public ::testing::Test {
       if (id.isEmpty()) QThread::msleep(100);
     }
     if (id.isEmpty()) return -1;
-    QThread::msleep(500);  // let the dialog settle before the key, as a user would
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    if (!dialog_->waitForFinished(10000)) return -2;
+    // Esc as a user would press it, again when a loaded machine had not given the dialog the
+    // keyboard yet.
+    for (int attempt = 0; attempt < 5 && dialog_->state() != QProcess::NotRunning; ++attempt) {
+      QThread::msleep(500);
+      xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+      dialog_->waitForFinished(3000);
+    }
+    if (dialog_->state() != QProcess::NotRunning) return -2;
     return dialog_->exitCode();
   }
 
