@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,10 @@ class TBurstSlots {
 
   // One tick: every live slot draws its frame (a dud is freed), then the table shrinks to the
   // highest slot that was live. Returns true when no slot was live (idle).
-  bool AdvanceBursts();
+  // `stop`, when given, is asked between slots (every kStopCheckSlots): true leaves the rest of
+  // the table as it is, not shrunk, and returns false (the tick was cut short).
+  bool AdvanceBursts(const std::function<bool()>& stop = {});
+  static constexpr int32_t kStopCheckSlots = 256;
 
   // The slot part of the show's reset: one entry, zeroed but for Glyph.
   void ResetSlots();

@@ -10,6 +10,7 @@
 #include "RasterCanvas.h"
 #include "ScreenSaverServices.h"
 #include "SjisQt.h"
+#include "TickInput.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -118,6 +119,7 @@ void TfrmScreen::FormCreate(ShowSettings settings) {
       std::move(settings), ShowEnvironment{canvas_.get(), random_.get(), sound_.get(), raster_.get()},
       size.width(), size.height());
   session_->setCloseHook([this] { close(); });
+  session_->setTickInterrupt([] { return TickInput::instance().stopRequested(); });
   gate_ = std::make_unique<Gate>(*this);
 
   // Asked before the session logs off or shuts down: no, while the show holds its close lock.
@@ -190,7 +192,10 @@ void TfrmScreen::setKeyboardWindow(bool on) {
 bool TfrmScreen::queryCloseOf(ShowSession& asking) { return asking.FormCloseQuery(*gate_); }
 
 void TfrmScreen::TimFireTimer() {
+  TickInput& input = TickInput::instance();
+  input.beginTick(*session_);
   session_->TimFireTimer();
+  input.endTick();
   repaintDirty();
 }
 

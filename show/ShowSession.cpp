@@ -85,16 +85,29 @@ void ShowSession::ResetShow() {
   MouseHeld = false;
 }
 
+bool ShowSession::interrupted() {
+  if (!cutShort_ && tickInterrupt_ && tickInterrupt_()) cutShort_ = true;
+  return cutShort_;
+}
+
 void ShowSession::TimFireTimer() {
+  cutShort_ = false;
   FrameStarted = true;
   if (settings_.RandFlag) {
     LaunchRandom();
   } else if (settings_.FileFlag) {
     PlayListRows();
   }
+  if (cutShort_) return;
   if (settings_.TextFlag) LaunchBanner();
   ListTicks = NextCount(ListTicks);
-  const bool idle = slots_.AdvanceBursts();
+  bool idle = false;
+  if (tickInterrupt_) {
+    idle = slots_.AdvanceBursts([this] { return interrupted(); });
+    if (cutShort_) return;
+  } else {
+    idle = slots_.AdvanceBursts();
+  }
   if (idle && ListRow == list_.rowCount()) {
     // The list starts again. The show has been running all along, so input keeps counting: a list
     // that restarts in every tick (every row a misfire) must not make the keyboard useless.
@@ -155,8 +168,9 @@ void ShowSession::rowMessage(int rowNumber, const char* utf8Text) {
 }
 
 void ShowSession::PlayListRows() {
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (ListRow < 0 || ListRow >= list_.rowCount()) return;
+    if (!first && interrupted()) return;
     const ListCells& row = list_.rows[static_cast<size_t>(ListRow)];
     const std::optional<int32_t> time = ParseListInt(row[kColTime]);
     std::optional<int32_t> type, color, left, top;
@@ -233,6 +247,19 @@ void ShowSession::LaunchBanner() {
 void ShowSession::askToClose() {
   CloseLocked = false;
   if (closeHook_) closeHook_();
+}
+
+bool ShowSession::InputWouldClose(InputKind kind, MouseButton button) const {
+  switch (kind) {
+    case InputKind::Key:
+      return FrameStarted;
+    case InputKind::MouseDown:
+      return button == MouseButton::Right || button == MouseButton::Middle ||
+             (button == MouseButton::Left && !mousePlay() && FrameStarted);
+    case InputKind::MouseMove:
+      return !mousePlay() && FrameStarted && !(FirstPointerX == -1 && FirstPointerY == -1);
+  }
+  return false;
 }
 
 void ShowSession::FormKeyDown() {

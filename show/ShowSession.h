@@ -82,6 +82,17 @@ class ShowSession {
   // Called when an input handler asks the window to close (after CloseLocked is cleared).
   void setCloseHook(std::function<void()> hook) { closeHook_ = std::move(hook); }
 
+  // A tick of a huge list can run for seconds; input that would end the show must not wait for it.
+  // `stop` is asked between launches and between burst advances; when it answers true the tick
+  // ends where it is (tickCutShort() is then true until the next tick) and the waiting input is
+  // handled after it, as input always is.
+  void setTickInterrupt(std::function<bool()> stop) { tickInterrupt_ = std::move(stop); }
+  bool tickCutShort() const { return cutShort_; }
+  enum class InputKind { Key, MouseDown, MouseMove };
+  // Whether input of this kind, handled now, would ask to close (the rules of the handlers below;
+  // a plain-mode move after the first counts as one to another pixel).
+  bool InputWouldClose(InputKind kind, MouseButton button = MouseButton::Other) const;
+
   // --- Sources and reset (public for the tick's parts to be driven one by one) ------------------
   void LaunchRandom();
   void PlayListRows();
@@ -128,7 +139,11 @@ class ShowSession {
   TBurstSlots slots_;
   ProgramList list_;
   int width_, height_;
+  bool interrupted();
+
   std::function<void()> closeHook_;
+  std::function<bool()> tickInterrupt_;
+  bool cutShort_ = false;
 };
 
 }  // namespace tv

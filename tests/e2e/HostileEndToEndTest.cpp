@@ -153,6 +153,61 @@ TEST_F(HostileEndToEnd, TwoCopiesStartedTogetherRunOnce) {
   }
 }
 
+// A list of a million rows, all with Time 0: every one goes up in the same tick, which runs for
+// longer than anyone waits. The input that ends the show still ends it within moments.
+struct EndingInput {
+  const char* name;
+  bool mousePlay;
+  std::vector<QStringList> xdotool;  // the commands, one after the other
+};
+
+class MillionRowList : public HostileEndToEnd, public ::testing::WithParamInterface<EndingInput> {};
+
+TEST_P(MillionRowList, InputEndsTheShowInTheMiddleOfItsTick) {
+  const EndingInput& c = GetParam();
+  {
+    QFile list(path(QStringLiteral("million.fwl")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    constexpr int kRows = 1000000;
+    list.write(QByteArray::number(kRows - 1) + "\r\n");
+    const QByteArray row = "0,\x89\xB2\x92\x4F,\x90\xD4,300,300\r\n";  // a red peony at (300, 300)
+    QByteArray block;
+    for (int k = 0; k < 1000; ++k) block += row;
+    for (int k = 0; k < kRows / 1000; ++k) list.write(block);
+    list.write("\r\n");
+  }
+  writeFile(QStringLiteral("Tarvelle.ini"), "[Status]\r\nRandFlag=0\r\nFileFlag=1\r\nMouseFlag=" +
+                                                QByteArray(c.mousePlay ? "1" : "0") + "\r\nFileName=" +
+                                                path(QStringLiteral("million.fwl")).toLocal8Bit() + "\r\n");
+  tv::e2e::RunTool(env(), QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")});
+  auto show = start({QStringLiteral("/s")});
+  ASSERT_TRUE(waitForShowWindow(10000)) << "no show window";
+  QThread::msleep(5000);  // the list is read and its first tick runs
+  ASSERT_EQ(show->state(), QProcess::Running);
+  QElapsedTimer sinceInput;
+  for (const QStringList& args : c.xdotool) {
+    tv::e2e::RunTool(env(), QStringLiteral("xdotool"), args);
+    sinceInput.start();
+    QThread::msleep(100);
+  }
+  // Within a second on an idle machine; the bound leaves room for a loaded one. Before, no input
+  // ended such a show for minutes.
+  EXPECT_TRUE(show->waitForFinished(4000)) << c.name << " did not end the show";
+  EXPECT_LT(sinceInput.elapsed(), 4000);
+  EXPECT_EQ(show->exitCode(), 0);
+  kill(*show);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, MillionRowList,
+    ::testing::Values(EndingInput{"key", true, {{QStringLiteral("key"), QStringLiteral("a")}}},
+                      EndingInput{"rightClick", true, {{QStringLiteral("click"), QStringLiteral("3")}}},
+                      EndingInput{"plainModeMove",
+                                  false,
+                                  {{QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")},
+                                   {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("500")}}}),
+    [](const ::testing::TestParamInfo<EndingInput>& info) { return std::string(info.param.name); });
+
 // X servers of tests started at the same moment each get a display of their own.
 TEST(XvfbSessions, StartedTogetherGetDisplaysOfTheirOwn) {
   if (!tv::e2e::MissingTool({"Xvfb"}).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";

@@ -877,5 +877,110 @@ TEST(ShowHelpers, ShowSwitchIsSlashOrDashSWhole) {
   for (const char* no : {"", "/s:1", "/sx", "s", "/c", "/p"}) EXPECT_FALSE(IsShowSwitch(no)) << no;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A tick cut short for waiting input, and the input that would end the show.
+
+ProgramList SameTickRows(int n) { return ListOf(std::vector<ListCells>(static_cast<size_t>(n), ListCells{"0", "3", "1", "300", "300"})); }
+
+TEST_F(ShowFixture, TickAskedToStopEndsBetweenLaunchesAndDrawsNothing) {
+  makeWithList(SameTickRows(1000));
+  int asked = 0;
+  session->setTickInterrupt([&] { return ++asked >= 10; });
+  runTicks(1);
+  EXPECT_TRUE(session->tickCutShort());
+  EXPECT_EQ(launches.size(), 10u) << "stopped after the tenth launch";
+  EXPECT_EQ(session->ListRow, 10);
+  EXPECT_TRUE(canvas.ops.empty()) << "a tick cut short before its advance draws nothing";
+  EXPECT_EQ(asked, 10) << "not asked again once it has said stop";
+}
+
+TEST_F(ShowFixture, TickAskedToStopDuringTheAdvanceLeavesTheRestOfTheTable) {
+  makeWithList(SameTickRows(1000));
+  runTicks(1);  // a thousand peonies burn, all in their second frame now
+  const TBurstSlots& slots = session->burstSlots();
+  ASSERT_EQ(slots.size(), 1000);
+  const int32_t second = slots.Phase[0];
+  int asked = 0;
+  session->setTickInterrupt([&] { return ++asked >= 2; });  // asked every 256 slots of the advance
+  runTicks(1);
+  EXPECT_TRUE(session->tickCutShort());
+  EXPECT_EQ(slots.Phase[0], second + 1) << "the slots before the stop drew their frame";
+  EXPECT_EQ(slots.Phase[999], second) << "the advance went on after the stop";
+  EXPECT_EQ(slots.size(), 1000);
+}
+
+TEST_F(ShowFixture, TickThatIsNeverStoppedDrawsWhatATickWithoutTheQuestionDraws) {
+  const ProgramList list = SameTickRows(700);
+  makeWithList(list);
+  runTicks(40);
+  const std::vector<test::CanvasOp> plain = canvas.ops;
+  const size_t plainLaunches = launches.size();
+
+  canvas.clear();
+  launches.clear();
+  tick = 0;
+  makeWithList(list);
+  int asked = 0;
+  session->setTickInterrupt([&] {
+    ++asked;
+    return false;
+  });
+  runTicks(40);
+  EXPECT_GT(asked, 0);
+  EXPECT_FALSE(session->tickCutShort());
+  EXPECT_EQ(launches.size(), plainLaunches);
+  ASSERT_EQ(canvas.ops.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    ASSERT_TRUE(canvas.ops[i].kind == plain[i].kind && canvas.ops[i].x == plain[i].x && canvas.ops[i].y == plain[i].y)
+        << "op " << i;
+  }
+}
+
+struct WouldCloseCase {
+  const char* name;
+  bool mousePlay;
+  bool frameStarted;
+  bool pointerRecorded;
+  ShowSession::InputKind kind;
+  MouseButton button;
+};
+
+class InputThatEndsTheShow : public ShowFixture, public ::testing::WithParamInterface<WouldCloseCase> {};
+
+// The held-input judge agrees with what the handler then does.
+TEST_P(InputThatEndsTheShow, JudgedAsTheHandlerActs) {
+  const WouldCloseCase& c = GetParam();
+  settings.MouseFlag = c.mousePlay;
+  make();
+  session->FrameStarted = c.frameStarted;
+  if (c.pointerRecorded) {
+    session->FirstPointerX = 10;
+    session->FirstPointerY = 10;
+  }
+  const bool judged = session->InputWouldClose(c.kind, c.button);
+  switch (c.kind) {
+    case ShowSession::InputKind::Key: session->FormKeyDown(); break;
+    case ShowSession::InputKind::MouseDown: session->FormMouseDown(c.button, 50, 50); break;
+    case ShowSession::InputKind::MouseMove: session->FormMouseMove(50, 50); break;
+  }
+  EXPECT_EQ(judged, closeRequests > 0);
+}
+
+using IK = ShowSession::InputKind;
+INSTANTIATE_TEST_SUITE_P(
+    Input, InputThatEndsTheShow,
+    ::testing::Values(WouldCloseCase{"key", true, true, false, IK::Key, MouseButton::Other},
+                      WouldCloseCase{"keyBeforeTheFirstTick", true, false, false, IK::Key, MouseButton::Other},
+                      WouldCloseCase{"rightClick", true, false, false, IK::MouseDown, MouseButton::Right},
+                      WouldCloseCase{"middleClick", true, true, false, IK::MouseDown, MouseButton::Middle},
+                      WouldCloseCase{"leftClickInMousePlay", true, true, false, IK::MouseDown, MouseButton::Left},
+                      WouldCloseCase{"leftClickInPlainMode", false, true, false, IK::MouseDown, MouseButton::Left},
+                      WouldCloseCase{"leftClickBeforeTheFirstTick", false, false, false, IK::MouseDown, MouseButton::Left},
+                      WouldCloseCase{"firstMoveInPlainMode", false, true, false, IK::MouseMove, MouseButton::Other},
+                      WouldCloseCase{"laterMoveInPlainMode", false, true, true, IK::MouseMove, MouseButton::Other},
+                      WouldCloseCase{"laterMoveBeforeTheFirstTick", false, false, true, IK::MouseMove, MouseButton::Other},
+                      WouldCloseCase{"moveInMousePlay", true, true, true, IK::MouseMove, MouseButton::Other}),
+    [](const ::testing::TestParamInfo<WouldCloseCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tv
