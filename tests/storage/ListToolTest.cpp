@@ -86,8 +86,8 @@ ProgramList EveryByteList() {
     list.rows.push_back({one, "a" + one, one + "a", one + one, "\\" + one});
     list.banner += one + ",";
   }
-  for (int lead : {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8F, 0x9F, 0xE0, 0xEA, 0xEB, 0xED, 0xEE,
-                   0xEF, 0xF0, 0xF9, 0xFA, 0xFB, 0xFC}) {
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
     for (int trail = 0; trail < 256; ++trail) {
       if (!CellCanHold(static_cast<unsigned char>(trail))) continue;
       const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -106,8 +106,8 @@ TEST(ListTool, EveryByteRoundTripsThroughTsv) {
 
   ToolRun out = RunTool({"to-tsv", dir.file("every.fwl")});
   ASSERT_EQ(out.code, 0) << out.err;
-  ProgramList tsvText;  // the TSV itself is valid UTF-8 without controls other than tab and LF
-  EXPECT_EQ(Utf8ToSjis(SjisToUtf8(Utf8ToSjis(out.out))), Utf8ToSjis(out.out));
+  // The TSV itself: characters that Shift-JIS has, no controls but tab and LF.
+  EXPECT_EQ(SjisToUtf8(Utf8ToSjis(out.out)), out.out);
   EXPECT_EQ(out.out.find_first_of(std::string("\r\x1a\0", 3)), std::string::npos);
   EXPECT_EQ(out.out.find("\xEF\xBF\xBD"), std::string::npos) << "no U+FFFD in the TSV";
 
