@@ -3,6 +3,7 @@
 
 #include "FontList.h"
 #include "SjisQt.h"
+#include "WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -39,7 +40,9 @@ void TfrmMain::setFieldText(QLineEdit* field, std::string& loaded, const std::st
 }
 
 void TfrmMain::applyControls(const DialogControls& c) {
-  move(c.left, c.top);
+  const QSize outer = frameGeometry().size();
+  const WindowRect shown = PlaceOnScreens({c.left, c.top, outer.width(), outer.height()}, AvailableScreenAreas(), false);
+  move(shown.left, shown.top);
   setFieldText(edtPath, loadedPath_, c.path);
   setFieldText(edtText, loadedText_, c.text);
   setFieldText(edtSpecial, loadedSpecial_, c.special);

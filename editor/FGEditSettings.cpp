@@ -1,13 +1,13 @@
 #include "FGEdit.h"
 
 #include "SjisQt.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
 
 namespace tv {
 
@@ -18,8 +18,9 @@ void TfrmGEdit::readSettings() {
   sounds = ReadSoundSettings(settingsPath_, exeDir_);
   SwitchOffMissingSounds(sounds);
 
-  move(std::max(0, s.Left), std::max(0, s.Top));
-  resize(std::max(1, s.Width), std::max(1, s.Height));
+  const WindowRect shown = PlaceOnScreens({s.Left, s.Top, s.Width, s.Height}, AvailableScreenAreas(), true);
+  move(shown.left, shown.top);
+  resize(shown.width, shown.height);
   // A mode outside 0..5 leaves no preset chosen; the preview then falls back to preset 0.
   cmbSize->setCurrentIndex(s.ScreenMode >= 0 && s.ScreenMode <= 5 ? s.ScreenMode : -1);
   chkFire->setChecked(s.DragFire);

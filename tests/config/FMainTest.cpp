@@ -357,6 +357,16 @@ TEST_F(FMainTest, StoredPlaceIsUsedAndNegativeEdgesBecomeZero) {
   EXPECT_EQ(written("Status", "Top"), "77");
 }
 
+TEST_F(FMainTest, PlaceBeyondEveryScreenOpensOnTheScreenAndIsWrittenAsShown) {
+  writeIni("[Status]\r\nLeft=2147483647\r\nTop=2147483647\r\n");
+  open();
+  EXPECT_TRUE(dlg_->screen()->availableGeometry().contains(dlg_->frameGeometry())) << dlg_->x() << "," << dlg_->y();
+  const QPoint shown = dlg_->pos();
+  closeDialog();
+  EXPECT_EQ(written("Status", "Left"), std::to_string(shown.x()));
+  EXPECT_EQ(written("Status", "Top"), std::to_string(shown.y()));
+}
+
 TEST_F(FMainTest, WithoutAPlaceTheDialogIsCentred) {
   open();
   const QRect screen = dlg_->screen()->geometry();

@@ -1,4 +1,5 @@
 #include "EditorEntry.h"
+#include "EditorPreview.h"
 #include "FGEdit.h"
 #include "ListGrid.h"
 #include "ListTool.h"
@@ -762,6 +763,22 @@ TEST_F(EditorWindow, NegativeLeftInTheSettingsOpensAtTheLeftEdge) {
   EXPECT_FALSE(e.chkFire->isChecked());
   EXPECT_FALSE(e.viewOptions.ToolButton);
   EXPECT_TRUE(e.viewOptions.TextBar);
+}
+
+TEST_F(EditorWindow, BoundsBeyondEveryScreenOpenOnTheScreenAndAreWrittenAsShown) {
+  writeBytes(QStringLiteral("Tarvelle.ini"), crlf({"[Edit]", "Left=2147483647", "Top=2147483647", "Width=2147483647",
+                                                   "Height=2147483647"}));
+  TfrmGEdit& e = open();
+  const QRect area = e.screen()->availableGeometry();
+  // Placed before its window exists, the editor cannot count the frame: its place and inner size.
+  EXPECT_TRUE(area.contains(QRect(e.pos(), e.size()))) << e.x() << "," << e.y() << " " << e.width() << "x" << e.height();
+  const QSize canvas = e.pbxScreen->canvas().image().size();
+  EXPECT_LE(canvas.width(), e.screen()->size().width());
+  EXPECT_LE(canvas.height(), e.screen()->size().height());
+  const QRect shown(e.pos(), e.size());
+  ASSERT_TRUE(e.close());
+  const EditSettings s = ReadEditSettings(iniPath(), 1024, 768);
+  EXPECT_EQ(QRect(s.Left, s.Top, s.Width, s.Height), shown);
 }
 
 TEST_F(EditorWindow, MissingSoundFileIsSwitchedOffInMemoryOnly) {
