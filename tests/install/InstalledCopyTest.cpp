@@ -1,13 +1,14 @@
 // An installed copy under Xvfb, run as a user would (here often as root): its configuration
 // dialog shows the sounds of share/tarvelle/ and, closed with Esc, writes the settings to
 // $XDG_CONFIG_HOME/tarvelle/Tarvelle.ini (~/.config/tarvelle/ without the variable), never
-// into its own bin/ folder.
+// into its own bin/ folder; its hack, started through xscreensaver's link, plays by those settings.
 #include "EndToEnd.h"
 #include "InstallTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -49,9 +50,9 @@ class InstalledCopy : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (dialog_ && dialog_->state() != QProcess::NotRunning) {
-      dialog_->kill();
-      dialog_->waitForFinished(3000);
+    if (program_ && program_->state() != QProcess::NotRunning) {
+      program_->kill();
+      program_->waitForFinished(3000);
     }
   }
 
@@ -79,12 +80,12 @@ class InstalledCopy : public ::testing::Test {
     QDir(run_.path()).mkpath(QStringLiteral("tmp"));
     QDir(run_.path()).mkpath(QStringLiteral("run"));
     QFile::setPermissions(run_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    dialog_ = std::make_unique<QProcess>();
-    dialog_->setProcessEnvironment(env(xdgConfigHome));
-    dialog_->setWorkingDirectory(home());
-    dialog_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    dialog_->start(QDir(prefix()).filePath(QStringLiteral("bin/tarvelle")), {QStringLiteral("/c")});
-    if (!dialog_->waitForStarted(5000)) return -1;
+    program_ = std::make_unique<QProcess>();
+    program_->setProcessEnvironment(env(xdgConfigHome));
+    program_->setWorkingDirectory(home());
+    program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_->start(QDir(prefix()).filePath(QStringLiteral("bin/tarvelle")), {QStringLiteral("/c")});
+    if (!program_->waitForStarted(5000)) return -1;
     QElapsedTimer t;
     t.start();
     QString id;
@@ -96,13 +97,13 @@ class InstalledCopy : public ::testing::Test {
     if (id.isEmpty()) return -1;
     // Esc as a user would press it, again when a loaded machine had not given the dialog the
     // keyboard yet.
-    for (int attempt = 0; attempt < 5 && dialog_->state() != QProcess::NotRunning; ++attempt) {
+    for (int attempt = 0; attempt < 5 && program_->state() != QProcess::NotRunning; ++attempt) {
       QThread::msleep(500);
       xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-      dialog_->waitForFinished(3000);
+      program_->waitForFinished(3000);
     }
-    if (dialog_->state() != QProcess::NotRunning) return -2;
-    return dialog_->exitCode();
+    if (program_->state() != QProcess::NotRunning) return -2;
+    return program_->exitCode();
   }
 
   static QByteArray read(const QString& path) {
@@ -127,7 +128,7 @@ class InstalledCopy : public ::testing::Test {
   static inline std::unique_ptr<tv::e2e::XvfbSession> xvfb_;
   static inline std::unique_ptr<QTemporaryDir> dir_;
   QTemporaryDir run_;
-  std::unique_ptr<QProcess> dialog_;
+  std::unique_ptr<QProcess> program_;
 };
 
 TEST_F(InstalledCopy, KeepsItsSettingsInXdgConfigHomeAndItsSoundsInShare) {
@@ -153,6 +154,60 @@ TEST_F(InstalledCopy, ReadsTheSettingsItWroteAtTheNextStart) {
   const QByteArray text = read(ini.fileName());
   EXPECT_TRUE(text.contains("RandSpeed=41\r\n")) << text.toStdString();  // slider position 11 shown and written back
   EXPECT_TRUE(text.contains("HandWritten=keep\r\n")) << text.toStdString();
+}
+
+// xscreensaver finds the hack through the link in libexec/xscreensaver: the program behind it
+// knows it is installed and plays by the settings in the XDG folder (a launch in every tick, all
+// blue), not by files beside the link.
+TEST_F(InstalledCopy, TheHackThroughTheXscreensaverLinkPlaysByTheXdgSettings) {
+  if (!tv::e2e::MissingTool({"import"}).isEmpty()) GTEST_SKIP() << "import missing (package imagemagick)";
+  const QString config = run_.filePath(QStringLiteral("config"));
+  ASSERT_TRUE(QDir().mkpath(QDir(config).filePath(QStringLiteral("tarvelle"))));
+  QFile ini(QDir(config).filePath(QStringLiteral("tarvelle/Tarvelle.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Status]\r\nRandSpeed=1\r\nRandColor=3\r\n");
+  ini.close();
+  QDir(run_.path()).mkpath(QStringLiteral("tmp"));
+  QDir(run_.path()).mkpath(QStringLiteral("run"));
+  QFile::setPermissions(run_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  QProcessEnvironment e = env(config);
+  e.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+  program_ = std::make_unique<QProcess>();
+  program_->setProcessEnvironment(e);
+  program_->setWorkingDirectory(home());
+  program_->start(QDir(prefix()).filePath(QStringLiteral("libexec/xscreensaver/tarvelle")), {QStringLiteral("--root")});
+  ASSERT_TRUE(program_->waitForStarted(5000));
+
+  // Blue pixels on the root window (generous: a loaded machine may start slowly).
+  const QString png = run_.filePath(QStringLiteral("root.png"));
+  int blue = 0, other = 0;
+  QElapsedTimer t;
+  t.start();
+  while (blue < 500 && t.elapsed() < 20000 && program_->state() == QProcess::Running) {
+    QThread::msleep(1000);
+    QFile::remove(png);
+    tv::e2e::RunTool(e, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
+    const QImage shot = QImage(png).convertToFormat(QImage::Format_RGB32);
+    blue = other = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, y);
+        if (qRed(p) == qGreen(p) && qBlue(p) > qRed(p)) {
+          ++blue;
+        } else if (qRed(p) != qGreen(p) || qBlue(p) < qRed(p)) {
+          ++other;
+        }
+      }
+    }
+  }
+  ASSERT_EQ(program_->state(), QProcess::Running) << program_->readAllStandardError().constData();
+  EXPECT_GT(blue, 500) << "RandSpeed=1: a burst in every tick";
+  EXPECT_EQ(other, 0) << "RandColor=3: every burst is blue";
+  program_->terminate();
+  EXPECT_TRUE(program_->waitForFinished(5000));
+  EXPECT_EQ(program_->exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(QDir(prefix()).filePath(QStringLiteral("libexec/xscreensaver/Tarvelle.ini"))));
 }
 
 }  // namespace
