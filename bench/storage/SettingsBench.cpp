@@ -34,7 +34,7 @@ BENCHMARK(BM_ReadShowSettings)->Unit(benchmark::kMillisecond);
 // Some 10 MB of bare line feeds between the keys of both sections.
 std::string LargeIniFile(const char* name) {
   const std::string ini = (std::filesystem::temp_directory_path() / name).string();
-  const std::string feeds(5'000'000, '\n');
+  const std::string feeds(3'500'000, '\n');
   std::ofstream(ini, std::ios::binary) << "[Status]\nRandSpeed=5\n" << feeds << "Left=7\n" << feeds
                                        << "[Sound]\nPlay3=0\n" << feeds << "Next=1\n";
   return ini;

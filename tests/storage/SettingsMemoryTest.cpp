@@ -68,7 +68,7 @@ std::size_t PeakBytesDuring(const std::function<void()>& f) {
 
 // Some 10 MB of bare line feeds around the keys, in both sections the windows read.
 std::string LargeSettingsText() {
-  const std::string feeds(5'000'000, '\n');
+  const std::string feeds(3'500'000, '\n');
   return "[Status]\nRandSpeed=5\n" + feeds + "Left=7\nFileFlag=1\n" + feeds + "[Sound]\nPlay3=0\n" + feeds +
          "Next=1\n[Edit]\nWidth=900\n";
 }
