@@ -10,6 +10,7 @@ where you click. Nine kinds of shell in eight colours or a rainbow, each
 with its own launch sound; a list editor writes shows. It runs as a
 screen saver of xscreensaver, MATE, Xfce and xss-lock. The user
 interface is Japanese.")
+set(CPACK_GENERATOR DEB)  # a plain `cpack` makes the .deb too
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
