@@ -1,0 +1,97 @@
+// The display scale's blit and its coordinate maps, at whole and fractional device pixel ratios.
+#include "CanvasBlit.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace tv {
+namespace {
+
+QImage Pattern(QSize size) {
+  QImage img(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) img.setPixel(x, y, qRgb((x * 37) & 0xFF, (y * 53) & 0xFF, (x ^ y) & 0xFF));
+  return img;
+}
+
+struct Ratio {
+  int scale;
+  double dpr;
+};
+
+class CanvasBlitAt : public ::testing::TestWithParam<Ratio> {};
+
+// Every canvas pixel lands on exactly scale x scale device pixels, whatever the window's ratio.
+TEST_P(CanvasBlitAt, EachCanvasPixelIsAnExactBlockOfDevicePixels) {
+  const auto [s, dpr] = GetParam();
+  const QImage canvas = Pattern({37, 23});
+  QImage device(canvas.size() * s, QImage::Format_RGB32);
+  device.fill(Qt::black);
+  device.setDevicePixelRatio(dpr);
+  QPainter p(&device);
+  BlitCanvas(p, canvas, canvas.rect(), s, dpr);
+  p.end();
+  int wrong = 0;
+  for (int y = 0; y < device.height(); ++y)
+    for (int x = 0; x < device.width(); ++x) wrong += device.pixel(x, y) != canvas.pixel(x / s, y / s);
+  EXPECT_EQ(wrong, 0);
+}
+
+// A part of the canvas is drawn where the whole would put it, and nothing else is touched.
+TEST_P(CanvasBlitAt, APartLandsInPlaceAndItsWindowRectCoversIt) {
+  const auto [s, dpr] = GetParam();
+  const QImage canvas = Pattern({40, 30});
+  const QRect part(7, 5, 11, 9);
+  QImage device(canvas.size() * s, QImage::Format_RGB32);
+  device.fill(Qt::black);
+  device.setDevicePixelRatio(dpr);
+  QPainter p(&device);
+  BlitCanvas(p, canvas, part, s, dpr);
+  p.end();
+  const QRect devicePart(part.topLeft() * s, part.size() * s);
+  const QRect window = WindowRectOf(part, s, dpr);  // device-independent
+  const QRectF windowInDevice(window.x() * dpr, window.y() * dpr, window.width() * dpr, window.height() * dpr);
+  EXPECT_TRUE(windowInDevice.contains(QRectF(devicePart))) << "the repaint covers the part";
+  for (int y = 0; y < device.height(); ++y) {
+    for (int x = 0; x < device.width(); ++x) {
+      const QRgb expected = devicePart.contains(x, y) ? canvas.pixel(x / s, y / s) : qRgb(0, 0, 0);
+      ASSERT_EQ(device.pixel(x, y), expected) << x << "," << y;
+    }
+  }
+  const QRect back = CanvasRectOf(window, s, dpr);
+  EXPECT_TRUE(back.contains(part));
+  EXPECT_LE(back.width(), part.width() + 2);
+  EXPECT_LE(back.height(), part.height() + 2);
+}
+
+// The pointer over any device pixel of a block names that block's canvas pixel.
+TEST_P(CanvasBlitAt, PointerGivesTheCanvasPixelUnderIt) {
+  const auto [s, dpr] = GetParam();
+  for (int cx : {0, 1, 5, 99}) {
+    for (int k = 0; k < s; ++k) {
+      const double deviceX = cx * s + k + 0.5;
+      const QPoint c = CanvasPointOf(QPointF(deviceX / dpr, deviceX / dpr), s, dpr);
+      EXPECT_EQ(c, QPoint(cx, cx)) << "device pixel " << deviceX;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, CanvasBlitAt,
+                         ::testing::Values(Ratio{1, 1.0}, Ratio{2, 1.0}, Ratio{3, 1.0}, Ratio{4, 1.0}, Ratio{2, 2.0},
+                                           Ratio{3, 2.0}, Ratio{2, 1.5}, Ratio{3, 1.25}),
+                         [](const auto& info) {
+                           return "Scale" + std::to_string(info.param.scale) + "Ratio" +
+                                  std::to_string(static_cast<int>(info.param.dpr * 100));
+                         });
+
+TEST(CanvasBlit, EnlargedCanvasIsTheCanvasInBlocks) {
+  const QImage canvas = Pattern({13, 7});
+  const QImage big = EnlargedCanvas(canvas, 3);
+  ASSERT_EQ(big.size(), QSize(39, 21));
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 39; ++x) ASSERT_EQ(big.pixel(x, y), canvas.pixel(x / 3, y / 3)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace tv
