@@ -124,6 +124,16 @@ TEST_F(ClosedFolder, FailureWritingInPlaceIsReported) {
   }
 }
 
+TEST_F(ClosedFolder, ReadOnlyFileIsNotWrittenInPlaceEither) {
+  const std::string before = "[Status]\r\nRandSpeed=41\r\n";
+  giveFile(before);
+  fs::permissions(file, fs::perms(0440));
+  if (!folderRefusesNewFiles()) GTEST_SKIP() << "the folder takes new files even for the unprivileged user";
+  RUN_UNPRIVILEGED_OR_SKIP(run, [&] { return !WriteDialogSettings(file, DialogSettings{}).failed; });
+  EXPECT_FALSE(*run.result);
+  EXPECT_EQ(ReadBytes(file), before);
+}
+
 TEST(SafeSave, KeepsTheFormerFilesPermissionBits) {
   TempFolder dir;
   const std::string file = dir.file("Tarvelle.ini");
