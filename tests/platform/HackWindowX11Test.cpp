@@ -16,11 +16,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace tv {
 namespace {
 
 constexpr uint32_t kBackground = 0x804020;
+
+const char* PathName(HackDrawing d) { return d == HackDrawing::Best ? "SharedMemory" : "Requests"; }
+
+}  // namespace
+
+// Table rows print as their names.
+void PrintTo(HackDrawing d, std::ostream* os) { *os << PathName(d); }
+
+namespace {
 
 class HackWindowX11 : public ::testing::TestWithParam<HackDrawing> {
  protected:
@@ -215,7 +226,7 @@ TEST_P(HackWindowX11, TheRootWindowWhenNoIdIsGivenAndAClearErrorForAMissingWindo
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HackWindowX11, ::testing::Values(HackDrawing::Best, HackDrawing::Requests),
-                         [](const auto& info) { return info.param == HackDrawing::Best ? "SharedMemory" : "Requests"; });
+                         [](const auto& info) { return std::string(PathName(info.param)); });
 
 }  // namespace
 }  // namespace tv
