@@ -69,7 +69,6 @@ class TfrmScreen : public QWidget {
   bool activateShow();
   void showListError();
   void listLoadFailed() { session_->ListLoadFailed(); }
-  bool activated() const { return activated_; }
   // The close question for `asking`'s session, with this window's password gate.
   bool queryCloseOf(ShowSession& asking);
   // Brings the window forward and, for the keyboard window, takes the keyboard.

@@ -43,10 +43,9 @@ class ShowDesk : public QObject, public ScreenDesk {
   // The show windows, the keyboard's first; every window's plan, in the layout's order.
   std::vector<TfrmScreen*> shows() const;
   std::vector<ShowWindowPlan> plans() const;
-  // The window that covers `plan` (a TfrmScreen or a black window), null when none.
+  // The window of plans()[index] (a TfrmScreen or a black window), null when none.
   QWidget* windowAt(size_t index) const;
   bool timerRunning() const { return TimFire.isActive(); }
-  bool finishedClosing() const { return closing_; }
 
  signals:
   // Every window has closed: the program ends.
