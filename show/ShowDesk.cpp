@@ -236,7 +236,12 @@ void ShowDesk::TimFireTimer() {
 bool ShowDesk::queryClose(TfrmScreen& asking) {
   if (closing_) return true;
   TfrmScreen* keyboard = keyboardShow();
-  const bool allowed = keyboard ? keyboard->queryCloseOf(asking.session()) : true;
+  bool allowed = true;
+  if (gate_) {
+    allowed = asking.session().FormCloseQuery(*gate_);
+  } else if (keyboard) {
+    allowed = keyboard->queryCloseOf(asking.session());
+  }
   if (!allowed) {
     // A refused password holds every show: input counts again from the next tick.
     for (TfrmScreen* w : shows()) w->session().FrameStarted = false;

@@ -46,6 +46,8 @@ class ShowDesk : public QObject, public ScreenDesk {
   // The window of plans()[index] (a TfrmScreen or a black window), null when none.
   QWidget* windowAt(size_t index) const;
   bool timerRunning() const { return TimFire.isActive(); }
+  // The password check of every close (not owned); null: the keyboard window's platform check.
+  void setPasswordGate(PasswordGate* gate) { gate_ = gate; }
 
  signals:
   // Every window has closed: the program ends.
@@ -78,6 +80,7 @@ class ShowDesk : public QObject, public ScreenDesk {
   bool activated_ = false;
   bool listFailed_ = false;
   bool closing_ = false;
+  PasswordGate* gate_ = nullptr;
 };
 
 }  // namespace tv

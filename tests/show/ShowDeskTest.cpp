@@ -98,6 +98,43 @@ TEST(ShowDesk, AKeyOnAnyMonitorEndsEveryShowOnce) {
   EXPECT_FALSE(desk.timerRunning());
 }
 
+// A password that is in use: refused the first time, given right the second.
+class CountingGate : public PasswordGate {
+ public:
+  bool passwordInUse() override { return true; }
+  bool verifyPassword() override { return ++asked > 1; }
+  void setPointerVisible(bool) override {}
+  int asked = 0;
+};
+
+TEST(ShowDesk, ThePasswordIsAskedOnceForEveryMonitorAndARefusalHoldsEveryShow) {
+  ShowDesk desk(Busy(0), "/s");
+  CountingGate gate;
+  desk.setPasswordGate(&gate);
+  QSignalSpy finished(&desk, &ShowDesk::finished);
+  desk.start();
+  desk.activateAll();
+  const std::vector<TfrmScreen*> shows = desk.shows();
+  ASSERT_EQ(shows.size(), 3u);
+  TfrmScreen* side = ShowOn(desk, "side");
+  ASSERT_NE(side, nullptr);
+  desk.TimFireTimer();
+  QTest::keyClick(side, Qt::Key_A);
+  EXPECT_EQ(gate.asked, 1);
+  EXPECT_EQ(finished.count(), 0) << "a refused password";
+  for (TfrmScreen* w : shows) {
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->session().FrameStarted) << "input counts again from the next tick, on every monitor";
+  }
+  QTest::keyClick(shows[0], Qt::Key_A);
+  EXPECT_EQ(gate.asked, 1) << "a key before the next tick is ignored";
+  desk.TimFireTimer();
+  QTest::mouseClick(side, Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_EQ(gate.asked, 2);
+  EXPECT_EQ(finished.count(), 1);
+  for (TfrmScreen* w : shows) EXPECT_FALSE(w->isVisible()) << "the other windows close without asking again";
+}
+
 TEST(ShowDesk, ClickOnTheSecondMonitorBurstsAtThePointerThere) {
   ShowSettings s = QuietSettings();
   s.RandColor = 7;
