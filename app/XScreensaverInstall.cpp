@@ -22,8 +22,8 @@ constexpr std::string_view kHowToMakeTheFile =
 
 bool NeedsShellQuotes(const std::string& path) {
   for (char c : path) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c == '@';
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c == '@';
     if (!plain) return true;
   }
   return false;
@@ -64,7 +64,8 @@ int InstallIntoXScreensaver(const QString& home, const std::string& command, std
   const QByteArray bytes = in.readAll();
   in.close();
 
-  const ProgramsEdit edit = AddToProgramsList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), command);
+  const ProgramsEdit edit =
+      AddToProgramsList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), command);
   switch (edit.outcome) {
     case ProgramsEditOutcome::AlreadyListed:
       out << "Tarvelle is already in the list of " << shown << "; choose it in xscreensaver-settings.\n";

@@ -30,11 +30,11 @@ struct XScreensaverHack {
 std::vector<XScreensaverHack> ProgramsListOf(std::string_view fileText);
 
 enum class ProgramsEditOutcome {
-  Added,             // text holds the new file: the old one with one line added to the list
-  AlreadyListed,     // a hack of that program is listed and enabled: nothing to do
-  ListedButDisabled, // a hack of that program is listed with "-": nothing added
-  NoProgramsList,    // the file has no programs: resource
-  NoPlaceInList,     // the list is written on one line, so no line can be added without rewriting it
+  Added,              // text holds the new file: the old one with one line added to the list
+  AlreadyListed,      // a hack of that program is listed and enabled: nothing to do
+  ListedButDisabled,  // a hack of that program is listed with "-": nothing added
+  NoProgramsList,     // the file has no programs: resource
+  NoPlaceInList,      // the list is written on one line, so no line can be added without rewriting it
 };
 
 struct ProgramsEdit {

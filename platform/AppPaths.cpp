@@ -50,7 +50,8 @@ QString HomeDir() {
 AppLayout ResolveAppLayout(const QString& exeDir, const QString& bindirToDatadir, const QString& xdgConfigHome,
                            const QString& home) {
   const QDir exe(exeDir);
-  AppLayout portable{false, WithSlash(QDir::cleanPath(exe.absolutePath())), WithSlash(QDir::cleanPath(exe.absolutePath()))};
+  AppLayout portable{false, WithSlash(QDir::cleanPath(exe.absolutePath())),
+                     WithSlash(QDir::cleanPath(exe.absolutePath()))};
 
   for (const char* name : kFilesBesideAProgramFolder) {
     if (QFileInfo::exists(exe.filePath(QString::fromLatin1(name)))) return portable;
@@ -64,7 +65,8 @@ AppLayout ResolveAppLayout(const QString& exeDir, const QString& bindirToDatadir
     if (home.isEmpty() || QDir::isRelativePath(home)) return AppLayout{true, WithSlash(dataDir), QString()};
     configHome = QDir(home).filePath(QStringLiteral(".config"));
   }
-  return AppLayout{true, WithSlash(dataDir), WithSlash(QDir::cleanPath(QDir(configHome).filePath(QStringLiteral("tarvelle"))))};
+  return AppLayout{true, WithSlash(dataDir),
+                   WithSlash(QDir::cleanPath(QDir(configHome).filePath(QStringLiteral("tarvelle"))))};
 }
 
 const AppLayout& CurrentAppLayout() {

@@ -35,8 +35,9 @@ const AppLayout& CurrentAppLayout();
 // sound paths of the settings and the first folder of the file dialogs. (There is deliberately no
 // "executable's folder" here: an installed copy has nothing of its own beside its executable.)
 std::string DataDir();
-// The settings file, Shift-JIS (empty when an installed copy has no home folder). For an installed copy its folder is made when it is missing, so
-// that the first write can create the file there.
+// The settings file, Shift-JIS (empty when an installed copy has no home folder). For an
+// installed copy its folder is made when it is missing, so that the first write can create the
+// file there.
 std::string SettingsPath();
 
 }  // namespace tv

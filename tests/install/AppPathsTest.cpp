@@ -39,7 +39,8 @@ class AppLayoutTest : public ::testing::Test {
 
 TEST_F(AppLayoutTest, ACopyInAPrefixReadsShareAndWritesToXdgConfigHome) {
   const QString bin = prefixLayout();
-  const AppLayout l = ResolveAppLayout(bin, rel_, at(QStringLiteral("cfg")).chopped(1), at(QStringLiteral("home")).chopped(1));
+  const AppLayout l =
+      ResolveAppLayout(bin, rel_, at(QStringLiteral("cfg")).chopped(1), at(QStringLiteral("home")).chopped(1));
   EXPECT_TRUE(l.installed);
   EXPECT_EQ(l.dataDir, at(QStringLiteral("usr/share/tarvelle")));
   EXPECT_EQ(l.settingsDir, at(QStringLiteral("cfg/tarvelle")));

@@ -24,16 +24,19 @@ TEST(DebPackage, HoldsTheInstalledLayoutUnderUsrWithComputedDepends) {
                             300000, QStringLiteral(TARVELLE_BUILD_DIR));
   ASSERT_EQ(pack.code, 0) << pack.output.toStdString();
   const auto arch = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
-  const QString deb = QDir(out.path()).filePath(QStringLiteral("tarvelle_" TARVELLE_VERSION "_") + arch.output.trimmed() + ".deb");
+  const QString deb =
+      QDir(out.path()).filePath(QStringLiteral("tarvelle_" TARVELLE_VERSION "_") + arch.output.trimmed() + ".deb");
   ASSERT_TRUE(QFileInfo::exists(deb)) << deb.toStdString() << "\n" << pack.output.toStdString();
 
   const auto fields = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb});
   ASSERT_EQ(fields.code, 0) << fields.output.toStdString();
   const QString f = fields.output;
-  EXPECT_TRUE(f.contains(QStringLiteral("\nPackage: tarvelle\n")) || f.startsWith(QStringLiteral("Package: tarvelle\n")))
+  EXPECT_TRUE(f.contains(QStringLiteral("\nPackage: tarvelle\n")) ||
+              f.startsWith(QStringLiteral("Package: tarvelle\n")))
       << f.toStdString();
   EXPECT_TRUE(f.contains(QStringLiteral("\nSection: x11\n"))) << f.toStdString();
-  EXPECT_TRUE(f.contains(QStringLiteral("\nSuggests: xscreensaver | mate-screensaver | xfce4-screensaver | xss-lock\n")))
+  EXPECT_TRUE(
+      f.contains(QStringLiteral("\nSuggests: xscreensaver | mate-screensaver | xfce4-screensaver | xss-lock\n")))
       << f.toStdString();
   // From dpkg-shlibdeps: the Qt, ICU and C libraries with versions.
   const QRegularExpression depends(QStringLiteral("\nDepends: ([^\n]*)\n"));

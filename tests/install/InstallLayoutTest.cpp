@@ -70,7 +70,8 @@ TEST_F(InstallLayout, TheXscreensaverHackIsARelativeLinkToTheProgram) {
   const QFileInfo link(installed(QStringLiteral("libexec/xscreensaver/tarvelle")));
   ASSERT_TRUE(link.isSymLink());
   // Relative, so that it survives DESTDIR (the package build) and a moved prefix.
-  EXPECT_EQ(std::filesystem::read_symlink(QFile::encodeName(link.filePath()).toStdString()).string(), "../../bin/tarvelle");
+  EXPECT_EQ(std::filesystem::read_symlink(QFile::encodeName(link.filePath()).toStdString()).string(),
+            "../../bin/tarvelle");
   EXPECT_EQ(link.canonicalFilePath(), QFileInfo(installed(QStringLiteral("bin/tarvelle"))).canonicalFilePath());
 }
 
@@ -114,7 +115,8 @@ TEST_F(InstallLayout, TheIconIsAnSvgDrawing) {
   int shapes = 0;
   while (!xml.atEnd()) {
     if (xml.readNext() == QXmlStreamReader::StartElement &&
-        (xml.name() == QStringLiteral("circle") || xml.name() == QStringLiteral("line") || xml.name() == QStringLiteral("use")))
+        (xml.name() == QStringLiteral("circle") || xml.name() == QStringLiteral("line") ||
+         xml.name() == QStringLiteral("use")))
       ++shapes;
   }
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -127,7 +129,8 @@ TEST_F(InstallLayout, TheAppStreamDataValidates) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("<launchable type=\"desktop-id\">tarvelle.desktop</launchable>"));
   if (!HaveTool("appstreamcli")) GTEST_SKIP() << "appstreamcli missing (package appstream)";
-  const auto r = RunTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
+  const auto r =
+      RunTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
   EXPECT_EQ(r.code, 0) << r.output.toStdString();
 }
 
@@ -141,8 +144,8 @@ TEST_F(InstallLayout, TheManualPageIsCompressedAndFormatsWithoutWarnings) {
   ASSERT_EQ(unpacked.code, 0) << unpacked.output.toStdString();
   EXPECT_EQ(unpacked.output.toUtf8(), page.readAll());
   if (!HaveTool("groff")) GTEST_SKIP() << "groff missing";
-  const auto r = RunTool(QStringLiteral("groff"),
-                         {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"), source});
+  const auto r = RunTool(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
+                                                   QStringLiteral("-Tutf8"), source});
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(r.output.trimmed().isEmpty()) << r.output.toStdString();
 }
@@ -158,12 +161,21 @@ TEST(HackSettingsPage, FollowsTheFormatOfXscreensaversConfigFiles) {
   EXPECT_EQ(xml.attributes().value(QStringLiteral("name")), QStringLiteral("tarvelle"));
   EXPECT_FALSE(xml.attributes().value(QStringLiteral("_label")).isEmpty());
 
-  const QSet<QString> known = {QStringLiteral("command"), QStringLiteral("fullcommand"), QStringLiteral("number"),
-                               QStringLiteral("boolean"), QStringLiteral("select"), QStringLiteral("option"),
-                               QStringLiteral("string"), QStringLiteral("file"), QStringLiteral("hgroup"),
-                               QStringLiteral("vgroup"), QStringLiteral("_description"),
-                               QStringLiteral("xscreensaver-text"), QStringLiteral("xscreensaver-image"),
-                               QStringLiteral("xscreensaver-updater"), QStringLiteral("video")};
+  const QSet<QString> known = {QStringLiteral("command"),
+                               QStringLiteral("fullcommand"),
+                               QStringLiteral("number"),
+                               QStringLiteral("boolean"),
+                               QStringLiteral("select"),
+                               QStringLiteral("option"),
+                               QStringLiteral("string"),
+                               QStringLiteral("file"),
+                               QStringLiteral("hgroup"),
+                               QStringLiteral("vgroup"),
+                               QStringLiteral("_description"),
+                               QStringLiteral("xscreensaver-text"),
+                               QStringLiteral("xscreensaver-image"),
+                               QStringLiteral("xscreensaver-updater"),
+                               QStringLiteral("video")};
   QSet<QString> ids;
   QString description;
   bool rootCommand = false;
@@ -185,7 +197,8 @@ TEST(HackSettingsPage, FollowsTheFormatOfXscreensaversConfigFiles) {
       ids.insert(id);
     }
     if (name == QStringLiteral("command")) {
-      rootCommand = rootCommand || a.value(QStringLiteral("arg")).toString().split(' ').contains(QStringLiteral("--root"));
+      rootCommand =
+          rootCommand || a.value(QStringLiteral("arg")).toString().split(' ').contains(QStringLiteral("--root"));
     } else if (name == QStringLiteral("number")) {
       EXPECT_FALSE(id.isEmpty());
       const QString type = a.value(QStringLiteral("type")).toString();
@@ -259,7 +272,8 @@ TEST(HackSettingsPage, EveryOptionItPassesIsInTheManualPage) {
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
     for (const char* attr : {"arg", "arg-set", "arg-unset"}) {
-      for (const QString& word : xml.attributes().value(QString::fromLatin1(attr)).toString().split(' ', Qt::SkipEmptyParts))
+      for (const QString& word :
+           xml.attributes().value(QString::fromLatin1(attr)).toString().split(' ', Qt::SkipEmptyParts))
         if (word.startsWith(QLatin1Char('-'))) options.insert(word);
     }
   }

@@ -40,9 +40,9 @@ inline ToolRun RunTool(const QString& program, const QStringList& args, int time
 
 // `cmake --install` of this build into `prefix`; empty on success, else cmake's output.
 inline QString InstallInto(const QString& prefix) {
-  const ToolRun r = RunTool(QStringLiteral(TARVELLE_CMAKE),
-                            {QStringLiteral("--install"), QStringLiteral(TARVELLE_BUILD_DIR), QStringLiteral("--prefix"),
-                             prefix});
+  const ToolRun r =
+      RunTool(QStringLiteral(TARVELLE_CMAKE),
+              {QStringLiteral("--install"), QStringLiteral(TARVELLE_BUILD_DIR), QStringLiteral("--prefix"), prefix});
   if (r.started && r.code == 0) return {};
   return r.output.isEmpty() ? QStringLiteral("cmake --install did not run") : r.output;
 }

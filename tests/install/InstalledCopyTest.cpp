@@ -119,8 +119,10 @@ class InstalledCopy : public ::testing::Test {
     EXPECT_TRUE(text.contains("pyrolan9=" + share + "Tarvelle.wav\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("RandSpeed=13\r\n")) << text.toStdString();
     // Nothing beside the programs.
-    EXPECT_EQ(QDir(QDir(prefix()).filePath(QStringLiteral("bin"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("tarvelle"), QStringLiteral("tarvelle-list"), QStringLiteral("tarvelle-render")}));
+    EXPECT_EQ(
+        QDir(QDir(prefix()).filePath(QStringLiteral("bin")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{QStringLiteral("tarvelle"), QStringLiteral("tarvelle-list"), QStringLiteral("tarvelle-render")}));
     EXPECT_FALSE(QFileInfo::exists(QDir(prefix()).filePath(QStringLiteral("share/tarvelle/Tarvelle.ini"))));
   }
 

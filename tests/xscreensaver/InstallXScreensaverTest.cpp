@@ -108,7 +108,8 @@ TEST_F(InstallXScreensaver, NotOnThePathTheListNamesTheProgramByItsFullPath) {
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const auto hacks = tv::ProgramsListOf(read(dotFile()).toStdString());
   ASSERT_FALSE(hacks.empty());
-  EXPECT_EQ(hacks.back().command, QFileInfo(QStringLiteral(TARVELLE_EXE)).canonicalFilePath().toStdString() + " --root");
+  EXPECT_EQ(hacks.back().command,
+            QFileInfo(QStringLiteral(TARVELLE_EXE)).canonicalFilePath().toStdString() + " --root");
 }
 
 TEST_F(InstallXScreensaver, ALinkedFileIsChangedWhereItLivesAndStaysALink) {
@@ -132,7 +133,8 @@ TEST_F(InstallXScreensaver, AMissingFileIsExplainedAndNotMade) {
 TEST_F(InstallXScreensaver, AFileOfAnotherUserIsNotTakenOver) {
   writeDotFile(dotFile(), QFile::ReadOwner | QFile::WriteOwner);
   // Only root can give a file away: as sudo would leave it, the user's file and root's run.
-  if (::chown(QFile::encodeName(dotFile()).constData(), 4242, 4242) != 0) GTEST_SKIP() << "needs root to give the file away";
+  if (::chown(QFile::encodeName(dotFile()).constData(), 4242, 4242) != 0)
+    GTEST_SKIP() << "needs root to give the file away";
   const RunResult r = run(QFileInfo(QStringLiteral(TARVELLE_EXE)).absolutePath());
   EXPECT_NE(r.code, 0);
   EXPECT_TRUE(r.err.contains(QStringLiteral("another user"))) << r.err.toStdString();

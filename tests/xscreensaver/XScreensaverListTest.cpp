@@ -47,7 +47,8 @@ TEST(XScreensaverList, ReadsTheHacksAsTheDaemonDoes) {
   EXPECT_TRUE(hacks[4].enabled);   // "  GL:" without "-"
   EXPECT_EQ(hacks[4].program, "glmatrix");
   // A command wrapped over three lines with bare backslashes is one hack.
-  EXPECT_EQ(hacks[5].command, "xanalogtv --root --cols 80 --rows 40 --fakeerr 0 --program \"fortune -s\" --delay 20000");
+  EXPECT_EQ(hacks[5].command,
+            "xanalogtv --root --cols 80 --rows 40 --fakeerr 0 --program \"fortune -s\" --delay 20000");
   EXPECT_EQ(hacks[7].program, "hextrail");
 }
 
@@ -112,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"KeyOnlyInAComment", "# programs: maze\n", ProgramsEditOutcome::NoProgramsList, ""},
         ListCase{"KeyIsAPrefixOfAnother", "programsFoo: \\\n maze \\n\\\n\n", ProgramsEditOutcome::NoProgramsList, ""},
         ListCase{"OneLineList", "programs: maze --root\nlock: False\n", ProgramsEditOutcome::NoPlaceInList, ""},
-        ListCase{"DisabledTarvelle", "programs: \\\n- tarvelle --root \\n\\\n\n", ProgramsEditOutcome::ListedButDisabled,
-                 ""},
+        ListCase{"DisabledTarvelle", "programs: \\\n- tarvelle --root \\n\\\n\n",
+                 ProgramsEditOutcome::ListedButDisabled, ""},
         ListCase{"TarvelleByPathWithGL", "programs: \\\n  GL: /opt/t/bin/tarvelle --root --sound \\n\\\n\n",
                  ProgramsEditOutcome::AlreadyListed, ""},
         ListCase{"TarvelleOnTheKeyLine", "programs: tarvelle --root \\n\\\n maze \\n\\\n\n",
@@ -124,17 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"LastHackWithoutContinuation", "programs: \\\n maze \\n\\\n qix \\n\nlock: False\n",
                  ProgramsEditOutcome::Added, "programs: \\\n maze \\n\\\n" + kLine + " qix \\n\nlock: False\n"},
         // ... and never inside a wrapped command.
-        ListCase{"LastHackWrapped", "programs: \\\n maze \\n\\\n qix --a \\\n  --b \\n\n",
-                 ProgramsEditOutcome::Added, "programs: \\\n maze \\n\\\n" + kLine + " qix --a \\\n  --b \\n\n"},
+        ListCase{"LastHackWrapped", "programs: \\\n maze \\n\\\n qix --a \\\n  --b \\n\n", ProgramsEditOutcome::Added,
+                 "programs: \\\n maze \\n\\\n" + kLine + " qix --a \\\n  --b \\n\n"},
         // Hacks on the key line and several per line.
         ListCase{"HacksOnTheKeyLine", "programs: maze \\n qix \\n\\\n\n", ProgramsEditOutcome::Added,
                  "programs: maze \\n qix \\n\\\n" + kLine + "\n"},
         // A backslash escaped by another one ends no hack ("\\n" is a backslash and an n).
-        ListCase{"EscapedBackslashIsNoHackEnd", "programs: \\\n maze \\\\n\\\n qix \\n\n",
-                 ProgramsEditOutcome::Added, "programs: \\\n" + kLine + " maze \\\\n\\\n qix \\n\n"},
+        ListCase{"EscapedBackslashIsNoHackEnd", "programs: \\\n maze \\\\n\\\n qix \\n\n", ProgramsEditOutcome::Added,
+                 "programs: \\\n" + kLine + " maze \\\\n\\\n qix \\n\n"},
         // The key is matched without regard to case, after blanks; the last one counts.
-        ListCase{"LastOfTwoListsAndCase",
-                 "programs: \\\n maze \\n\\\n\n  Programs: \\\n qix \\n\\\n\n", ProgramsEditOutcome::Added,
+        ListCase{"LastOfTwoListsAndCase", "programs: \\\n maze \\n\\\n\n  Programs: \\\n qix \\n\\\n\n",
+                 ProgramsEditOutcome::Added,
                  "programs: \\\n maze \\n\\\n\n  Programs: \\\n qix \\n\\\n" + kLine + "\n"},
         // A file without a final newline keeps its last bytes.
         ListCase{"NoFinalNewline", "programs: \\\n maze \\n\\\n\nlock: False", ProgramsEditOutcome::Added,
