@@ -1,12 +1,12 @@
 #pragma once
 // The few file-system calls that differ between POSIX and Windows, for the crash-safe file
 // replacement in storage/FileIo. Paths are native (std::filesystem).
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 namespace tv {
 
-// Flushes a closed file's data to the disk; false when that fails.
-bool SyncFileToDisk(const std::filesystem::path& file);
 // Flushes a folder's entries (a rename in it) to the disk, best effort.
 void SyncFolderToDisk(const std::filesystem::path& folder);
 // Whether this process may write the existing file (permission bits, access rights, read-only).
@@ -15,5 +15,36 @@ bool MayWriteFile(const std::filesystem::path& file);
 // disk before the call returns (POSIX: rename; Windows: MoveFileExW with MOVEFILE_REPLACE_EXISTING
 // and MOVEFILE_WRITE_THROUGH). false when `to` is unchanged.
 bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A file written through the system's own handle, for the safe replacement: its temporary file is
+// created exclusively (never through a name that someone else made, or a link put in its place),
+// and the data are written, cut and synced through the one handle that was opened.
+class OsFile {
+ public:
+  OsFile() = default;
+  ~OsFile();
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+
+  // Creates a new file for writing; false when anything already has the name (also a link).
+  bool createNew(const std::filesystem::path& file);
+  // Opens an existing file for writing from its first byte, without cutting it.
+  bool openExisting(const std::filesystem::path& file);
+  bool isOpen() const { return handle_ != kNone; }
+  // Writes all the bytes; false when any could not be written.
+  bool write(const char* data, std::size_t size);
+  // Cuts the file (or lengthens it with zeros) to `size` bytes.
+  bool truncate(std::uint64_t size);
+  // Gives the file these permission bits (POSIX; Windows keeps the folder's rights).
+  bool setPermissions(std::filesystem::perms perms);
+  // Flushes the file's data to the disk.
+  bool sync();
+  // false when closing reports an error (a delayed write that failed).
+  bool close();
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;  // a file descriptor or a HANDLE
+};
 
 }  // namespace tv

@@ -4,15 +4,6 @@
 
 namespace tv {
 
-bool SyncFileToDisk(const std::filesystem::path& file) {
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool ok = FlushFileBuffers(h) != 0;
-  CloseHandle(h);
-  return ok;
-}
-
 // Windows commits a folder's entries with the rename (MOVEFILE_WRITE_THROUGH).
 void SyncFolderToDisk(const std::filesystem::path&) {}
 
@@ -29,6 +20,63 @@ bool MayWriteFile(const std::filesystem::path& file) {
 
 bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+}  // namespace
+
+OsFile::~OsFile() { close(); }
+
+bool OsFile::createNew(const std::filesystem::path& file) {
+  close();
+  // CREATE_NEW fails on any existing name, a link included.
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  return true;
+}
+
+bool OsFile::openExisting(const std::filesystem::path& file) {
+  close();
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  return true;
+}
+
+bool OsFile::write(const char* data, std::size_t size) {
+  if (!isOpen()) return false;
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(handle_), data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool OsFile::truncate(std::uint64_t size) {
+  if (!isOpen()) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  return SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) && SetEndOfFile(AsHandle(handle_));
+}
+
+bool OsFile::setPermissions(std::filesystem::perms) { return isOpen(); }
+
+bool OsFile::sync() { return isOpen() && FlushFileBuffers(AsHandle(handle_)); }
+
+bool OsFile::close() {
+  if (!isOpen()) return true;
+  const bool ok = CloseHandle(AsHandle(handle_)) != 0;
+  handle_ = kNone;
+  return ok;
 }
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 #include "SjisText.h"
 
 #include <algorithm>
+#include <fstream>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -68,6 +69,7 @@ FileReplacer::FileReplacer(const std::string& sjisPath) {
     return;
   }
   target_ = NativePath(sjisPath);
+  file_ = std::make_unique<OsFile>();
   std::error_code ec;
   // Replace what a link points to, not the link itself.
   if (fs::is_symlink(target_, ec)) {
@@ -79,7 +81,7 @@ FileReplacer::FileReplacer(const std::string& sjisPath) {
 FileReplacer::~FileReplacer() { discard(); }
 
 void FileReplacer::discard() {
-  if (out_.is_open()) out_.close();
+  if (file_) file_->close();
   if (!temp_.empty() && !inPlace_) {
     std::error_code ec;
     fs::remove(temp_, ec);
@@ -112,9 +114,8 @@ bool FileReplacer::open() {
     name += std::to_string(gen() % 1000000000);
     name += ".tmp";
     const fs::path candidate = dir / name;
-    if (fs::exists(fs::symlink_status(candidate, ec))) continue;
-    out_.open(candidate, std::ios::binary | std::ios::trunc);
-    if (out_.is_open()) temp_ = candidate;
+    // Made exclusively: a name that exists (a file or a link someone put there) is never used.
+    if (file_->createNew(candidate)) temp_ = candidate;
   }
   if (temp_.empty()) {
     // The folder refuses new files (a shared folder, a program folder made writable for one file):
@@ -124,8 +125,7 @@ bool FileReplacer::open() {
       failed_ = true;
       return false;
     }
-    out_.open(target_, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out_.is_open()) {
+    if (!file_->openExisting(target_)) {
       failed_ = true;
       return false;
     }
@@ -144,10 +144,10 @@ bool FileReplacer::flushBuffer() {
     n = *g_faults.failAfterBytes > written_ ? *g_faults.failAfterBytes - written_ : 0;
     injected = true;
   }
-  out_.write(buffer_.data(), static_cast<std::streamsize>(n));
+  const bool ok = file_->write(buffer_.data(), n);
   written_ += n;
   buffer_.clear();
-  if (injected || !out_) {
+  if (injected || !ok) {
     failed_ = true;
     return false;
   }
@@ -175,25 +175,23 @@ bool FileReplacer::commit() {
     discard();
     return false;
   }
-  out_.flush();
-  out_.close();
   if (inPlace_) {
     // Cut off what is left of a longer former content, then make it durable.
-    std::error_code ec;
-    if (!out_.fail()) fs::resize_file(target_, written_, ec);
-    failed_ = out_.fail() || ec || !SyncFileToDisk(target_) || g_faults.failCommit;
+    const bool ok = file_->truncate(written_) && file_->sync();
+    failed_ = !file_->close() || !ok || g_faults.failCommit;
     opened_ = false;
     return !failed_;
   }
-  if (out_.fail() || !SyncFileToDisk(temp_) || g_faults.failCommit) {
+  // Keep the former file's permission bits on the new one.
+  std::error_code ec;
+  const auto st = fs::status(target_, ec);
+  if (!ec && fs::exists(st)) file_->setPermissions(st.permissions());
+  const bool synced = file_->sync();
+  if (!file_->close() || !synced || g_faults.failCommit) {
     failed_ = true;
     discard();
     return false;
   }
-  std::error_code ec;
-  // Keep the former file's permission bits on the new one.
-  auto st = fs::status(target_, ec);
-  if (!ec && fs::exists(st)) fs::permissions(temp_, st.permissions(), fs::perm_options::replace, ec);
   if (!ReplaceFileAtomically(temp_, target_)) {
     failed_ = true;
     discard();

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tv {
+
+class OsFile;
 
 std::filesystem::path NativePath(const std::string& sjisPath);
 
@@ -51,7 +53,7 @@ class FileReplacer {
 
   std::filesystem::path target_;
   std::filesystem::path temp_;
-  std::ofstream out_;
+  std::unique_ptr<OsFile> file_;  // the temporary file, or the target itself when written in place
   bool opened_ = false;
   std::string buffer_;
   std::size_t written_ = 0;
