@@ -22,69 +22,64 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-struct DecodeCase {
+// One row of both tables: the bytes and the text that go with them.
+struct TextCase {
   const char* name;
   std::string sjis;
   std::u16string text;
 };
-std::ostream& operator<<(std::ostream& os, const DecodeCase& c) { return os << c.name << " [" << Hex(c.sjis) << "]"; }
+std::ostream& operator<<(std::ostream& os, const TextCase& c) { return os << c.name << " [" << Hex(c.sjis) << "]"; }
+std::string CaseName(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
 
-class SjisDecode : public ::testing::TestWithParam<DecodeCase> {};
+class SjisDecode : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SjisDecode, ReadsBytesAsTheRulesSay) { EXPECT_EQ(SjisToUtf16(GetParam().sjis), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SjisDecode,
     ::testing::Values(
-        DecodeCase{"ascii", "Tarvelle.ini", u"Tarvelle.ini"},
-        DecodeCase{"control_bytes_are_themselves", "\x1a\x1c\x7f\x01", u"\x001a\x001c\x007f\x0001"},
-        DecodeCase{"ideographic_space", "\x81\x40", u"\u3000"},
-        DecodeCase{"fullwidth_tilde_not_wave_dash", "\x81\x60", u"\uFF5E"},
-        DecodeCase{"fullwidth_minus_not_minus_sign", "\x81\x7c", u"\uFF0D"},
-        DecodeCase{"fullwidth_yen", "\x81\x8f", u"\uFFE5"},
-        DecodeCase{"star_glyphs", "\x81\x99\x81\x9a\x81\x9c", u"\u2606\u2605\u25CF"},
-        DecodeCase{"trail_byte_5C_is_not_a_separator", "\x95\x5c\x8e\xa6", u"\u8868\u793A"},
-        DecodeCase{"nec_row_13", "\x87\x40\x87\x90", u"\u2460\u2252"},
-        DecodeCase{"nec_selected_ibm_extension", "\xed\x40", u"\u7E8A"},
-        DecodeCase{"ibm_extension", "\xfa\x40\xfa\x5c", u"\u2170\u7E8A"},
-        DecodeCase{"user_defined_area", "\xf0\x40\xf9\xfc", u"\uE000\uE757"},
-        DecodeCase{"halfwidth_katakana", "\xa1\xb1\xdf", u"\uFF61\uFF71\uFF9F"},
-        DecodeCase{"lead_cut_off_at_the_end", "A\x82", u"A\uFFFD"},
-        DecodeCase{"lead_before_a_byte_that_cannot_trail", "\x82 B", u"\uFFFD B"},
-        DecodeCase{"lead_before_7F", "\x82\x7f", u"\uFFFD\u007F"},
-        DecodeCase{"undefined_pair_is_one_replacement", "\x85\x40x", u"\uFFFDx"},
-        DecodeCase{"undefined_single_bytes", std::string("\x80\xa0\xfd\xfe\xff", 5), u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
-        DecodeCase{"banner_cut_inside_a_character", "\xa4\x8e\xa6", u"\uFF64\u793A"}),
-    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+        TextCase{"ascii", "Tarvelle.ini", u"Tarvelle.ini"},
+        TextCase{"control_bytes_are_themselves", "\x1a\x1c\x7f\x01", u"\x001a\x001c\x007f\x0001"},
+        TextCase{"ideographic_space", "\x81\x40", u"\u3000"},
+        TextCase{"fullwidth_tilde_not_wave_dash", "\x81\x60", u"\uFF5E"},
+        TextCase{"fullwidth_minus_not_minus_sign", "\x81\x7c", u"\uFF0D"},
+        TextCase{"fullwidth_yen", "\x81\x8f", u"\uFFE5"},
+        TextCase{"star_glyphs", "\x81\x99\x81\x9a\x81\x9c", u"\u2606\u2605\u25CF"},
+        TextCase{"trail_byte_5C_is_not_a_separator", "\x95\x5c\x8e\xa6", u"\u8868\u793A"},
+        TextCase{"nec_row_13", "\x87\x40\x87\x90", u"\u2460\u2252"},
+        TextCase{"nec_selected_ibm_extension", "\xed\x40", u"\u7E8A"},
+        TextCase{"ibm_extension", "\xfa\x40\xfa\x5c", u"\u2170\u7E8A"},
+        TextCase{"user_defined_area", "\xf0\x40\xf9\xfc", u"\uE000\uE757"},
+        TextCase{"halfwidth_katakana", "\xa1\xb1\xdf", u"\uFF61\uFF71\uFF9F"},
+        TextCase{"lead_cut_off_at_the_end", "A\x82", u"A\uFFFD"},
+        TextCase{"lead_before_a_byte_that_cannot_trail", "\x82 B", u"\uFFFD B"},
+        TextCase{"lead_before_7F", "\x82\x7f", u"\uFFFD\u007F"},
+        TextCase{"undefined_pair_is_one_replacement", "\x85\x40x", u"\uFFFDx"},
+        TextCase{"undefined_single_bytes", std::string("\x80\xa0\xfd\xfe\xff", 5), u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        TextCase{"banner_cut_inside_a_character", "\xa4\x8e\xa6", u"\uFF64\u793A"}),
+    CaseName);
 
-struct EncodeCase {
-  const char* name;
-  std::u16string text;
-  std::string sjis;
-};
-std::ostream& operator<<(std::ostream& os, const EncodeCase& c) { return os << c.name << " [" << Hex(c.sjis) << "]"; }
-
-class SjisEncode : public ::testing::TestWithParam<EncodeCase> {};
+class SjisEncode : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SjisEncode, WritesTextAsTheRulesSay) { EXPECT_EQ(Hex(Utf16ToSjis(GetParam().text)), Hex(GetParam().sjis)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SjisEncode,
     ::testing::Values(
-        EncodeCase{"ascii_and_controls", u"a\x001a\x001c\x007f", "a\x1a\x1c\x7f"},
-        EncodeCase{"fullwidth_tilde", u"\uFF5E", "\x81\x60"},
-        EncodeCase{"wave_dash_has_no_code", u"\u301C", "?"},
-        EncodeCase{"minus_sign_has_no_code", u"\u2212", "?"},
-        EncodeCase{"yen_sign_is_not_backslash", u"\u00A5", "?"},
-        EncodeCase{"soft_hyphen_is_not_dropped", u"a\u00ADb", "a?b"},
-        EncodeCase{"nec_row_13", u"\u2460", "\x87\x40"},
-        EncodeCase{"ibm_extension_characters", u"\u2170\u7E8A", "\xfa\x40\xfa\x5c"},
-        EncodeCase{"user_defined_area", u"\uE000", "\xf0\x40"},
-        EncodeCase{"halfwidth_katakana", u"\uFF71", "\xb1"},
-        EncodeCase{"replacement_character", u"\uFFFD", "?"},
-        EncodeCase{"outside_the_bmp_is_one_question_mark", u"x\U0001F386y", "x?y"},
-        EncodeCase{"lone_surrogate", std::u16string(1, char16_t{0xD800}), "?"}),
-    [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+        TextCase{"ascii_and_controls", "a\x1a\x1c\x7f", u"a\x001a\x001c\x007f"},
+        TextCase{"fullwidth_tilde", "\x81\x60", u"\uFF5E"},
+        TextCase{"wave_dash_has_no_code", "?", u"\u301C"},
+        TextCase{"minus_sign_has_no_code", "?", u"\u2212"},
+        TextCase{"yen_sign_is_not_backslash", "?", u"\u00A5"},
+        TextCase{"soft_hyphen_is_not_dropped", "a?b", u"a\u00ADb"},
+        TextCase{"nec_row_13", "\x87\x40", u"\u2460"},
+        TextCase{"ibm_extension_characters", "\xfa\x40\xfa\x5c", u"\u2170\u7E8A"},
+        TextCase{"user_defined_area", "\xf0\x40", u"\uE000"},
+        TextCase{"halfwidth_katakana", "\xb1", u"\uFF71"},
+        TextCase{"replacement_character", "?", u"\uFFFD"},
+        TextCase{"outside_the_bmp_is_one_question_mark", "x?y", u"x\U0001F386y"},
+        TextCase{"lone_surrogate", "?", std::u16string(1, char16_t{0xD800})}),
+    CaseName);
 
 TEST(SjisText, EveryDefinedCodeReadsBackAsTheSameCharacter) {
   int defined = 0;
