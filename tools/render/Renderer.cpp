@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "AppPaths.h"
 #include "CanvasBlit.h"
 #include "CanvasBlit.h"
 #include "FontList.h"
@@ -59,8 +60,8 @@ RenderSession::RenderSession(const RenderOptions& o, SoundPort* sound) {
     settings = ReadShowWindowSettings(SjisPath(ini.absoluteFilePath()), SjisPath(ini.absolutePath() + '/'));
   } else {
     // Nothing goes up by itself without a settings file that says so; the launch sounds are the
-    // defaults beside the program, as the show has them without a settings file.
-    settings = DefaultShowSettings(SjisPath(QCoreApplication::applicationDirPath() + '/'));
+    // defaults of the program's data folder, as the show has them without a settings file.
+    settings = DefaultShowSettings(DataDir());
     SwitchOffMissingSounds(settings.sound);
     settings.RandFlag = false;
   }
