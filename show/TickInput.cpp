@@ -43,11 +43,12 @@ MouseButton ButtonOf(Qt::MouseButton b) {
 }  // namespace
 
 TickInput& TickInput::instance() {
-  static TickInput* input = [] {
-    auto* t = new TickInput;  // lives as long as the application
-    t->setParent(QCoreApplication::instance());
-    return t;
-  }();
+  // Lives as long as the application (a test may make a new one).
+  static QPointer<TickInput> input;
+  if (!input) {
+    input = new TickInput;
+    input->setParent(QCoreApplication::instance());
+  }
   return *input;
 }
 
@@ -115,15 +116,15 @@ bool TickInput::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (!IsInput(event->type())) return false;
-  // Input reaches a window first, then Qt hands it to the widget: held at the window, it is
-  // routed afresh (focus, grabs, double clicks) when it comes back.
-  auto* window = qobject_cast<QWindow*>(watched);
-  if (!window) return false;
+  // Input from the system reaches a window first, then Qt hands it to the widget: held at the
+  // window, it is routed afresh (focus, grabs, double clicks) when it comes back. Input sent to a
+  // widget itself is held the same way.
+  if (!qobject_cast<QWindow*>(watched) && !watched->isWidgetType()) return false;
   if (wouldClose(*event)) closing_ = true;
   if (event->type() == QEvent::MouseMove && !firstHeldMove_) {
     firstHeldMove_ = static_cast<const QMouseEvent*>(event)->position();
   }
-  held_.push_back(Held{window, std::unique_ptr<QEvent>(event->clone())});
+  held_.push_back(Held{watched, std::unique_ptr<QEvent>(event->clone())});
   return true;
 }
 
