@@ -3,7 +3,9 @@
 #include "SjisQt.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -171,23 +173,18 @@ void RasterCanvas::resetTiles() {
   tileRows_ = (image_.height() + kDirtyTile - 1) / kDirtyTile;
   tileWords_ = static_cast<size_t>((columns + 63) / 64);
   tiles_.assign(tileWords_ * static_cast<size_t>(tileRows_), 0);
+  tileWidth_ = image_.width(), tileHeight_ = image_.height();
 }
 
 void RasterCanvas::markAllDirty() { markDirty(0, 0, image_.width(), image_.height()); }
 
-void RasterCanvas::markDirty(int x0, int y0, int x1, int y1) {
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-  x1 = std::min(x1, image_.width()), y1 = std::min(y1, image_.height());
-  if (x0 >= x1 || y0 >= y1) return;
-  const int tx0 = x0 / kDirtyTile, tx1 = (x1 - 1) / kDirtyTile;
-  const int ty0 = y0 / kDirtyTile, ty1 = (y1 - 1) / kDirtyTile;
-  const int w0 = tx0 / 64, w1 = tx1 / 64;
-  for (int ty = ty0; ty <= ty1; ++ty) {
-    uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tileWords_;
-    for (int w = w0; w <= w1; ++w) {
-      const int lo = w == w0 ? tx0 % 64 : 0, hi = w == w1 ? tx1 % 64 : 63;
-      const uint64_t upTo = hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1;
-      row[w] |= upTo & ~((uint64_t{1} << lo) - 1);
+void RasterCanvas::markWideBox(unsigned tx0, unsigned ty0, unsigned tx1, unsigned ty1) {
+  const unsigned w0 = tx0 / 64, w1 = tx1 / 64;
+  uint64_t* row = tiles_.data() + ty0 * tileWords_;
+  for (unsigned ty = ty0; ty <= ty1; ++ty, row += tileWords_) {
+    for (unsigned w = w0; w <= w1; ++w) {
+      const unsigned lo = w == w0 ? tx0 % 64 : 0, hi = w == w1 ? tx1 % 64 : 63;
+      row[w] |= (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
     }
   }
 }
@@ -362,6 +359,54 @@ void RasterCanvas::lineTo(int x1, int y1) {
     if (e2 <= dx) { err += dx; y += sy; }
   }
   if (cut) plot(ex, ey);
+}
+
+namespace {
+
+// The painter's target as an image the rows can be copied into, with the offset of the painter's
+// origin on it; null when it is not one (another device, a scaled or turned painter).
+QImage* RowTarget(QPainter& painter, QPoint& offset) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  // A shared image would be copied by the first write, away from what the painter shows.
+  if (!image->isDetached() || image->devicePixelRatio() != 1.0) return nullptr;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return nullptr;
+  offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  return image;
+}
+
+}  // namespace
+
+void PaintCanvasRegion(QPainter& painter, const QImage& canvas, const QRegion& region) {
+  QPoint offset;
+  if (QImage* target = RowTarget(painter, offset); target && canvas.format() == QImage::Format_RGB32) {
+    // RGB32 pixels are 0xffRRGGBB, which is also what they are as (premultiplied) ARGB32.
+    const QRect reachable = canvas.rect() & target->rect().translated(-offset);
+    uchar* bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    for (const QRect& rect : region) {
+      const QRect r = rect & reachable;
+      if (r.isEmpty()) continue;
+      const auto bytes = static_cast<size_t>(r.width()) * sizeof(QRgb);
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::memcpy(bits + (y + offset.y()) * stride + (r.left() + offset.x()) * qsizetype{sizeof(QRgb)},
+                    canvas.constScanLine(y) + r.left() * qsizetype{sizeof(QRgb)}, bytes);
+      }
+    }
+    return;
+  }
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& rect : region) {
+    const QRect r = rect & canvas.rect();
+    if (!r.isEmpty()) painter.drawImage(r.topLeft(), canvas, r);
+  }
+  painter.restore();
 }
 
 }  // namespace tv

@@ -13,9 +13,12 @@
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace tv {
 
@@ -43,8 +46,11 @@ class RasterCanvas : public Canvas {
   const QImage& image() const { return image_; }
   QImage& image() { return image_; }
   // Drawing is tracked in square tiles of this many pixels: every glyph cell, line pixel and text
-  // box marks the tiles it touches, so bursts in opposite corners stay two small areas.
-  static constexpr int kDirtyTile = 32;
+  // box marks the tiles it touches, so bursts in opposite corners stay two small areas. 16 keeps
+  // a busy show's region near the area its cells really cover (32 doubles it) while the count of
+  // rectangles, each a separate copy for Qt and the X server, stays in the hundreds (8 costs more
+  // in rectangles than it saves in area).
+  static constexpr int kDirtyTile = 16;
   // The tiles drawn on since the last call, and clears them. The region is made of whole tiles
   // (the last row and column clipped to the image), one rectangle per run of neighbouring tiles in
   // a tile row, and tile rows with the same runs merged into one band; empty when nothing was drawn.
@@ -67,10 +73,24 @@ class RasterCanvas : public Canvas {
     if (r.isEmpty()) return;
     markDirty(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
   }
-  // Half-open box [x0, x1) x [y0, y1), any coordinates (clipped to the image here).
-  void markDirty(int x0, int y0, int x1, int y1);
+  // Half-open box [x0, x1) x [y0, y1), any coordinates (clipped to the image here). Inline, as
+  // every glyph cell comes through here: a cell lies in one word of one or two tile rows.
+  void markDirty(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, tileWidth_), y1 = std::min(y1, tileHeight_);
+    if (x0 >= x1 || y0 >= y1) return;
+    const auto tx0 = static_cast<unsigned>(x0) / kDirtyTile, tx1 = static_cast<unsigned>(x1 - 1) / kDirtyTile;
+    const auto ty0 = static_cast<unsigned>(y0) / kDirtyTile, ty1 = static_cast<unsigned>(y1 - 1) / kDirtyTile;
+    if (tx0 / 64 != tx1 / 64) return markWideBox(tx0, ty0, tx1, ty1);
+    const uint64_t mask = (~uint64_t{0} >> (63 - (tx1 - tx0))) << (tx0 % 64);
+    uint64_t* word = tiles_.data() + ty0 * tileWords_ + tx0 / 64;
+    for (unsigned ty = ty0; ty <= ty1; ++ty, word += tileWords_) *word |= mask;
+  }
+  // Tiles [tx0, tx1] x [ty0, ty1] that span more than one word of a tile row.
+  void markWideBox(unsigned tx0, unsigned ty0, unsigned tx1, unsigned ty1);
   // One pixel inside the image.
   void markPixel(int x, int y) {
+    if (x >= tileWidth_ || y >= tileHeight_) return;  // an image swapped in through image()
     const auto tx = static_cast<unsigned>(x) / kDirtyTile;
     tiles_[static_cast<size_t>(y / kDirtyTile) * tileWords_ + tx / 64] |= uint64_t{1} << (tx % 64);
   }
@@ -85,10 +105,17 @@ class RasterCanvas : public Canvas {
   std::vector<uint64_t> tiles_;
   size_t tileWords_ = 0;
   int tileRows_ = 0;
+  int tileWidth_ = 0, tileHeight_ = 0;  // the image's size when the tiles were laid out
   std::unique_ptr<GlyphCellCache> cells_;
 };
 
 // The glyph texts of the four glyphs, as Unicode.
 QString GlyphText(Glyph g);
+
+// Paints the region of a canvas image (canvas pixels shown 1:1 from the painter's origin) as it
+// stands: the image is opaque, so nothing is filled first. When the painter draws on an image at
+// a whole-pixel offset (a widget's backing store, unscaled), the rows are copied straight into it;
+// otherwise each rectangle goes through QPainter::drawImage. Parts outside the image are left out.
+void PaintCanvasRegion(QPainter& painter, const QImage& canvas, const QRegion& region);
 
 }  // namespace tv

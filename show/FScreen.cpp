@@ -213,19 +213,19 @@ void TfrmScreen::repaintDirty() {
 }
 
 // Copies the canvas into the window, rectangle by rectangle of the repainted region: the canvas is
-// opaque, so nothing is filled first. Each copy gets its own rectangular clip, which keeps Qt on
-// its straight image blit instead of clipping span by span against the whole region.
+// opaque, so nothing is filled first. Unscaled, the rows go straight into the backing store (a
+// clip per rectangle would make Qt intersect the whole region once per rectangle); scaled, each
+// rectangle gets its own clip for the blit.
 void TfrmScreen::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRegion& region = e->region();
   const double dpr = devicePixelRatioF();
-  const bool unscaled = plan_.scale == 1 && dpr == 1.0;
-  for (const QRect& r : region) {
-    p.setClipRect(r);
-    if (unscaled) {
-      p.drawImage(r.topLeft(), canvas_->image(), r);
-    } else {
+  if (plan_.scale == 1 && dpr == 1.0) {
+    PaintCanvasRegion(p, canvas_->image(), region);
+  } else {
+    for (const QRect& r : region) {
+      p.setClipRect(r);
       BlitCanvas(p, canvas_->image(), CanvasRectOf(r, plan_.scale, dpr), plan_.scale, dpr);
     }
   }

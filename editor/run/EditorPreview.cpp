@@ -103,17 +103,11 @@ QPoint EditorPreview::toPreset(QPoint p) const {
 }
 
 void EditorPreview::paintEvent(QPaintEvent* event) {
-  // The canvas is opaque: each rectangle of the region is copied as it stands (with a clip of its
-  // own, so Qt blits instead of clipping span by span), and only what lies beyond it is filled.
+  // The canvas is opaque: the region is copied as it stands, and only what lies beyond it is filled.
   QPainter p(this);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRegion& region = event->region();
-  for (const QRect& r : region) {
-    p.setClipRect(r);
-    p.drawImage(r.topLeft(), canvas_->image(), r);
-  }
+  PaintCanvasRegion(p, canvas_->image(), region);
   if (!canvas_->image().rect().contains(region.boundingRect())) {
-    p.setClipping(false);
     for (const QRect& outside : region.subtracted(QRegion(canvas_->image().rect()))) p.fillRect(outside, Qt::black);
   }
 }

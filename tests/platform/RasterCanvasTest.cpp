@@ -123,9 +123,11 @@ TEST(RasterCanvas, DirtyAreaCoversEveryChangedPixel) {
   EXPECT_TRUE(QRect(0, 0, 200, 150).contains(dirty.boundingRect()));
 }
 
-// The tiles a drawing marks, on a 256 x 192 canvas (8 x 6 tiles of 32 pixels). The glyphs' cells
-// are about 12 x 16 pixels, so each position keeps its cell (and any ink beyond it) in the tiles
-// named.
+// The tiles a drawing marks, on a 256 x 192 canvas (16 x 12 tiles of 16 pixels). The glyphs'
+// cells are 12 x 13 pixels ("*" 4 x 13) in the show's font; each position keeps its cell, and a
+// pixel or two of ink beyond it, inside the tiles named.
+static_assert(RasterCanvas::kDirtyTile == 16, "the table below is laid out for 16-pixel tiles");
+
 struct TileCase {
   const char* name;
   std::function<void(RasterCanvas&)> draw;
@@ -140,13 +142,13 @@ TEST_P(DirtyTiles, DrawingMarksExactlyTheTilesItTouches) {
   RasterCanvas canvas(QSize(256, 192), ShowCanvasFont());
   ASSERT_EQ(canvas.takeDirtyRegion(), QRegion()) << "a new canvas has nothing to repaint";
   const QRect cell = canvas.glyphCell(0, 0, Glyph::Dot);
-  ASSERT_LE(cell.width(), 16);
-  ASSERT_LE(cell.height(), 20);
+  ASSERT_LE(cell.width(), 13);
+  ASSERT_LE(cell.height(), 14);
   canvas.setFontColor({255, 200, 0});
   canvas.setPenColor({0, 200, 255});
   c.draw(canvas);
   QRegion want;
-  for (const QRect& t : c.tiles) want += QRect(t.x() * 32, t.y() * 32, t.width() * 32, t.height() * 32);
+  for (const QRect& t : c.tiles) want += QRect(t.x() * 16, t.y() * 16, t.width() * 16, t.height() * 16);
   want &= QRect(0, 0, 256, 192);
   const QRegion got = canvas.takeDirtyRegion();
   EXPECT_TRUE((got ^ want).isEmpty()) << "marked " << got.boundingRect().x() << "," << got.boundingRect().y() << " "
@@ -159,46 +161,45 @@ TEST_P(DirtyTiles, DrawingMarksExactlyTheTilesItTouches) {
 INSTANTIATE_TEST_SUITE_P(
     Drawings, DirtyTiles,
     ::testing::Values(
-        TileCase{"OneGlyph", [](RasterCanvas& c) { c.glyphOut(40, 38, Glyph::Dot); }, {QRect(1, 1, 1, 1)}, 1},
+        TileCase{"OneGlyph", [](RasterCanvas& c) { c.glyphOut(34, 33, Glyph::Dot); }, {QRect(2, 2, 1, 1)}, 1},
         TileCase{"GlyphOverATileCorner", [](RasterCanvas& c) { c.glyphOut(26, 26, Glyph::Star); },
-                 {QRect(0, 0, 2, 2)}, 1},
+                 {QRect(1, 1, 2, 2)}, 1},
         TileCase{"TwoGlyphsInOppositeCorners",
                  [](RasterCanvas& c) {
-                   c.glyphOut(3, 3, Glyph::Dot);
-                   c.glyphOut(238, 172, Glyph::Star);
+                   c.glyphOut(2, 1, Glyph::Dot);
+                   c.glyphOut(242, 177, Glyph::Star);
                  },
-                 {QRect(0, 0, 1, 1), QRect(7, 5, 1, 1)}, 2},
+                 {QRect(0, 0, 1, 1), QRect(15, 11, 1, 1)}, 2},
         TileCase{"GlyphsInOneRowWithAGap",
                  [](RasterCanvas& c) {
-                   c.glyphOut(36, 100, Glyph::Dot);
-                   c.glyphOut(70, 100, Glyph::Dot);
-                   c.glyphOut(170, 100, Glyph::Asterisk);
+                   c.glyphOut(34, 97, Glyph::Dot);
+                   c.glyphOut(50, 97, Glyph::Dot);
+                   c.glyphOut(130, 97, Glyph::Asterisk);
                  },
-                 {QRect(1, 3, 2, 1), QRect(5, 3, 1, 1)}, 2},
+                 {QRect(2, 6, 2, 1), QRect(8, 6, 1, 1)}, 2},
         TileCase{"LongLevelLine",
                  [](RasterCanvas& c) {
                    c.moveTo(5, 100);
                    c.lineTo(250, 100);
                  },
-                 {QRect(0, 3, 8, 1)}, 1},
+                 {QRect(0, 6, 16, 1)}, 1},
         TileCase{"DiagonalLineMarksItsTilesNotItsBox",
                  [](RasterCanvas& c) {
                    c.moveTo(0, 0);
-                   c.lineTo(100, 100);  // (99, 99) is its last pixel
+                   c.lineTo(64, 64);  // (63, 63) is its last pixel
                  },
                  {QRect(0, 0, 1, 1), QRect(1, 1, 1, 1), QRect(2, 2, 1, 1), QRect(3, 3, 1, 1)}, 4},
         TileCase{"LineEndingOnATileEdge",
                  [](RasterCanvas& c) {
                    c.moveTo(40, 10);
-                   c.lineTo(40, 64);  // the end point (40, 64) would be the first pixel of tile row 2
+                   c.lineTo(40, 32);  // the end point (40, 32) would be the first pixel of tile row 2
                  },
-                 {QRect(1, 0, 1, 2)}, 1},
-        TileCase{"Text",
-                 [](RasterCanvas& c) { c.textOut(100, 70, "AB"); }, {QRect(3, 2, 1, 1)}, 1},
+                 {QRect(2, 0, 1, 2)}, 1},
+        TileCase{"Text", [](RasterCanvas& c) { c.textOut(97, 64, "A"); }, {QRect(6, 4, 1, 1)}, 1},
         TileCase{"CellClippedAtTheLeftAndBottom", [](RasterCanvas& c) { c.glyphOut(-6, 184, Glyph::Dot); },
-                 {QRect(0, 5, 1, 1)}, 1},
-        TileCase{"CellClippedAtTheRight", [](RasterCanvas& c) { c.glyphOut(250, 40, Glyph::HollowStar); },
-                 {QRect(7, 1, 1, 1)}, 1},
+                 {QRect(0, 11, 1, 1)}, 1},
+        TileCase{"CellClippedAtTheRight", [](RasterCanvas& c) { c.glyphOut(250, 33, Glyph::HollowStar); },
+                 {QRect(15, 2, 1, 1)}, 1},
         TileCase{"CellAndLineWhollyOutside",
                  [](RasterCanvas& c) {
                    c.glyphOut(-100, -100, Glyph::Dot);
@@ -209,10 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, 0},
         TileCase{"TwoRowsWithTheSameRunsMakeOneBand",
                  [](RasterCanvas& c) {
-                   c.glyphOut(36, 26, Glyph::Dot);   // tiles (1, 0) and (1, 1)
-                   c.glyphOut(164, 26, Glyph::Dot);  // tiles (5, 0) and (5, 1)
+                   c.glyphOut(34, 26, Glyph::Dot);   // tiles (2, 1) and (2, 2)
+                   c.glyphOut(130, 26, Glyph::Dot);  // tiles (8, 1) and (8, 2)
                  },
-                 {QRect(1, 0, 1, 2), QRect(5, 0, 1, 2)}, 2}),
+                 {QRect(2, 1, 1, 2), QRect(8, 1, 1, 2)}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RasterCanvas, ResizeAndMarkAllRepaintTheWholeImage) {
@@ -228,13 +229,14 @@ TEST(RasterCanvas, ResizeAndMarkAllRepaintTheWholeImage) {
 // A canvas wider than 64 tiles keeps a tile row in more than one word: a run across the word
 // boundary stays one rectangle.
 TEST(RasterCanvas, TileRunAcrossWordsStaysOneRectangle) {
-  RasterCanvas canvas(QSize(64 * 32 + 200, 40), ShowCanvasFont());
+  const int t = RasterCanvas::kDirtyTile;
+  RasterCanvas canvas(QSize(80 * t, 40), ShowCanvasFont());
   (void)canvas.takeDirtyRegion();
-  canvas.moveTo(62 * 32 + 5, 3);
-  canvas.lineTo(65 * 32 + 5, 3);                 // tiles 62 to 65
-  canvas.glyphOut(68 * 32 + 10, 3, Glyph::Dot);  // tile 68
+  canvas.moveTo(62 * t + 1, 1);
+  canvas.lineTo(65 * t + 1, 1);                // tiles 62 to 65
+  canvas.glyphOut(72 * t + 1, 1, Glyph::Dot);  // tile 72, well apart
   const QRegion got = canvas.takeDirtyRegion();
-  EXPECT_TRUE((got ^ QRegion(62 * 32, 0, 4 * 32, 32) ^ QRegion(68 * 32, 0, 32, 32)).isEmpty());
+  EXPECT_TRUE((got ^ QRegion(62 * t, 0, 4 * t, t) ^ QRegion(72 * t, 0, t, t)).isEmpty());
   EXPECT_EQ(got.rectCount(), 2);
 }
 
@@ -294,7 +296,7 @@ TEST(RasterCanvas, LineBetweenFarPointsIsCutToTheImage) {
   canvas.lineTo(INT_MAX, 5);
   for (int x = 0; x < 50; ++x) EXPECT_EQ(canvas.image().pixel(x, 5), qRgb(0, 0, 255)) << x;
   EXPECT_EQ(canvas.image().pixel(10, 4), qRgb(0, 0, 0));
-  EXPECT_EQ(canvas.takeDirtyRegion(), QRegion(0, 0, 50, 20));  // the row of tiles it crossed
+  EXPECT_EQ(canvas.takeDirtyRegion(), QRegion(0, 0, 50, RasterCanvas::kDirtyTile));  // its row of tiles
   canvas.moveTo(INT_MAX, INT_MAX);  // wholly outside
   canvas.lineTo(INT_MAX - 3, INT_MIN);
   EXPECT_TRUE(canvas.takeDirtyRegion().isEmpty());

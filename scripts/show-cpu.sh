@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# How much CPU the show costs, beside xscreensaver's pyro and fireworkx, all at 20 frames a second
+# on one private Xvfb of 1920 x 1080. Each program runs alone for SECONDS (default 20) after a short
+# warm-up; its own CPU and the X server's CPU over that time are read from /proc and printed as
+# percent of one core, with the ratios to pyro and fireworkx. A measurement, not a test: it fails
+# nothing (a program that is missing or does not start is reported and skipped).
+#
+#   scripts/show-cpu.sh [SECONDS]
+#
+# TARVELLE=path/to/tarvelle picks another build (default build/bin/tarvelle). The show runs from a
+# temporary copy of its program folder, so the settings file there (none, then RandSpeed=1) is
+# ours and the user's own settings are never read or touched.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_TO_MEASURE=${1:-20}
+WARMUP=${WARMUP:-4}
+TARVELLE=${TARVELLE:-build/bin/tarvelle}
+HACKS=/usr/libexec/xscreensaver
+WIDTH=1920 HEIGHT=1080
+
+case "$SECONDS_TO_MEASURE" in
+  ''|*[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;;
+esac
+if ! command -v Xvfb >/dev/null; then echo "show-cpu: Xvfb is not installed" >&2; exit 0; fi
+
+TICK=$(getconf CLK_TCK)
+WORK=$(mktemp -d /tmp/show-cpu.XXXXXX)
+XPID=""
+PROGPID=""
+cleanup() {
+  [ -n "$PROGPID" ] && kill "$PROGPID" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+DISPLAY_NO=""
+for n in $(seq 140 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY_NO=$n; break; fi
+done
+if [ -z "$DISPLAY_NO" ]; then echo "show-cpu: no free display number" >&2; exit 0; fi
+Xvfb ":$DISPLAY_NO" -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$DISPLAY_NO" ] && break; sleep 0.1; done
+if ! kill -0 "$XPID" 2>/dev/null; then echo "show-cpu: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 0; fi
+export DISPLAY=":$DISPLAY_NO"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+# utime + stime of a process, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# run NAME COMMAND...: measures one program; prints "NAME PROGRAM% XSERVER%" into $WORK/results.
+run() {
+  local name=$1; shift
+  "$@" >"$WORK/$name.log" 2>&1 &
+  PROGPID=$!
+  sleep "$WARMUP"
+  if ! kill -0 "$PROGPID" 2>/dev/null; then
+    echo "show-cpu: $name ended early (see below), skipped" >&2
+    tail -5 "$WORK/$name.log" >&2
+    PROGPID=""
+    return
+  fi
+  local p0 x0 t0 p1 x1 t1
+  p0=$(cpu_ticks "$PROGPID"); x0=$(cpu_ticks "$XPID"); t0=$(date +%s.%N)
+  sleep "$SECONDS_TO_MEASURE"
+  p1=$(cpu_ticks "$PROGPID"); x1=$(cpu_ticks "$XPID"); t1=$(date +%s.%N)
+  kill "$PROGPID" 2>/dev/null; wait "$PROGPID" 2>/dev/null
+  PROGPID=""
+  awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t0="$t0" -v t1="$t1" -v hz="$TICK" \
+    'BEGIN { s = t1 - t0; printf "%s %.2f %.2f\n", n, 100 * p / hz / s, 100 * x / hz / s }' >>"$WORK/results"
+  sleep 1  # the X server settles before the next program
+}
+
+# The show from a copy of its program folder, with the given settings lines (section Status).
+run_show() {
+  local name=$1; shift
+  if [ ! -x "$TARVELLE" ]; then echo "show-cpu: $TARVELLE not built, show skipped" >&2; return; fi
+  local dir="$WORK/$name"
+  mkdir -p "$dir/config"
+  cp "$TARVELLE" "$dir/"
+  for f in "$(dirname "$TARVELLE")"/*.wav "$(dirname "$TARVELLE")"/*.hlp; do [ -e "$f" ] && cp "$f" "$dir/"; done
+  if [ $# -gt 0 ]; then
+    { printf '[Status]\r\n'; for line in "$@"; do printf '%s\r\n' "$line"; done; } >"$dir/Tarvelle.ini"
+  fi
+  # A temporary folder of its own: the single-instance socket lives there, so a show running
+  # elsewhere on the machine (a test, the user's own) neither ends this one nor is ended by it.
+  mkdir -p "$dir/tmp" && chmod 700 "$dir/tmp"
+  TMPDIR="$dir/tmp" XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/tmp" run "$name" "$dir/$(basename "$TARVELLE")" /s
+}
+
+echo "show-cpu: ${WIDTH}x${HEIGHT} on Xvfb $DISPLAY, ${WARMUP} s warm-up, ${SECONDS_TO_MEASURE} s measured each"
+run_show tarvelle-default
+run_show tarvelle-randspeed1 "RandSpeed=1"
+if [ -x "$HACKS/pyro" ]; then run pyro "$HACKS/pyro" --root --delay 50000
+else echo "show-cpu: pyro not installed (xscreensaver-data), skipped" >&2; fi
+if [ -x "$HACKS/fireworkx" ]; then run fireworkx "$HACKS/fireworkx" --root --delay 50000
+else echo "show-cpu: fireworkx not installed (xscreensaver-data-extra), skipped" >&2; fi
+
+[ -s "$WORK/results" ] || exit 0
+echo
+awk '
+  { name[NR] = $1; prog[NR] = $2; xs[NR] = $3; total[$1] = $2 + $3 }
+  END {
+    printf "%-22s %9s %9s %9s %9s %12s\n", "program", "own %", "X %", "total %", "x pyro", "x fireworkx"
+    for (i = 1; i <= NR; ++i) {
+      t = prog[i] + xs[i]
+      rp = ("pyro" in total && total["pyro"] > 0) ? sprintf("%.2f", t / total["pyro"]) : "-"
+      rf = ("fireworkx" in total && total["fireworkx"] > 0) ? sprintf("%.2f", t / total["fireworkx"]) : "-"
+      printf "%-22s %9.2f %9.2f %9.2f %9s %12s\n", name[i], prog[i], xs[i], t, rp, rf
+    }
+    print ""
+    print "goals: tarvelle-default <= 1.0 x pyro, tarvelle-randspeed1 <= 0.25 x fireworkx (total %)"
+  }' "$WORK/results"
+exit 0
