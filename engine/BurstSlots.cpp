@@ -172,7 +172,10 @@ bool TBurstSlots::AdvanceBursts(const std::function<bool()>& stop) {
   int32_t last = 0;
   bool idle = true;
   for (int32_t i = 0; i <= Top; ++i) {
-    if (stop && i % kStopCheckSlots == kStopCheckSlots - 1 && stop()) return false;
+    if (stop && i % kStopCheckSlots == kStopCheckSlots - 1 && stop()) {
+      SyncFreeSlots();  // the slots freed so far are claimable
+      return false;
+    }
     const auto s = static_cast<size_t>(i);
     if (Phase[s] <= 0) continue;
     if (BurstType[s] == 0) {

@@ -269,7 +269,13 @@ void RasterCanvas::glyphOut(int x, int y, Glyph g) {
     QRgb& dst = reinterpret_cast<QRgb*>(bits + py * stride)[px];
     dst = s.a == 255 ? qRgb(fontColor_.r, fontColor_.g, fontColor_.b) : Blend(fontColor_, s.a, dst);
   }
-  markDirty(x + cell.box.left(), y + cell.box.top(), x + cell.box.right() + 1, y + cell.box.bottom() + 1);
+  if (cell.spill.empty()) {
+    // The box is the cell, already clipped above (and inside the tile layout unless an image of
+    // another size was put in through image()).
+    if (x0 < x1 && y0 < y1 && x1 <= tileWidth_ && y1 <= tileHeight_) markInside(x0, y0, x1, y1);
+  } else {
+    markDirty(x + cell.box.left(), y + cell.box.top(), x + cell.box.right() + 1, y + cell.box.bottom() + 1);
+  }
 }
 
 void RasterCanvas::glyphOutTextPath(int x, int y, Glyph g) {

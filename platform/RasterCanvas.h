@@ -79,6 +79,10 @@ class RasterCanvas : public Canvas {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, tileWidth_), y1 = std::min(y1, tileHeight_);
     if (x0 >= x1 || y0 >= y1) return;
+    markInside(x0, y0, x1, y1);
+  }
+  // The same for a non-empty box already inside the image.
+  void markInside(int x0, int y0, int x1, int y1) {
     const auto tx0 = static_cast<unsigned>(x0) / kDirtyTile, tx1 = static_cast<unsigned>(x1 - 1) / kDirtyTile;
     const auto ty0 = static_cast<unsigned>(y0) / kDirtyTile, ty1 = static_cast<unsigned>(y1 - 1) / kDirtyTile;
     if (tx0 / 64 != tx1 / 64) return markWideBox(tx0, ty0, tx1, ty1);

@@ -370,6 +370,19 @@ TEST(SlotSearch, FollowsTheProbeFromSlotZeroOverALongRandomScript) {
   EXPECT_GT(failedClaims, 0) << "the script ran into failed growth";
 }
 
+// An advance cut short by its stop test has already freed the duds before the cut: the next
+// launch takes the lowest of them, as the probe from slot 0 would.
+TEST_F(SlotTable, ClaimAfterAnAdvanceCutShortTakesTheSlotsItFreed) {
+  slots.ResetSlots();
+  const int n = 2 * TBurstSlots::kStopCheckSlots;
+  for (int k = 0; k < n; ++k) ASSERT_EQ(slots.ClaimFreeSlot(), k);  // all duds (type 0)
+  EXPECT_FALSE(slots.AdvanceBursts([] { return true; }));
+  ASSERT_EQ(slots.Phase[0], 0) << "slot 0 was advanced (freed) before the cut";
+  ASSERT_EQ(slots.Phase[static_cast<size_t>(n - 1)], 1) << "the last slot was not reached";
+  EXPECT_EQ(slots.ClaimFreeSlot(), 0);
+  EXPECT_EQ(slots.ClaimFreeSlot(), 1);
+}
+
 // The free-slot set alone: its lowest member through growth and shrinking across the word (64)
 // and level (4096) boundaries, against a sorted set.
 TEST(SlotBitSetTest, LowestMemberMatchesASortedSetThroughResizes) {
