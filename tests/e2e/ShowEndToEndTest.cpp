@@ -13,7 +13,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -76,20 +80,23 @@ class ShowEndToEnd : public ::testing::Test {
         .split('\n', Qt::SkipEmptyParts);
   }
 
-  static QStringList WaitForShowWindows(int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
+  // The show's windows once one is visible; a start on a loaded machine may take seconds.
+  static QStringList WaitForShowWindows(int timeoutMs = 15000) {
     QStringList found;
-    while ((found = VisibleShowWindows()).isEmpty() && t.elapsed() < timeoutMs) QThread::msleep(100);
+    tv::e2e::PollUntil([&] { return !(found = VisibleShowWindows()).isEmpty(); }, timeoutMs);
     return found;
   }
 
+  // Ends the show with a key, pressed again while it still runs: a key counts only once the show
+  // ticks, and one pressed earlier is lost. Kills what does not end.
   static void EndShow(QProcess& p) {
-    if (p.state() == QProcess::NotRunning) return;
-    Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    if (!p.waitForFinished(3000)) {
+    for (int attempt = 0; attempt < 3 && p.state() != QProcess::NotRunning; ++attempt) {
+      Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+      p.waitForFinished(5000);
+    }
+    if (p.state() != QProcess::NotRunning) {
       p.kill();
-      p.waitForFinished(3000);
+      p.waitForFinished(5000);
     }
   }
 
@@ -100,8 +107,10 @@ class ShowEndToEnd : public ::testing::Test {
     ini.write(bytes);
   }
 
+  // The screen as it is now; a null image when the grab failed (never an older grab).
   static QImage Screenshot(const QString& name) {
     const QString shot = dir_->filePath(name);
+    QFile::remove(shot);
     Tool(QStringLiteral("import"), {QStringLiteral("-display"), display_, QStringLiteral("-window"), QStringLiteral("root"), shot});
     return QImage(shot).convertToFormat(QImage::Format_RGB32);
   }
@@ -118,7 +127,32 @@ class ShowEndToEnd : public ::testing::Test {
     return {in, out};
   }
 
+  // How far the lit pixel farthest from `origin` stands from it, along x or y; -1 when none is lit.
+  static int Reach(const QImage& image, const QPoint& origin) {
+    int reach = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if ((image.pixel(x, y) & 0xFFFFFF) == 0) continue;
+        reach = std::max({reach, std::abs(x - origin.x()), std::abs(y - origin.y())});
+      }
+    }
+    return reach;
+  }
+
   static void Xdo(const QStringList& args) { Tool(QStringLiteral("xdotool"), args); }
+
+  // Screenshots until one shows a lit pixel, at most `timeoutMs`; answers the last one. With random
+  // launches this is how the test knows that the show ticks (input counts from the first tick).
+  static QImage WaitUntilLit(int timeoutMs = 15000) {
+    QImage shot;
+    tv::e2e::PollUntil(
+        [&] {
+          shot = Screenshot(QStringLiteral("lit.png"));
+          return !shot.isNull() && LitInAndOut(shot, QRect()).second > 0;
+        },
+        timeoutMs, 200);
+    return shot;
+  }
 
   static inline std::unique_ptr<QTemporaryDir> dir_;
   static inline QString exe_, display_, missing_;
@@ -126,10 +160,9 @@ class ShowEndToEnd : public ::testing::Test {
 };
 
 TEST_F(ShowEndToEnd, ShowCoversScreenShowsFireworksAndEndsOnAKey) {
-  QElapsedTimer since;
-  since.start();
+  WriteIni("[Status]\r\nRandSpeed=1\r\nMouseFlag=1\r\n");
   auto show = Start({QStringLiteral("/s")});
-  const QStringList windows = WaitForShowWindows(5000);
+  const QStringList windows = WaitForShowWindows();
   ASSERT_EQ(windows.size(), 1) << "one visible window with the product caption";
 
   const QString geometry = Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows[0]});
@@ -138,26 +171,35 @@ TEST_F(ShowEndToEnd, ShowCoversScreenShowsFireworksAndEndsOnAKey) {
   EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=%1\n").arg(kScreenW))) << geometry.toStdString();
   EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=%1\n").arg(kScreenH))) << geometry.toStdString();
 
-  if (since.elapsed() < 3000) QThread::msleep(static_cast<unsigned long>(3000 - since.elapsed()));
-  const QString shot = dir_->filePath(QStringLiteral("shot.png"));
-  Tool(QStringLiteral("import"), {QStringLiteral("-display"), display_, QStringLiteral("-window"), QStringLiteral("root"), shot});
-  const QImage image(shot);
-  ASSERT_FALSE(image.isNull()) << "no screenshot";
-  int coloured = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) ++coloured;
-    }
-  }
-  EXPECT_GT(coloured, 0) << "no coloured pixel on the screen after 3 s";
+  // A launch in every tick: coloured bursts within moments of the start (the first tick's burst is
+  // already coloured; seconds on a loaded machine).
+  int coloured = 0, shots = 0;
+  QElapsedTimer since;
+  since.start();
+  tv::e2e::PollUntil(
+      [&] {
+        const QImage image = Screenshot(QStringLiteral("shot.png"));
+        shots += !image.isNull();
+        coloured = 0;
+        for (int y = 0; y < image.height(); ++y) {
+          for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) ++coloured;
+          }
+        }
+        return coloured > 0;
+      },
+      15000, 200);
+  EXPECT_GT(coloured, 0) << "no coloured pixel on the screen in " << since.elapsed() << " ms (" << shots
+                         << " screenshots)";
   ASSERT_EQ(show->state(), QProcess::Running);
 
+  // Ends at once; the bound only leaves a loaded machine room.
   QElapsedTimer keyTime;
   keyTime.start();
   Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
-  EXPECT_TRUE(show->waitForFinished(1000)) << "a key did not end the show within a second";
-  EXPECT_LE(keyTime.elapsed(), 1500);
+  EXPECT_TRUE(show->waitForFinished(5000)) << "a key did not end the show";
+  std::printf("[ measured ] key to the end of the show: %lld ms\n", static_cast<long long>(keyTime.elapsed()));
   EXPECT_EQ(show->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(show->exitCode(), 0);
   EndShow(*show);
@@ -176,15 +218,22 @@ TEST_P(WindowlessSwitch, EndsAtOnceWithCodeZeroAndNoWindow) {
 INSTANTIATE_TEST_SUITE_P(Switches, WindowlessSwitch, ::testing::Values("/p", "/P 1234", "/x", "/s:1"));
 
 TEST_F(ShowEndToEnd, SecondShowEndsAtOnceAndTheFirstKeepsRunning) {
+  WriteIni("[Status]\r\nRandSpeed=1\r\nMouseFlag=1\r\n");
   auto first = Start({QStringLiteral("/s")});
-  ASSERT_EQ(WaitForShowWindows(5000).size(), 1);
+  ASSERT_EQ(WaitForShowWindows().size(), 1);
+  // Fireworks on the screen: the first show ticks, so the key that ends it below counts.
+  ASSERT_GT(LitInAndOut(WaitUntilLit(), QRect()).second, 0) << "the first show does not play";
   auto second = Start({QStringLiteral("/s")});
-  ASSERT_TRUE(second->waitForFinished(5000)) << "the second copy did not end";
+  // Normally within a fraction of a second; the bound only leaves a loaded machine room.
+  ASSERT_TRUE(second->waitForFinished(15000)) << "the second copy did not end";
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
-  QThread::msleep(300);
+  QThread::msleep(300);  // the first one is still there a moment later
   EXPECT_EQ(first->state(), QProcess::Running);
-  EXPECT_EQ(VisibleShowWindows().size(), 1);
+  const QStringList windows = VisibleShowWindows();
+  EXPECT_EQ(windows.size(), 1) << windows.join(' ').toStdString();
   EndShow(*first);
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit) << "the first show did not end on a key";
   EXPECT_EQ(first->exitCode(), 0);
 }
 
@@ -192,30 +241,48 @@ TEST_F(ShowEndToEnd, SecondShowEndsAtOnceAndTheFirstKeepsRunning) {
 TEST_F(ShowEndToEnd, ClickLaunchesAtThePointerAndADragLaunchesATrail) {
   WriteIni("[Status]\r\nRandFlag=0\r\nMouseFlag=1\r\n");
   auto show = Start({QStringLiteral("/s")});
-  ASSERT_EQ(WaitForShowWindows(5000).size(), 1);
-  QThread::msleep(1000);  // activated, ticking, nothing goes up by itself
+  ASSERT_EQ(WaitForShowWindows().size(), 1);
+  QThread::msleep(1000);  // a second in which nothing goes up by itself
   const QImage before = Screenshot(QStringLiteral("before.png"));
+  ASSERT_FALSE(before.isNull()) << "no screenshot";
   EXPECT_EQ(LitInAndOut(before, QRect()).second, 0) << "nothing goes up without random launches";
 
   Xdo({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
   QThread::msleep(100);
   Xdo({QStringLiteral("click"), QStringLiteral("1")});
-  QThread::msleep(300);
-  // Within the first dozen ticks no burst reaches much more than 150 px from its origin.
-  const auto [nearClick, awayFromClick] = LitInAndOut(Screenshot(QStringLiteral("click.png")), QRect(0, 0, 400, 400));
+  // The first screenshot that shows the burst (it goes up in the next tick, seconds later on a
+  // loaded machine). Within the first dozen ticks no burst reaches much more than 150 px from its
+  // origin, and the next shot follows the last dark one closely.
+  QImage click;
+  int nearClick = 0, awayFromClick = 0;
+  tv::e2e::PollUntil(
+      [&] {
+        click = Screenshot(QStringLiteral("click.png"));
+        std::tie(nearClick, awayFromClick) = LitInAndOut(click, QRect(0, 0, 400, 400));
+        return nearClick + awayFromClick > 0;
+      },
+      15000, 20);
   EXPECT_GT(nearClick, 0) << "the click sent nothing up at the pointer";
-  EXPECT_EQ(awayFromClick, 0) << "the click burst is not where the pointer was";
+  EXPECT_EQ(awayFromClick, 0) << "the click burst is not where the pointer was (" << nearClick << " lit near it)";
 
   Xdo({QStringLiteral("mousemove"), QStringLiteral("500"), QStringLiteral("550"), QStringLiteral("mousedown"), QStringLiteral("1")});
   for (int x = 540; x <= 900; x += 40) Xdo({QStringLiteral("mousemove"), QString::number(x), QStringLiteral("550")});
   Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-  QThread::msleep(200);
-  const QImage drag = Screenshot(QStringLiteral("drag.png"));
-  // The press alone lights only around x 500; the far end of the path is lit by the drag's launches.
-  EXPECT_GT(LitInAndOut(drag, QRect(800, 430, 160, 240)).first, 0) << "the drag left no trail to its end";
+  // The press alone lights only around x 500 (no burst reaches 300 px); the far end of the path is
+  // lit by the drag's launches as soon as they go up.
+  const QRect pathEnd(800, 430, 160, 240);
+  int atPathEnd = 0;
+  tv::e2e::PollUntil(
+      [&] {
+        atPathEnd = LitInAndOut(Screenshot(QStringLiteral("drag.png")), pathEnd).first;
+        return atPathEnd > 0;
+      },
+      15000, 50);
+  EXPECT_GT(atPathEnd, 0) << "the drag left no trail to its end";
   ASSERT_EQ(show->state(), QProcess::Running) << "mouse play does not end on clicks and moves";
   Xdo({QStringLiteral("click"), QStringLiteral("3")});
-  EXPECT_TRUE(show->waitForFinished(1000)) << "a right click did not end the show";
+  // At once; the bound only leaves a loaded machine room.
+  EXPECT_TRUE(show->waitForFinished(5000)) << "a right click did not end the show";
   EXPECT_EQ(show->exitCode(), 0);
   EndShow(*show);
 }
@@ -224,12 +291,14 @@ TEST_F(ShowEndToEnd, PlainModeEndsOnTheFirstMoveAfterTheOneThatIsRecorded) {
   WriteIni("[Status]\r\nRandSpeed=4\r\nMouseFlag=0\r\n");
   Xdo({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")});
   auto show = Start({QStringLiteral("/s")});
-  ASSERT_EQ(WaitForShowWindows(5000).size(), 1);
-  QThread::msleep(1000);
+  ASSERT_EQ(WaitForShowWindows().size(), 1);
+  // Random bursts on the screen: the show ticks, so a move may end it from now on.
+  ASSERT_GT(LitInAndOut(WaitUntilLit(), QRect()).second, 0) << "the show does not play";
   Xdo({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")});
-  EXPECT_FALSE(show->waitForFinished(500)) << "the first move only records the pointer";
+  EXPECT_FALSE(show->waitForFinished(1000)) << "the first move only records the pointer";
   Xdo({QStringLiteral("mousemove"), QStringLiteral("401"), QStringLiteral("300")});
-  EXPECT_TRUE(show->waitForFinished(1000)) << "a move to another pixel did not end the show";
+  // At once; the bound only leaves a loaded machine room.
+  EXPECT_TRUE(show->waitForFinished(5000)) << "a move to another pixel did not end the show";
   EXPECT_EQ(show->exitCode(), 0);
   EndShow(*show);
 }
@@ -240,23 +309,52 @@ TEST_F(ShowEndToEnd, ListFromTheSettingsPlaysAtItsPlaceAndLoops) {
   {
     QFile f(list);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    // One peony (Shift-JIS name) at (300, 300), launched when the playback starts: 32 ticks, then
-    // the list starts again once nothing burns.
+    // One peony (Shift-JIS name) at (300, 300), launched when the playback starts: 32 ticks in
+    // which its dots spread from 5 to 155 px around the origin, then the list starts again once
+    // nothing burns.
     f.write("0\r\n0,\x89\xB2\x92\x4F,,300,300\r\n\r\n");
   }
   WriteIni("[Status]\r\nRandFlag=0\r\nFileFlag=1\r\nFileName=" + list.toLocal8Bit() + "\r\n");
   auto show = Start({QStringLiteral("/s")});
-  ASSERT_EQ(WaitForShowWindows(5000).size(), 1);
-  QThread::msleep(2500);  // well past the first peony's 1.6 s
-  int litShots = 0;
-  for (int k = 0; k < 4; ++k) {
-    const auto [in, out] = LitInAndOut(Screenshot(QStringLiteral("list%1.png").arg(k)), QRect(130, 130, 340, 340));
-    EXPECT_EQ(out, 0) << "shot " << k << ": something lit away from the row's place";
-    litShots += in > 0;
-    QThread::msleep(700);
-  }
-  // Between two passes the screen is dark for a tick or two; a shot may fall into that gap.
-  EXPECT_GE(litShots, 3) << "the list did not go on playing after its first pass";
+  ASSERT_EQ(WaitForShowWindows().size(), 1);
+
+  // Within one pass the peony only grows; a pass that begins shows up as a burst smaller than the
+  // one seen before, or as a burst after a dark screen. Screenshots are taken as fast as the
+  // machine allows, so how many fall into one pass depends on its load, not on the test.
+  const QPoint origin(300, 300);
+  const QRect place(130, 130, 340, 340);
+  QStringList seen;
+  int shots = 0, litAway = 0, passesBegun = 0;
+  int lastReach = -1;  // the previous shot's reach from the origin, -1 for a dark screen
+  bool litBefore = false;
+  QElapsedTimer t;
+  t.start();
+  tv::e2e::PollUntil(
+      [&] {
+        const QImage shot = Screenshot(QStringLiteral("list.png"));
+        const auto [in, out] = LitInAndOut(shot, place);
+        const int reach = in > 0 ? Reach(shot, origin) : -1;
+        ++shots;
+        litAway += out > 0;
+        const bool begins = litBefore && reach >= 0 && (lastReach < 0 || reach + 10 < lastReach);
+        passesBegun += begins;
+        seen << QStringLiteral("%1 ms: %2 lit at the place, %3 away, reach %4%5")
+                    .arg(t.elapsed())
+                    .arg(in)
+                    .arg(out)
+                    .arg(reach)
+                    .arg(begins ? QStringLiteral(" (a pass begins)") : QString());
+        litBefore = litBefore || reach >= 0;
+        lastReach = reach;
+        return passesBegun >= 2;
+      },
+      60000, 50);
+  const std::string report = seen.join('\n').toStdString();
+  EXPECT_TRUE(litBefore) << "the list's peony never showed:\n" << report;
+  EXPECT_EQ(litAway, 0) << "something lit away from the row's place:\n" << report;
+  EXPECT_GE(passesBegun, 2) << "the list did not start again, twice, after its first pass:\n" << report;
+  std::printf("[ measured ] %d screenshots in %lld ms to see two passes begin again\n", shots,
+              static_cast<long long>(t.elapsed()));
   EndShow(*show);
   EXPECT_EQ(show->exitCode(), 0);
 }

@@ -109,6 +109,21 @@ inline QProcessEnvironment ProgramEnv(const QString& display, const QString& dir
   return env;
 }
 
+// Asks `done` every `intervalMs` until it answers true, at most until `timeoutMs` has passed (it
+// is asked once more after the wait that crossed the deadline). Answers whether it came true. Give
+// waits that normally end at once a generous deadline: it costs nothing when all goes well and
+// spares a loaded machine a false failure.
+template <class Condition>
+bool PollUntil(Condition done, int timeoutMs, int intervalMs = 100) {
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    if (done()) return true;
+    if (t.elapsed() >= timeoutMs) return false;
+    QThread::msleep(static_cast<unsigned long>(intervalMs));
+  }
+}
+
 // Runs a helper program (xdotool, import) to its end, at most 10 s, and answers its output.
 inline QString RunTool(const QProcessEnvironment& env, const QString& program, const QStringList& args) {
   QProcess p;
