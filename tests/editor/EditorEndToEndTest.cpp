@@ -61,18 +61,30 @@ class EditorEndToEnd : public ::testing::Test {
   void xdo(const QStringList& args) const { tool(QStringLiteral("xdotool"), args); }
   void pause(int ms) const { QThread::msleep(static_cast<unsigned long>(ms)); }
 
-  // The visible window whose caption is exactly `caption`, waited for.
-  QString waitForWindow(const QString& caption, int timeoutMs = 8000) const {
-    QElapsedTimer t;
-    t.start();
-    do {
-      const QStringList found = tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                  QStringLiteral("--name"), QStringLiteral("^%1$").arg(caption)})
-                                    .split('\n', Qt::SkipEmptyParts);
-      if (!found.isEmpty()) return found.last();
-      pause(100);
-    } while (t.elapsed() < timeoutMs);
-    return {};
+  // The visible windows whose caption is exactly `caption`.
+  QStringList windows(const QString& caption) const {
+    return tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                            QStringLiteral("^%1$").arg(caption)})
+        .split('\n', Qt::SkipEmptyParts);
+  }
+
+  // The visible window whose caption is exactly `caption`, waited for (a window opens within a
+  // second; the deadline leaves a loaded machine room).
+  QString waitForWindow(const QString& caption, int timeoutMs = 20000) const {
+    QString found;
+    tv::e2e::PollUntil(
+        [&] {
+          const QStringList all = windows(caption);
+          found = all.isEmpty() ? QString() : all.last();
+          return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
+  }
+
+  // Waits until no visible window has the caption `caption`; false when one is still there.
+  bool waitForWindowGone(const QString& caption, int timeoutMs = 20000) const {
+    return tv::e2e::PollUntil([&] { return windows(caption).isEmpty(); }, timeoutMs);
   }
 
   QRect geometry(const QString& window) const {
@@ -90,13 +102,16 @@ class EditorEndToEnd : public ::testing::Test {
   void click(int x, int y) const {
     xdo({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
   }
+  // Keys to `window`, once it has the keyboard (a key sent before that goes elsewhere).
   void keys(const QString& window, const QStringList& names) const {
-    xdo({QStringLiteral("windowfocus"), window});
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     for (const QString& k : names) xdo({QStringLiteral("key"), k});
   }
 
+  // The screen as it is now; a null image when the grab failed (never an older grab).
   QImage screenshot(const QString& name) const {
     const QString shot = dir_.filePath(name);
+    QFile::remove(shot);
     tool(QStringLiteral("import"), {QStringLiteral("-display"), display_, QStringLiteral("-window"), QStringLiteral("root"), shot});
     return QImage(shot).convertToFormat(QImage::Format_RGB32);
   }
@@ -111,6 +126,32 @@ class EditorEndToEnd : public ::testing::Test {
   }
 
   bool waitForEnd(int timeoutMs) { return program_.waitForFinished(timeoutMs); }
+
+  // Clicks the dialog's "花火ファイルを作る" (at its bottom left) and answers the editor's window, empty
+  // when none opened. A click that comes before the dialog takes input is lost, so it is clicked
+  // again while no editor shows; once the editor is up it holds the input for itself (modal).
+  QString openEditor(const QString& dialog) const {
+    const QString caption = QStringLiteral("Velyraエディタ２");
+    QString editor;
+    pause(500);  // the dialog laid out at its size
+    for (int attempt = 0; attempt < 3 && editor.isEmpty(); ++attempt) {
+      const QRect d = geometry(dialog);
+      click(d.left() + 75, d.bottom() - 15);
+      editor = waitForWindow(caption, 10000);
+    }
+    if (!editor.isEmpty()) pause(500);  // laid out at its size
+    return editor;
+  }
+
+  // Waits until the file dialog captioned `caption` shows and has the keyboard, so that a name
+  // typed next goes into it.
+  bool waitForFileDialog(const QString& caption) const {
+    const QString window = waitForWindow(caption);
+    if (window.isEmpty()) return false;
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    pause(300);  // its name field takes the typed keys
+    return true;
+  }
 
   QTemporaryDir dir_;
   QString exe_, display_;
@@ -139,13 +180,8 @@ TEST_F(EditorEndToEnd, ClicksRecordedInTheEditorAreSavedAndPlayedByTheShow) {
   start({QStringLiteral("/c")});
   const QString dialog = waitForWindow(kDialogCaption);
   ASSERT_FALSE(dialog.isEmpty()) << "the configuration dialog did not show";
-  pause(500);
-  // "花火ファイルを作る" stands at the dialog's bottom left.
-  const QRect d = geometry(dialog);
-  click(d.left() + 75, d.bottom() - 15);
-  const QString editor = waitForWindow(QStringLiteral("Velyraエディタ２"));
+  const QString editor = openEditor(dialog);
   ASSERT_FALSE(editor.isEmpty()) << "the editor did not open";
-  pause(500);
 
   // Record three clicks into the preview (right of the 194 px list pane, below the bars).
   const QRect e = geometry(editor);
@@ -157,16 +193,22 @@ TEST_F(EditorEndToEnd, ClicksRecordedInTheEditorAreSavedAndPlayedByTheShow) {
     pause(400);
     click(p.x(), p.y());
   }
-  pause(300);
-  const QImage playing = screenshot(QStringLiteral("recording.png"));
+  // The bursts go up in the preview's next ticks (later on a loaded machine).
+  QImage playing;
+  tv::e2e::PollUntil(
+      [&] {
+        playing = screenshot(QStringLiteral("recording.png"));
+        return litPixels(playing, preview) > 200;
+      },
+      15000, 50);
   EXPECT_GT(litPixels(playing, preview), 200) << "the preview shows no bursts while recording";
   EXPECT_EQ(litPixels(playing, QRect(0, 0, e.left(), kScreenH)), 0) << "drawing outside the editor";
   keys(editor, {QStringLiteral("F8")});
   pause(300);
 
-  // File > Save as, a name without its extension.
+  // File > Save as, a name without its extension, typed once the file dialog has the keyboard.
   keys(editor, {QStringLiteral("alt+f"), QStringLiteral("a")});
-  pause(1000);
+  ASSERT_TRUE(waitForFileDialog(QStringLiteral("Save As"))) << "File > Save as showed no file dialog";
   xdo({QStringLiteral("type"), dir_.filePath(QStringLiteral("recorded"))});
   xdo({QStringLiteral("key"), QStringLiteral("Return")});
   const QString list = dir_.filePath(QStringLiteral("recorded.fwl"));
@@ -177,9 +219,9 @@ TEST_F(EditorEndToEnd, ClicksRecordedInTheEditorAreSavedAndPlayedByTheShow) {
 
   // File > Exit, then the dialog's close: both write their settings.
   keys(editor, {QStringLiteral("alt+f"), QStringLiteral("x")});
-  pause(800);
+  ASSERT_TRUE(waitForWindowGone(QStringLiteral("Velyraエディタ - ") + list)) << "File > Exit left the editor open";
   keys(dialog, {QStringLiteral("Escape")});
-  ASSERT_TRUE(waitForEnd(5000)) << "the dialog did not close";
+  ASSERT_TRUE(waitForEnd(15000)) << "the dialog did not close";
 
   // The show plays the file at the places of the clicks (preset 0: this screen's own pixels).
   QFile ini(dir_.filePath(QStringLiteral("Tarvelle.ini")));
@@ -197,13 +239,18 @@ TEST_F(EditorEndToEnd, ClicksRecordedInTheEditorAreSavedAndPlayedByTheShow) {
 
   start({QStringLiteral("/s")});
   ASSERT_FALSE(waitForWindow(kDialogCaption).isEmpty()) << "the show did not start";
-  int litNearClicks = 0;
-  for (int shot = 0; shot < 6 && litNearClicks == 0; ++shot) {
-    pause(500);
-    const QImage show = screenshot(QStringLiteral("show%1.png").arg(shot));
-    for (const QPoint& o : *origins) litNearClicks += litPixels(show, QRect(o - QPoint(40, 40), QSize(80, 80)));
-  }
-  EXPECT_GT(litNearClicks, 0) << "no burst where the clicks were recorded";
+  // The first row goes up within about a second of the start (the recorded clicks were 0.4 s
+  // apart); screenshots until one shows it.
+  int litNearClicks = 0, shots = 0;
+  tv::e2e::PollUntil(
+      [&] {
+        const QImage show = screenshot(QStringLiteral("show.png"));
+        shots += !show.isNull();
+        for (const QPoint& o : *origins) litNearClicks += litPixels(show, QRect(o - QPoint(40, 40), QSize(80, 80)));
+        return litNearClicks > 0;
+      },
+      20000, 100);
+  EXPECT_GT(litNearClicks, 0) << "no burst where the clicks were recorded, in " << shots << " screenshots";
 }
 
 // File > "動画に書き出す..." after opening a three-row list: the video of one pass appears beside
@@ -222,15 +269,11 @@ TEST_F(EditorEndToEnd, AThreeRowListIsExportedAsAVideoFromTheFileMenu) {
   start({QStringLiteral("/c")});
   const QString dialog = waitForWindow(kDialogCaption);
   ASSERT_FALSE(dialog.isEmpty()) << "the configuration dialog did not show";
-  pause(500);
-  const QRect d = geometry(dialog);
-  click(d.left() + 75, d.bottom() - 15);
-  const QString editor = waitForWindow(QStringLiteral("Velyraエディタ２"));
+  const QString editor = openEditor(dialog);
   ASSERT_FALSE(editor.isEmpty()) << "the editor did not open";
-  pause(500);
 
   keys(editor, {QStringLiteral("alt+f"), QStringLiteral("o")});
-  pause(1000);
+  ASSERT_TRUE(waitForFileDialog(QStringLiteral("Open"))) << "File > Open showed no file dialog";
   xdo({QStringLiteral("type"), list});
   xdo({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_FALSE(waitForWindow(QStringLiteral("Velyraエディタ - ") + list).isEmpty()) << "the list did not open";
@@ -238,7 +281,7 @@ TEST_F(EditorEndToEnd, AThreeRowListIsExportedAsAVideoFromTheFileMenu) {
 
   // The item stands after the save items, just above the separator and Exit: up twice from the top.
   keys(editor, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
-  pause(1000);
+  ASSERT_TRUE(waitForFileDialog(QStringLiteral("動画に書き出す"))) << "the export item showed no file dialog";
   const QString video = dir_.filePath(QStringLiteral("three.mp4"));
   xdo({QStringLiteral("type"), video});
   xdo({QStringLiteral("key"), QStringLiteral("Return")});
@@ -257,9 +300,9 @@ TEST_F(EditorEndToEnd, AThreeRowListIsExportedAsAVideoFromTheFileMenu) {
   EXPECT_TRUE(v.hasAudio);
 
   keys(editor, {QStringLiteral("alt+f"), QStringLiteral("x")});
-  pause(800);
+  ASSERT_TRUE(waitForWindowGone(QStringLiteral("Velyraエディタ - ") + list)) << "File > Exit left the editor open";
   keys(dialog, {QStringLiteral("Escape")});
-  EXPECT_TRUE(waitForEnd(5000)) << "the dialog did not close";
+  EXPECT_TRUE(waitForEnd(15000)) << "the dialog did not close";
 }
 
 }  // namespace
