@@ -230,6 +230,26 @@ QRegion RasterCanvas::takeDirtyRegion() {
     }
   }
   emitBand(tileRows_);
+  if (rects.size() > static_cast<size_t>(kMaxDirtyRects)) {
+    // Each band from its first tile to its last, bands of the same extent joined.
+    std::vector<QRect> spans;
+    for (const QRect& r : rects) {
+      if (!spans.empty() && spans.back().top() == r.top()) {
+        spans.back().setRight(r.right());
+      } else {
+        spans.push_back(r);
+      }
+    }
+    rects.clear();
+    for (const QRect& r : spans) {
+      if (!rects.empty() && rects.back().left() == r.left() && rects.back().right() == r.right() &&
+          rects.back().bottom() + 1 == r.top()) {
+        rects.back().setBottom(r.bottom());
+      } else {
+        rects.push_back(r);
+      }
+    }
+  }
   QRegion region;
   if (!rects.empty()) region.setRects(rects.data(), static_cast<int>(rects.size()));
   return region;

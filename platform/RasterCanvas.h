@@ -55,6 +55,11 @@ class RasterCanvas : public Canvas {
   // (the last row and column clipped to the image), one rectangle per run of neighbouring tiles in
   // a tile row, and tile rows with the same runs merged into one band; empty when nothing was drawn.
   // Callers repaint exactly this region from image() (the image is opaque: nothing to fill first).
+  // A region of more than kMaxDirtyRects rectangles (a busy show) is given instead as one
+  // rectangle per band, from its first marked tile to its last: every rectangle is a separate copy
+  // for Qt and for the X server, and past a few hundred of them the copies of the tiles between
+  // cost less than the rectangles saved.
+  static constexpr int kMaxDirtyRects = 256;
   QRegion takeDirtyRegion();
   // Marks the whole image, after it was changed through image() rather than the drawing calls.
   void markAllDirty();

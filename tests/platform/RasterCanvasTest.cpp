@@ -216,6 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {QRect(2, 1, 1, 2), QRect(8, 1, 1, 2)}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A checkerboard of marked tiles is 450 runs: the region comes as one rectangle per band instead,
+// from the band's first tile to its last, still covering every marked tile.
+TEST(RasterCanvas, BusyRegionBecomesOneRectanglePerBand) {
+  const int t = RasterCanvas::kDirtyTile;
+  RasterCanvas canvas(QSize(60 * t, 30 * t), ShowCanvasFont());
+  (void)canvas.takeDirtyRegion();
+  for (int ty = 0; ty < 30; ty += 2)
+    for (int tx = 0; tx < 60; tx += 2) canvas.glyphOut(tx * t + 2, ty * t + 1, Glyph::Asterisk);
+  const QRegion got = canvas.takeDirtyRegion();
+  QRegion want;
+  for (int ty = 0; ty < 30; ty += 2) want += QRect(0, ty * t, 59 * t, t);
+  EXPECT_TRUE((got ^ want).isEmpty());
+  EXPECT_EQ(got.rectCount(), 15);
+  // Below the limit the tiles stay apart.
+  for (int tx = 0; tx < 60; tx += 2) canvas.glyphOut(tx * t + 2, 1, Glyph::Asterisk);
+  EXPECT_EQ(canvas.takeDirtyRegion().rectCount(), 30);
+}
+
 TEST(RasterCanvas, ResizeAndMarkAllRepaintTheWholeImage) {
   RasterCanvas canvas(QSize(100, 70), ShowCanvasFont());
   (void)canvas.takeDirtyRegion();
