@@ -83,6 +83,20 @@ void LaunchTimeZeroPeonies(TBurstSlots& table, int rows, std::mt19937& gen) {
   }
 }
 
+// The benchmark's loop: each pass empties the table (not timed), launches `rows` Time-0 peonies, then
+// does `rest`.
+template <typename Rest>
+void TimeZeroLaunches(benchmark::State& state, TBurstSlots& table, int rows, Rest rest) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    table.ResetSlots();
+    std::mt19937 gen(5);
+    state.ResumeTiming();
+    LaunchTimeZeroPeonies(table, rows, gen);
+    rest();
+  }
+}
+
 void BM_FirstTickOfTimeZeroPeonies(benchmark::State& state) {
   RasterCanvas canvas(QSize(kWidth, kHeight), ShowCanvasFont());
   MtRandom random(1);
@@ -91,15 +105,10 @@ void BM_FirstTickOfTimeZeroPeonies(benchmark::State& state) {
   ctx.random = &random;
   TBurstSlots table(ctx);
   const int rows = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    table.ResetSlots();
-    std::mt19937 gen(5);
-    state.ResumeTiming();
-    LaunchTimeZeroPeonies(table, rows, gen);
+  TimeZeroLaunches(state, table, rows, [&] {
     table.AdvanceBursts();
     benchmark::DoNotOptimize(canvas.takeDirtyRegion());
-  }
+  });
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
                                                 benchmark::Counter::kIsRate);
 }
@@ -110,14 +119,7 @@ void BM_ClaimSlotsForTimeZeroRows(benchmark::State& state) {
   BurstContext ctx;
   TBurstSlots table(ctx);
   const int rows = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    table.ResetSlots();
-    std::mt19937 gen(5);
-    state.ResumeTiming();
-    LaunchTimeZeroPeonies(table, rows, gen);
-    benchmark::DoNotOptimize(table.Phase.data());
-  }
+  TimeZeroLaunches(state, table, rows, [&] { benchmark::DoNotOptimize(table.Phase.data()); });
   state.counters["claims/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate);
 }

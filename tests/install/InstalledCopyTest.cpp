@@ -4,6 +4,7 @@
 // into its own bin/ folder; its hack, started through xscreensaver's link, plays by those settings.
 #include "EndToEnd.h"
 #include "InstallTree.h"
+#include "XScreenSaverDaemon.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -188,20 +189,9 @@ TEST_F(InstalledCopy, TheHackThroughTheXscreensaverLinkPlaysByTheXdgSettings) {
   t.start();
   while (blue < 500 && t.elapsed() < 20000 && program_->state() == QProcess::Running) {
     QThread::msleep(1000);
-    QFile::remove(png);
-    tv::e2e::RunTool(e, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
-    const QImage shot = QImage(png).convertToFormat(QImage::Format_RGB32);
-    blue = other = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-      for (int x = 0; x < shot.width(); ++x) {
-        const QRgb p = shot.pixel(x, y);
-        if (qRed(p) == qGreen(p) && qBlue(p) > qRed(p)) {
-          ++blue;
-        } else if (qRed(p) != qGreen(p) || qBlue(p) < qRed(p)) {
-          ++other;
-        }
-      }
-    }
+    const tv::e2e::BluePixels n = tv::e2e::CountBluePixels(tv::e2e::GrabRoot(e, png));
+    blue = n.blue;
+    other = n.other;
   }
   ASSERT_EQ(program_->state(), QProcess::Running) << program_->readAllStandardError().constData();
   EXPECT_GT(blue, 500) << "RandSpeed=1: a burst in every tick";

@@ -38,6 +38,17 @@ TfrmScreen* ShowOn(const ShowDesk& desk, const char* name) {
   return nullptr;
 }
 
+// Starts the desk with its windows active: `shows` gets one for each of the three monitors, `side`
+// the one on "side".
+void StartOnEveryMonitor(ShowDesk& desk, std::vector<TfrmScreen*>* shows, TfrmScreen** side) {
+  desk.start();
+  desk.activateAll();
+  *shows = desk.shows();
+  ASSERT_EQ(shows->size(), 3u);
+  *side = ShowOn(desk, "side");
+  ASSERT_NE(*side, nullptr);
+}
+
 ShowSettings Busy(int32_t monitors) {
   ShowSettings s = QuietSettings();
   s.RandFlag = true;
@@ -82,12 +93,9 @@ TEST(ShowDesk, AWindowPerMonitorAllTickedByOneTimer) {
 TEST(ShowDesk, AKeyOnAnyMonitorEndsEveryShowOnce) {
   ShowDesk desk(Busy(0), "/s");
   QSignalSpy finished(&desk, &ShowDesk::finished);
-  desk.start();
-  desk.activateAll();
-  const std::vector<TfrmScreen*> shows = desk.shows();
-  ASSERT_EQ(shows.size(), 3u);
-  TfrmScreen* side = ShowOn(desk, "side");
-  ASSERT_NE(side, nullptr);
+  std::vector<TfrmScreen*> shows;
+  TfrmScreen* side = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOnEveryMonitor(desk, &shows, &side));
   QTest::keyClick(side, Qt::Key_A);
   EXPECT_EQ(finished.count(), 0) << "a key before the first tick";
   EXPECT_FALSE(shows[0]->close()) << "a close from outside";
@@ -112,12 +120,9 @@ TEST(ShowDesk, ThePasswordIsAskedOnceForEveryMonitorAndARefusalHoldsEveryShow) {
   CountingGate gate;
   desk.setPasswordGate(&gate);
   QSignalSpy finished(&desk, &ShowDesk::finished);
-  desk.start();
-  desk.activateAll();
-  const std::vector<TfrmScreen*> shows = desk.shows();
-  ASSERT_EQ(shows.size(), 3u);
-  TfrmScreen* side = ShowOn(desk, "side");
-  ASSERT_NE(side, nullptr);
+  std::vector<TfrmScreen*> shows;
+  TfrmScreen* side = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOnEveryMonitor(desk, &shows, &side));
   desk.TimFireTimer();
   QTest::keyClick(side, Qt::Key_A);
   EXPECT_EQ(gate.asked, 1);
