@@ -2,6 +2,7 @@
 // into a window made by the test, opens no window of its own, follows a resize of the given
 // window, ends when that window is destroyed, and ends with code 0 on SIGTERM, SIGINT and SIGHUP.
 #include "EndToEnd.h"
+#include "XScreenSaverDaemon.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <memory>
 
 namespace {
+
+using tv::e2e::CountBluePixels;
 
 constexpr int kScreenW = 640, kScreenH = 480;
 
@@ -95,25 +98,6 @@ class HackEndToEnd : public ::testing::Test {
     return QImage(png).convertToFormat(QImage::Format_RGB32);
   }
 
-  struct Colours {
-    int blue = 0;   // blue hue: blue above red = green (pure or whitened)
-    int other = 0;  // any other hue
-  };
-  static Colours Count(const QImage& img, const QRect& area) {
-    Colours c;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      for (int x = area.left(); x <= area.right(); ++x) {
-        const QRgb p = img.pixel(x, y);
-        if (qRed(p) == qGreen(p) && qBlue(p) > qRed(p)) {
-          ++c.blue;
-        } else if (qRed(p) != qGreen(p) || qBlue(p) < qRed(p)) {
-          ++c.other;
-        }
-      }
-    }
-    return c;
-  }
-
   static int RootChildren() {
     const QString out = tv::e2e::RunTool(Env(), QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
     const auto m = QRegularExpression(QStringLiteral("(\\d+) child")).match(out);
@@ -145,7 +129,7 @@ TEST_F(HackEndToEnd, RootDrawsTheShowByTheSettingsFileOpensNoWindowAndEndsWithZe
   ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
   const QImage shot = Grab(QStringLiteral("root"));
   ASSERT_EQ(shot.size(), QSize(kScreenW, kScreenH));
-  const Colours c = Count(shot, shot.rect());
+  const tv::e2e::BluePixels c = CountBluePixels(shot);
   EXPECT_GT(c.blue, 500) << "a burst in every tick for two seconds";
   EXPECT_EQ(c.other, 0) << "RandColor=3: every burst is blue";
   EXPECT_EQ(RootChildren(), childrenBefore) << "no window of its own";
@@ -191,10 +175,10 @@ TEST_F(HackEndToEnd, WindowIdDrawsIntoThatWindowOnlyAndFollowsItsResize) {
   ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
   const QImage inside = Grab(id);
   ASSERT_EQ(inside.size(), QSize(200, 150));
-  EXPECT_GT(Count(inside, inside.rect()).blue, 50);
-  EXPECT_EQ(Count(inside, inside.rect()).other, 0) << "the whole window is the show's, black where nothing burns";
+  EXPECT_GT(CountBluePixels(inside).blue, 50);
+  EXPECT_EQ(CountBluePixels(inside).other, 0) << "the whole window is the show's, black where nothing burns";
   const QImage root = Grab(QStringLiteral("root"));
-  EXPECT_EQ(Count(root, QRect(210, 160, kScreenW - 210, kScreenH - 160)).blue, 0) << "nothing outside the window";
+  EXPECT_EQ(CountBluePixels(root, QRect(210, 160, kScreenW - 210, kScreenH - 160)).blue, 0) << "nothing outside the window";
   EXPECT_EQ(RootChildren(), children) << "no window of its own";
 
   Command(*window, "resize 480 360");
@@ -203,8 +187,8 @@ TEST_F(HackEndToEnd, WindowIdDrawsIntoThatWindowOnlyAndFollowsItsResize) {
   ASSERT_EQ(grown.size(), QSize(480, 360));
   // The new area is the show's: black with blue bursts, no trace of the window's brown background.
   const QRect right(200, 0, 280, 360), below(0, 150, 200, 210);
-  EXPECT_GT(Count(grown, right).blue + Count(grown, below).blue, 50) << "launches reach the new area";
-  EXPECT_EQ(Count(grown, grown.rect()).other, 0) << "the new area was drawn (black) at once";
+  EXPECT_GT(CountBluePixels(grown, right).blue + CountBluePixels(grown, below).blue, 50) << "launches reach the new area";
+  EXPECT_EQ(CountBluePixels(grown).other, 0) << "the new area was drawn (black) at once";
 
   p->terminate();
   ASSERT_GE(WaitForEnd(*p, 5000), 0);

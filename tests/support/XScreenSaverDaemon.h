@@ -18,6 +18,7 @@
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -66,17 +67,18 @@ inline QImage GrabRoot(const QProcessEnvironment& env, const QString& png) {
   return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
 
-// A screenshot's pixels of a show with RandColor=3: blue ones (red equal to green, more blue) and
-// any other colour; grey and black count as neither.
+// The pixels of a show with RandColor=3 in `area` of a screenshot (all of it without one): blue
+// ones (blue hue, pure or whitened: red equal to green, more blue) and any other hue; grey and
+// black count as neither.
 struct BluePixels {
   int blue = 0;
   int other = 0;
 };
 
-inline BluePixels CountBluePixels(const QImage& shot) {
+inline BluePixels CountBluePixels(const QImage& shot, const QRect& area) {
   BluePixels n;
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
       const QRgb p = shot.pixel(x, y);
       if (qRed(p) == qGreen(p) && qBlue(p) > qRed(p)) {
         ++n.blue;
@@ -87,6 +89,8 @@ inline BluePixels CountBluePixels(const QImage& shot) {
   }
   return n;
 }
+
+inline BluePixels CountBluePixels(const QImage& shot) { return CountBluePixels(shot, shot.rect()); }
 
 // The daemon, the user it runs as, the folders of that user (`dir()`/prog with the program copy,
 // `dir()`/home) and its display.
