@@ -60,13 +60,17 @@ class HostileEndToEnd : public ::testing::Test {
   }
 
   bool waitForShowWindow(int timeoutMs) const {
-    QElapsedTimer t;
-    t.start();
-    while (visibleShowWindows().isEmpty()) {
-      if (t.elapsed() > timeoutMs) return false;
-      QThread::msleep(100);
+    return tv::e2e::PollUntil([&] { return !visibleShowWindows().isEmpty(); }, timeoutMs);
+  }
+
+  // Presses the key, again while the show runs on (a key counts only once the show ticks, and on
+  // a loaded machine the first tick may come late), until `p` ends, at most three times `waitMs`.
+  bool keyUntilEnded(QProcess& p, const char* name, int waitMs = 5000) const {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      key(name);
+      if (p.waitForFinished(waitMs)) return true;
     }
-    return true;
+    return false;
   }
 
   void key(const char* name) const {
@@ -104,17 +108,16 @@ TEST_F(HostileEndToEnd, BrokenSoundFilesNeitherHoldTheExitNorTheNextStart) {
   ASSERT_TRUE(waitForShowWindow(10000)) << "no show window";
   QThread::msleep(3000);
   ASSERT_EQ(show->state(), QProcess::Running);
-  key("a");
   // Normally well under a second; the hang was for ever.
-  EXPECT_TRUE(show->waitForFinished(5000)) << "the show did not end after its window closed";
+  EXPECT_TRUE(keyUntilEnded(*show, "a")) << "the show did not end after its window closed";
   EXPECT_EQ(show->exitCode(), 0);
   kill(*show);
 
   auto next = start({QStringLiteral("/s")});
-  EXPECT_TRUE(waitForShowWindow(10000)) << "the next start showed no window";
+  EXPECT_TRUE(waitForShowWindow(15000)) << "the next start showed no window";
   QThread::msleep(1000);  // keys count once the show has started its ticks
-  key("a");
-  EXPECT_TRUE(next->waitForFinished(5000));
+  EXPECT_TRUE(keyUntilEnded(*next, "a")) << "the next start did not end on a key";
+  EXPECT_EQ(next->exitCode(), 0);
   kill(*next);
 }
 
@@ -130,23 +133,26 @@ TEST_F(HostileEndToEnd, TwoCopiesStartedTogetherRunOnce) {
     }
     for (auto& p : copies) p->start(exe_, {QStringLiteral("/s")});
     for (auto& p : copies) p->waitForStarted(5000);
-    ASSERT_TRUE(waitForShowWindow(10000)) << "round " << round << ": no show window";
-    QThread::msleep(1500);
-    int running = 0;
+    ASSERT_TRUE(waitForShowWindow(15000)) << "round " << round << ": no show window";
+    // The copy that lost ends within moments (seconds on a loaded machine); the state of a process
+    // that ended is learnt while waiting for it (and waiting for one already learnt answers false).
+    const auto runningCopies = [&] {
+      int running = 0;
+      for (auto& p : copies) running += p->state() != QProcess::NotRunning && !p->waitForFinished(50);
+      return running;
+    };
+    tv::e2e::PollUntil([&] { return runningCopies() <= 1; }, 15000);
+    QThread::msleep(1000);  // and the other one runs on
+    EXPECT_EQ(runningCopies(), 1) << "round " << round;
     for (auto& p : copies) {
-      // The state of a process that ended is learnt while waiting for it.
-      if (!p->waitForFinished(200)) {
-        ++running;
-      } else {
+      if (p->state() == QProcess::NotRunning) {
         EXPECT_EQ(p->exitCode(), 0) << "round " << round;
       }
     }
-    EXPECT_EQ(running, 1) << "round " << round;
     EXPECT_EQ(visibleShowWindows().size(), 1) << "round " << round;
-    key("a");
     for (auto& p : copies) {
       if (p->state() != QProcess::NotRunning) {
-        EXPECT_TRUE(p->waitForFinished(5000)) << "round " << round;
+        EXPECT_TRUE(keyUntilEnded(*p, "a")) << "round " << round;
       }
       kill(*p);
     }
