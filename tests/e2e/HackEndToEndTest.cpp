@@ -115,6 +115,20 @@ class HackEndToEnd : public ::testing::Test {
 
   static void Settle(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
+  // Grabs `id` until `enough` holds for the grab, at most `timeoutMs` (the show's first frames come
+  // within a second; seconds later on a loaded machine). Answers the last grab.
+  template <class Enough>
+  static QImage GrabUntil(const QString& id, Enough enough, int timeoutMs = 15000) {
+    QImage shot;
+    tv::e2e::PollUntil(
+        [&] {
+          shot = Grab(id);
+          return !shot.isNull() && enough(shot);
+        },
+        timeoutMs, 200);
+    return shot;
+  }
+
   static inline std::unique_ptr<QTemporaryDir> dir_;
   static inline std::unique_ptr<tv::e2e::XvfbSession> xvfb_;
   static inline QString exe_;
@@ -125,9 +139,8 @@ TEST_F(HackEndToEnd, RootDrawsTheShowByTheSettingsFileOpensNoWindowAndEndsWithZe
   const int childrenBefore = RootChildren();
   ASSERT_GE(childrenBefore, 0);
   auto p = Start({QStringLiteral("--root")});
-  Settle(2500);
+  const QImage shot = GrabUntil(QStringLiteral("root"), [](const QImage& s) { return CountBluePixels(s).blue > 500; });
   ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
-  const QImage shot = Grab(QStringLiteral("root"));
   ASSERT_EQ(shot.size(), QSize(kScreenW, kScreenH));
   const tv::e2e::BluePixels c = CountBluePixels(shot);
   EXPECT_GT(c.blue, 500) << "a burst in every tick for two seconds";
@@ -165,28 +178,36 @@ TEST_F(HackEndToEnd, WindowIdDrawsIntoThatWindowOnlyAndFollowsItsResize) {
   auto window = StartWindow(200, 150, id);
   ASSERT_TRUE(id.startsWith(QStringLiteral("0x"))) << id.toStdString();
   const int children = RootChildren();
+  // What an earlier test drew on the root window stays there; outside the window nothing changes.
+  const QImage rootBefore = Grab(QStringLiteral("root"));
+  ASSERT_FALSE(rootBefore.isNull());
 
   // As xscreensaver's preview starts a hack: --root and --window-id both; the id wins, also over
   // the daemon's variable.
   QProcessEnvironment env = Env();
   env.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x1"));
   auto p = Start({QStringLiteral("--root"), QStringLiteral("--window-id"), id}, env);
-  Settle(2500);
+  const QImage inside = GrabUntil(id, [](const QImage& s) { return CountBluePixels(s).blue > 50; });
   ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
-  const QImage inside = Grab(id);
   ASSERT_EQ(inside.size(), QSize(200, 150));
   EXPECT_GT(CountBluePixels(inside).blue, 50);
   EXPECT_EQ(CountBluePixels(inside).other, 0) << "the whole window is the show's, black where nothing burns";
   const QImage root = Grab(QStringLiteral("root"));
-  EXPECT_EQ(CountBluePixels(root, QRect(210, 160, kScreenW - 210, kScreenH - 160)).blue, 0) << "nothing outside the window";
+  int changed = 0;
+  const QRect outside(210, 160, kScreenW - 210, kScreenH - 160);
+  for (int y = outside.top(); y <= outside.bottom(); ++y)
+    for (int x = outside.left(); x <= outside.right(); ++x) changed += root.pixel(x, y) != rootBefore.pixel(x, y);
+  EXPECT_EQ(changed, 0) << "nothing outside the window";
   EXPECT_EQ(RootChildren(), children) << "no window of its own";
 
   Command(*window, "resize 480 360");
-  Settle(3000);
-  const QImage grown = Grab(id);
-  ASSERT_EQ(grown.size(), QSize(480, 360));
   // The new area is the show's: black with blue bursts, no trace of the window's brown background.
   const QRect right(200, 0, 280, 360), below(0, 150, 200, 210);
+  Settle(500);  // the window's brown background would show in the new area if it were not drawn at once
+  const QImage grown = GrabUntil(id, [&](const QImage& s) {
+    return s.size() == QSize(480, 360) && CountBluePixels(s, right).blue + CountBluePixels(s, below).blue > 50;
+  });
+  ASSERT_EQ(grown.size(), QSize(480, 360));
   EXPECT_GT(CountBluePixels(grown, right).blue + CountBluePixels(grown, below).blue, 50) << "launches reach the new area";
   EXPECT_EQ(CountBluePixels(grown).other, 0) << "the new area was drawn (black) at once";
 
