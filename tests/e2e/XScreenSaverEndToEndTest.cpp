@@ -68,11 +68,21 @@ TEST_F(XScreenSaverEndToEnd, ActivateRunsTheShowInTheDaemonsWindowAndDeactivateE
   EXPECT_TRUE(environ.startsWith("XSCREENSAVER_WINDOW=0x") || environ.contains(QByteArray("\0XSCREENSAVER_WINDOW=0x", 23)))
       << "the daemon names its window to the hack";
 
-  QThread::msleep(2500);
-  ASSERT_FALSE(ProcessesOf(exe_).isEmpty()) << "the show keeps running: " << daemon_.output().constData();
-  const QImage shot = daemon_.grabRoot();
+  // A launch in every tick: the blue bursts cover the daemon's window within a second or two
+  // (later on a loaded machine); grabs until they do.
+  QImage shot;
+  tv::e2e::BluePixels counted;
+  tv::e2e::PollUntil(
+      [&] {
+        shot = daemon_.grabRoot();
+        counted = tv::e2e::CountBluePixels(shot);
+        return counted.blue > 500;
+      },
+      20000, 200);
   ASSERT_EQ(shot.size(), QSize(kScreenW, kScreenH));
-  const auto [blue, other] = tv::e2e::CountBluePixels(shot);
+  const auto [blue, other] = counted;
+  QThread::msleep(500);
+  ASSERT_FALSE(ProcessesOf(exe_).isEmpty()) << "the show keeps running: " << daemon_.output().constData();
   EXPECT_GT(blue, 500) << "the show, blue by the settings file, covers the daemon's window";
   EXPECT_EQ(other, 0);
 
