@@ -61,7 +61,7 @@ const QRect kLeft(0, 0, 1280, 720), kRight(1280, 0, 1920, 1080);
 INSTANTIATE_TEST_SUITE_P(
     Rows, Layout,
     ::testing::Values(
-        // One 1024 x 768 screen: the show of the specification in every mode.
+        // One 1024 x 768 screen: every mode gives the one full-screen show it always had.
         LayoutRow{"XgaEachMonitor", {S(0, 0, 1024, 768, true)}, {0, 0}, {Show(kXga, {1024, 768}, 1, 0)}},
         LayoutRow{"XgaSpanning", {S(0, 0, 1024, 768, true)}, {1, 0}, {Show(kXga, {1024, 768}, 1, 0)}},
         LayoutRow{"XgaPrimaryOnly", {S(0, 0, 1024, 768, true)}, {2, 0}, {Show(kXga, {1024, 768}, 1, 0)}},
