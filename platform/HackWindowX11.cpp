@@ -5,13 +5,12 @@
 // daemon that owns the window owns the keyboard and the pointer too.
 #include "HackWindow.h"
 
+#include "X11Shared.h"
+
 #include <QtEndian>
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,12 +30,7 @@ std::string Hex(uint32_t id) {
   return buf;
 }
 
-// How canvas pixels (0xffRRGGBB in host order) become the window's pixels.
-enum class PixelForm {
-  Rgb32,         // 32 bits per pixel, 8-8-8 masks, the server's byte order is ours
-  Rgb32Swapped,  // the same with the other byte order
-  Rgb16,         // 16 bits per pixel, 5-6-5 masks, the server's byte order is ours
-};
+using x11::PixelForm;
 
 class XcbHackWindow : public HackWindow {
  public:
@@ -60,7 +54,7 @@ class XcbHackWindow : public HackWindow {
   }
 
   QSize size() const override { return size_; }
-  bool sharesMemory() const override { return shmAddr_ != nullptr; }
+  bool sharesMemory() const override { return shm_ != nullptr; }
   int eventDescriptor() const override { return xcb_get_file_descriptor(c_); }
 
   std::vector<HackWindowEvent> takeEvents() override {
@@ -133,13 +127,13 @@ class XcbHackWindow : public HackWindow {
       if (r.isEmpty()) continue;
       for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + r.left();
-        convertRow(src, shmAddr_ + stride * static_cast<size_t>(y) + static_cast<size_t>(r.left() * bytesPerPixel()),
+        convertRow(src, shm_->data() + stride * static_cast<size_t>(y) + static_cast<size_t>(r.left() * bytesPerPixel()),
                    r.width());
       }
       xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(shmSize_.width()), static_cast<uint16_t>(shmSize_.height()),
                         static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
                         static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
-                        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shmSeg_, 0);
+                        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_->segment(), 0);
       shmPending_ = true;
     }
   }
@@ -148,39 +142,22 @@ class XcbHackWindow : public HackWindow {
   // share memory with us (another machine, another user's server), and for good after a failure.
   bool shmReady(QSize size) {
     if (!shmOffered_) return false;
-    if (shmAddr_ && shmSize_ == size) return true;
+    if (shm_ && shmSize_ == size) return true;
     releaseShm();
-    const size_t bytes = rowBytes(size.width()) * static_cast<size_t>(size.height());
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return shmOffered_ = false;
-    void* addr = shmat(id, nullptr, 0);
-    if (addr == reinterpret_cast<void*>(-1)) {
-      shmctl(id, IPC_RMID, nullptr);
-      return shmOffered_ = false;
-    }
-    const xcb_shm_seg_t seg = xcb_generate_id(c_);
-    xcb_generic_error_t* err = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
-    shmctl(id, IPC_RMID, nullptr);  // goes when both sides have let go, also if we are killed
-    if (err) {
-      std::free(err);
-      shmdt(addr);
-      return shmOffered_ = false;
-    }
-    shmSeg_ = seg;
-    shmAddr_ = static_cast<uint8_t*>(addr);
+    shm_ = x11::SharedMemory::attach(c_, rowBytes(size.width()) * static_cast<size_t>(size.height()));
+    if (!shm_) return shmOffered_ = false;
     shmSize_ = size;
     return true;
   }
 
   void releaseShm() {
-    if (!shmAddr_) return;
+    if (!shm_) return;
     if (!xcb_connection_has_error(c_)) {
-      xcb_shm_detach(c_, shmSeg_);
+      shm_->detach();
       // The server lets go of the segment before we do.
       std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
-    shmdt(shmAddr_);
-    shmAddr_ = nullptr;
+    shm_.reset();
     shmPending_ = false;
   }
 
@@ -244,28 +221,9 @@ class XcbHackWindow : public HackWindow {
   std::vector<uint8_t> buffer_;
   bool shmOffered_ = false;
   bool shmPending_ = false;  // a ShmPutImage may still read the shared image
-  xcb_shm_seg_t shmSeg_ = 0;
-  uint8_t* shmAddr_ = nullptr;
+  std::shared_ptr<x11::SharedMemory> shm_;
   QSize shmSize_;
 };
-
-const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
-  for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s)) {
-    for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
-      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
-        if (v.data->visual_id == id) return v.data;
-      }
-    }
-  }
-  return nullptr;
-}
-
-int BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
-    if (f.data->depth == depth) return f.data->bits_per_pixel;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -318,18 +276,8 @@ std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::stri
   std::free(geo);
   std::free(attrs);
 
-  const xcb_visualtype_t* visual = FindVisual(setup, visualId);
-  const int bpp = BitsPerPixel(setup, depth);
-  const bool ourOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-  std::optional<PixelForm> form;
-  if (visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
-    if (bpp == 32 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff) {
-      form = ourOrder ? PixelForm::Rgb32 : PixelForm::Rgb32Swapped;
-    } else if (bpp == 16 && ourOrder && visual->red_mask == 0xf800 && visual->green_mask == 0x07e0 &&
-               visual->blue_mask == 0x001f) {
-      form = PixelForm::Rgb16;
-    }
-  }
+  const std::optional<PixelForm> form = x11::PixelFormOf(setup, visualId, depth);
+  const int bpp = x11::BitsPerPixel(setup, depth);
   if (!form) {
     return fail("the window " + Hex(w) + " has a visual this program cannot draw on (depth " + std::to_string(depth) +
                 ", " + std::to_string(bpp) + " bits per pixel); a 24-bit TrueColor visual is needed");

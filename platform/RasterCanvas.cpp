@@ -168,6 +168,14 @@ void RasterCanvas::resize(QSize size) {
   markAllDirty();
 }
 
+bool RasterCanvas::moveImageInto(QImage target) {
+  if (target.size() != image_.size() || target.format() != QImage::Format_RGB32) return false;
+  const size_t rowBytes = static_cast<size_t>(image_.width()) * sizeof(QRgb);
+  for (int y = 0; y < image_.height(); ++y) std::memcpy(target.scanLine(y), image_.constScanLine(y), rowBytes);
+  image_ = std::move(target);
+  return true;
+}
+
 void RasterCanvas::resetTiles() {
   const int columns = (image_.width() + kDirtyTile - 1) / kDirtyTile;
   tileRows_ = (image_.height() + kDirtyTile - 1) / kDirtyTile;

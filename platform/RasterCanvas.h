@@ -45,6 +45,10 @@ class RasterCanvas : public Canvas {
 
   const QImage& image() const { return image_; }
   QImage& image() { return image_; }
+  // Moves the drawing into `target`, an RGB32 image of the same size over memory that someone else
+  // provides (a buffer shared with the display server): the pixels are copied over and every
+  // later drawing goes there. False, and nothing changes, when the size or format differ.
+  bool moveImageInto(QImage target);
   // Drawing is tracked in square tiles of this many pixels: every glyph cell, line pixel and text
   // box marks the tiles it touches, so bursts in opposite corners stay two small areas. 16 keeps
   // a busy show's region near the area its cells really cover (32 doubles it) while the count of

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "CanvasBlit.h"
+#include "DirectPresenter.h"
 #include "FontList.h"
 #include "ListFile.h"
 #include "MtRandom.h"
@@ -192,6 +193,7 @@ void TfrmScreen::setKeyboardWindow(bool on) {
 bool TfrmScreen::queryCloseOf(ShowSession& asking) { return asking.FormCloseQuery(*gate_); }
 
 void TfrmScreen::TimFireTimer() {
+  if (presenter_) presenter_->beginDrawing();
   TickInput& input = TickInput::instance();
   input.beginTick(*session_);
   session_->TimFireTimer();
@@ -201,7 +203,7 @@ void TfrmScreen::TimFireTimer() {
 
 void TfrmScreen::repaintDirty() {
   const QRegion r = canvas_->takeDirtyRegion();
-  if (r.isEmpty()) return;
+  if (r.isEmpty() || presentDirectly(r)) return;
   const double dpr = devicePixelRatioF();
   if (plan_.scale == 1 && dpr == 1.0) {
     update(r);
@@ -210,6 +212,32 @@ void TfrmScreen::repaintDirty() {
   QRegion shown;
   for (const QRect& c : r) shown += WindowRectOf(c, plan_.scale, dpr);
   update(shown);
+}
+
+// Unscaled on X11, the changed tiles go to the screen from the canvas's own memory, shared with the
+// server; the toolkit then paints the window only when it is exposed. Anything else, or a presenter
+// that stops working, paints through the toolkit below.
+bool TfrmScreen::presentDirectly(const QRegion& region) {
+  if (!presenter_) {
+    if (presenterTried_ || plan_.scale != 1 || devicePixelRatioF() != 1.0) return false;
+    QWindow* window = windowHandle();
+    if (!window || !window->isExposed()) return false;  // tried again at a later tick
+    presenterTried_ = true;
+    presenter_ = OpenDirectPresenter(*this);
+    if (!presenter_) return false;
+    window->installEventFilter(this);
+  }
+  if (presenter_->present(*canvas_, region)) return true;
+  presenter_.reset();
+  update();  // what the toolkit last painted is out of date everywhere
+  return false;
+}
+
+// An exposed part of the window is shown by the toolkit from its backing store, which the direct
+// presenter leaves behind: the whole window is painted afresh from the canvas first.
+bool TfrmScreen::eventFilter(QObject* watched, QEvent* e) {
+  if (presenter_ && watched == windowHandle() && e->type() == QEvent::Expose) update();
+  return QWidget::eventFilter(watched, e);
 }
 
 // Copies the canvas into the window, rectangle by rectangle of the repainted region: the canvas is

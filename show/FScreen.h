@@ -17,6 +17,7 @@
 
 namespace tv {
 
+class DirectPresenter;
 class RasterCanvas;
 class MtRandom;
 class QtSoundPort;
@@ -58,6 +59,8 @@ class TfrmScreen : public QWidget {
   // The entry of the screen font list (cmbFont) that the glyph raster draws in.
   const std::vector<std::string>& fontNames() const { return cmbFont_; }
   int fontIndex() const { return fontIndex_; }
+  // True once the ticks reach the screen through the direct presenter rather than the toolkit.
+  bool presentsDirectly() const { return presenter_ != nullptr; }
 
   // Runs the once-only activation work now (also called on the first activation).
   void FormActivate();
@@ -93,6 +96,8 @@ class TfrmScreen : public QWidget {
   void takeFocus(int attemptsLeft);
   void setKeyboardGrab(bool on);
   void repaintDirty();
+  bool presentDirectly(const QRegion& region);
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
   std::string firstArg_;
   ShowWindowPlan plan_;
@@ -104,6 +109,8 @@ class TfrmScreen : public QWidget {
   std::unique_ptr<QtGlyphRaster> raster_;
   std::unique_ptr<ShowSession> session_;
   std::unique_ptr<Gate> gate_;
+  std::unique_ptr<DirectPresenter> presenter_;
+  bool presenterTried_ = false;
   std::vector<std::string> cmbFont_;
   int fontIndex_ = 0;
   QTimer TimFire;

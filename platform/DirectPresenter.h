@@ -1,0 +1,35 @@
+#pragma once
+// The show window's short way to the screen, where the display allows it: the canvas image lives
+// in memory shared with the X server (MIT-SHM), and each tick's changed region goes to the window
+// as one request per rectangle on the toolkit's own connection. Nothing is copied on our side and
+// the toolkit's backing store is left out; the server copies the rectangles once, into the window.
+// Elsewhere (Wayland, Windows, a remote display, a window that is not 24-bit TrueColor) there is
+// none, and the window paints through the toolkit.
+#include <QRegion>
+
+#include <memory>
+
+class QWidget;
+
+namespace tv {
+
+class RasterCanvas;
+
+class DirectPresenter {
+ public:
+  virtual ~DirectPresenter() = default;
+  // Waits until the server has read what present() sent, so that drawing on the canvas cannot
+  // change a frame on its way. By the next tick it has long been read: this costs no waiting.
+  virtual void beginDrawing() = 0;
+  // Shows `region` of the canvas on the window, canvas pixels 1:1 from the window's origin. The
+  // first call moves the canvas image into shared memory (again after the canvas was resized or
+  // its image was replaced or copied). False when this cannot be done or the connection broke:
+  // the caller paints through the toolkit from then on.
+  virtual bool present(RasterCanvas& canvas, const QRegion& region) = 0;
+};
+
+// For the native window of `window` (a shown top-level widget) on the toolkit's X11 connection;
+// null where presenting directly is not possible.
+std::unique_ptr<DirectPresenter> OpenDirectPresenter(QWidget& window);
+
+}  // namespace tv

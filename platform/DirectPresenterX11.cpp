@@ -1,0 +1,122 @@
+// Direct presenting on X11: the toolkit's own xcb connection (so our requests stay in order with
+// its own painting of the window), the canvas image placed in a MIT-SHM segment, one ShmPutImage
+// per rectangle of the changed region and a GetInputFocus behind them whose reply says that the
+// server has read them all.
+#include "DirectPresenter.h"
+
+#include "RasterCanvas.h"
+#include "X11Shared.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <qguiapplication_platform.h>
+
+#include <cstdlib>
+
+namespace tv {
+namespace {
+
+// The request's coordinates are 16-bit.
+constexpr int kLargestSide = 32767;
+
+class XcbDirectPresenter : public DirectPresenter {
+ public:
+  XcbDirectPresenter(xcb_connection_t* c, xcb_window_t w, uint8_t depth) : c_(c), w_(w), depth_(depth) {
+    gc_ = xcb_generate_id(c_);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(c_, gc_, w_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  }
+
+  ~XcbDirectPresenter() override {
+    if (xcb_connection_has_error(c_)) return;
+    beginDrawing();
+    if (memory_) memory_->detach();
+    xcb_free_gc(c_, gc_);
+    xcb_flush(c_);
+  }
+
+  void beginDrawing() override {
+    if (!fencePending_) return;
+    fencePending_ = false;
+    std::free(xcb_get_input_focus_reply(c_, fence_, nullptr));
+  }
+
+  bool present(RasterCanvas& canvas, const QRegion& region) override {
+    if (failed_ || xcb_connection_has_error(c_)) return false;
+    const QImage& image = canvas.image();
+    if (!memory_ || image.constBits() != memory_->data()) {
+      beginDrawing();
+      if (!share(canvas)) {
+        failed_ = true;
+        return false;
+      }
+    }
+    const QRect bounds = image.rect();
+    for (const QRect& r0 : region) {
+      const QRect r = r0 & bounds;
+      if (r.isEmpty()) continue;
+      xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(bounds.width()), static_cast<uint16_t>(bounds.height()),
+                        static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
+                        static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
+                        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, memory_->segment(), 0);
+    }
+    fence_ = xcb_get_input_focus(c_);
+    fencePending_ = true;
+    xcb_flush(c_);
+    return true;
+  }
+
+ private:
+  // Puts the canvas image into shared memory: the block in use when no image holds it any more
+  // and the size is the same, else a new one (an image copied from the canvas keeps its pixels).
+  bool share(RasterCanvas& canvas) {
+    const QSize size = canvas.image().size();
+    if (size.isEmpty() || size.width() > kLargestSide || size.height() > kLargestSide) return false;
+    const qsizetype rowBytes = qsizetype{size.width()} * 4;
+    const size_t bytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(size.height());
+    if (!memory_ || memory_.use_count() > 1 || memory_->size() != bytes) {
+      if (memory_) memory_->detach();
+      memory_ = x11::SharedMemory::attach(c_, bytes);
+      if (!memory_) return false;
+    }
+    auto* keep = new std::shared_ptr<x11::SharedMemory>(memory_);
+    QImage target(memory_->data(), size.width(), size.height(), rowBytes, QImage::Format_RGB32,
+                  [](void* p) { delete static_cast<std::shared_ptr<x11::SharedMemory>*>(p); }, keep);
+    return canvas.moveImageInto(std::move(target));
+  }
+
+  xcb_connection_t* c_;
+  xcb_window_t w_;
+  uint8_t depth_;
+  xcb_gcontext_t gc_ = 0;
+  std::shared_ptr<x11::SharedMemory> memory_;  // also held by the canvas image placed in it
+  xcb_get_input_focus_cookie_t fence_{};
+  bool fencePending_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DirectPresenter> OpenDirectPresenter(QWidget& window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c || xcb_connection_has_error(c)) return nullptr;
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+  if (!ext || !ext->present) return nullptr;
+  const auto w = static_cast<xcb_window_t>(window.winId());
+  xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+  xcb_get_window_attributes_reply_t* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+  std::unique_ptr<DirectPresenter> out;
+  // The canvas's bytes are the window's pixels as they stand: 24-bit TrueColor, 32 bits a pixel,
+  // our byte order.
+  if (geo && attrs && geo->depth == 24 &&
+      x11::PixelFormOf(xcb_get_setup(c), attrs->visual, geo->depth) == x11::PixelForm::Rgb32) {
+    out = std::make_unique<XcbDirectPresenter>(c, w, geo->depth);
+  }
+  std::free(geo);
+  std::free(attrs);
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,55 @@
+#pragma once
+// What the two ways of drawing straight onto X11 windows share (hack mode's window of somebody
+// else, the show window's direct presenting): which pixel layout a window takes, and memory
+// shared with the server.
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace tv::x11 {
+
+// How canvas pixels (0xffRRGGBB in host order) become a window's pixels.
+enum class PixelForm {
+  Rgb32,         // 32 bits per pixel, 8-8-8 masks, the server's byte order is ours
+  Rgb32Swapped,  // the same with the other byte order
+  Rgb16,         // 16 bits per pixel, 5-6-5 masks, the server's byte order is ours
+};
+
+// The form for a window of this visual and depth; none when it is not one of these.
+std::optional<PixelForm> PixelFormOf(const xcb_setup_t* setup, xcb_visualid_t visual, uint8_t depth);
+// Bits per pixel of images of `depth` on this server (0 when it has no such format).
+int BitsPerPixel(const xcb_setup_t* setup, uint8_t depth);
+
+// A block of memory shared with the server, attached to it as `segment`. Our mapping goes when the
+// last owner lets go; the server's when it is told (detach()) or its connection closes. The system
+// removes the block once both have let go, also when the program is killed.
+class SharedMemory {
+ public:
+  // Null when the server cannot share memory with us (another machine, another user's server,
+  // no MIT-SHM) or the system has none to give.
+  static std::shared_ptr<SharedMemory> attach(xcb_connection_t* c, size_t bytes);
+  ~SharedMemory();
+  SharedMemory(const SharedMemory&) = delete;
+  SharedMemory& operator=(const SharedMemory&) = delete;
+
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  xcb_shm_seg_t segment() const { return segment_; }
+  // Tells the server to let go (once); what it may still read must have been read first.
+  void detach();
+
+ private:
+  SharedMemory(xcb_connection_t* c, uint8_t* data, size_t size, xcb_shm_seg_t segment)
+      : c_(c), data_(data), size_(size), segment_(segment) {}
+  xcb_connection_t* c_;
+  uint8_t* data_;
+  size_t size_;
+  xcb_shm_seg_t segment_;
+  bool attached_ = true;
+};
+
+}  // namespace tv::x11
