@@ -52,9 +52,7 @@ class XcbDirectPresenter : public DirectPresenter {
       }
     }
     const QRect bounds = image.rect();
-    for (const QRect& r0 : region) {
-      const QRect r = r0 & bounds;
-      if (r.isEmpty()) continue;
+    for (const QRect& r : PresentedRects(region, bounds)) {
       xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(bounds.width()), static_cast<uint16_t>(bounds.height()),
                         static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
                         static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),

@@ -1,0 +1,160 @@
+// The show window on a real X server: unscaled, its ticks reach the screen straight from the
+// canvas's memory shared with the server, and what the server shows is exactly the canvas, also
+// after the window was covered and uncovered and after somebody kept a copy of the canvas image.
+#include "FScreen.h"
+
+#include "RasterCanvas.h"
+#include "ShowTestSupport.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tv::test {
+bool X11Server();
+}  // namespace tv::test
+
+namespace tv {
+namespace {
+
+using test::QuietSettings;
+
+#define REQUIRE_X11_SERVER() \
+  if (!test::X11Server()) GTEST_SKIP() << "Xvfb is missing or did not start"
+
+void Settle() {
+  for (int k = 0; k < 3; ++k) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// What the X server shows in the window now.
+QImage OnServer(TfrmScreen& w) {
+  return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A busy show: a launch every tick, of every type, and the banner.
+ShowSettings BusySettings() {
+  ShowSettings s = QuietSettings();
+  s.RandFlag = true;
+  s.RandSpeed = 1;
+  s.TextFlag = true;
+  s.TextTime = 5;
+  return s;
+}
+
+void StartByHand(TfrmScreen& w) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.FormActivate();
+  w.stopFrameTimerForTest();
+  Settle();
+}
+
+void Ticks(TfrmScreen& w, int n) {
+  for (int k = 0; k < n; ++k) {
+    w.TimFireTimer();
+    if (k % 4 == 0) Settle();
+  }
+  Settle();
+}
+
+int64_t LitPixels(const QImage& image) {
+  int64_t lit = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) lit += (row[x] & 0xFFFFFF) != 0;
+  }
+  return lit;
+}
+
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+TEST(DirectPresenting, TheServerShowsExactlyTheCanvasAfterABusyShowAndTheToolkitPaintsNothing) {
+  REQUIRE_X11_SERVER();
+  TfrmScreen w(BusySettings(), "/s");
+  StartByHand(w);
+  PaintCounter counter;
+  w.installEventFilter(&counter);
+  Ticks(w, 200);
+  w.removeEventFilter(&counter);
+  ASSERT_TRUE(w.presentsDirectly()) << "MIT-SHM on a local Xvfb";
+  EXPECT_EQ(counter.paints, 0) << "the ticks went past the toolkit's backing store";
+  EXPECT_GT(LitPixels(w.canvas().image()), 2000) << "the show was busy";
+  const QImage shown = OnServer(w);
+  ASSERT_EQ(shown.size(), w.canvas().image().size());
+  EXPECT_TRUE(shown == w.canvas().image()) << "the window shows exactly its canvas";
+  // The grab is the server's pixels: a change to the shared canvas stays unseen until it is sent.
+  const_cast<QImage&>(w.canvas().image()).setPixel(5, 5, qRgb(1, 2, 3));
+  EXPECT_NE(OnServer(w).pixel(5, 5), qRgb(1, 2, 3));
+}
+
+TEST(DirectPresenting, AnUncoveredWindowShowsTheCanvasOfNowNotThePaintingOfItsFirstFrame) {
+  REQUIRE_X11_SERVER();
+  TfrmScreen w(BusySettings(), "/s");
+  StartByHand(w);
+  Ticks(w, 60);
+  ASSERT_TRUE(w.presentsDirectly());
+  QWidget cover;
+  cover.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  cover.setGeometry(w.geometry());
+  cover.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+  Settle();
+  cover.hide();
+  // The server asks the show window to draw what the cover hid.
+  QTest::qWait(200);
+  Settle();
+  EXPECT_TRUE(OnServer(w) == w.canvas().image()) << "the exposed window shows the canvas as it is now";
+  Ticks(w, 20);
+  EXPECT_TRUE(OnServer(w) == w.canvas().image()) << "and the ticks after it";
+}
+
+TEST(DirectPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsWhileTheShowGoesOn) {
+  REQUIRE_X11_SERVER();
+  TfrmScreen w(BusySettings(), "/s");
+  StartByHand(w);
+  Ticks(w, 40);
+  ASSERT_TRUE(w.presentsDirectly());
+  const QImage kept = w.canvas().image();  // shares the canvas's memory until the canvas is drawn on
+  const QImage expected = kept.copy();
+  Ticks(w, 40);
+  EXPECT_TRUE(kept == expected) << "the copy is not drawn on by the show";
+  EXPECT_FALSE(w.canvas().image() == expected) << "the show went on";
+  ASSERT_TRUE(w.presentsDirectly());
+  EXPECT_TRUE(OnServer(w) == w.canvas().image());
+}
+
+TEST(DirectPresenting, AScaledWindowPaintsThroughTheToolkitAndShowsTheCanvasEnlarged) {
+  REQUIRE_X11_SERVER();
+  ShowSettings s = BusySettings();
+  s.display.Scale = 2;
+  TfrmScreen w(s, "/s");
+  StartByHand(w);
+  Ticks(w, 60);
+  EXPECT_FALSE(w.presentsDirectly());
+  const QImage& canvas = w.canvas().image();
+  const QImage shown = OnServer(w);
+  ASSERT_EQ(shown.size(), canvas.size() * 2);
+  int64_t wrong = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) wrong += shown.pixel(x, y) != canvas.pixel(x / 2, y / 2);
+  EXPECT_GT(LitPixels(canvas), 500);
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace tv
