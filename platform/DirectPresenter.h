@@ -8,7 +8,6 @@
 #include <QRegion>
 
 #include <memory>
-#include <vector>
 
 class QWidget;
 
@@ -28,15 +27,6 @@ class DirectPresenter {
   // the caller paints through the toolkit from then on.
   virtual bool present(RasterCanvas& canvas, const QRegion& region) = 0;
 };
-
-// The rectangles present() sends for the changed `region`, none overlapping another, (inside `bounds`, the canvas), chosen
-// for what the server's copy costs: every rectangle row is a separate small copy starting at a cold
-// memory line, while whole rows of the canvas follow each other in memory and copy at full speed.
-// So runs of one band less than kJoinGap pixels apart are sent as one rectangle, a band that
-// covers more than half the canvas's width is widened to the whole width (neighbouring full bands are then one
-// block of memory), and bands of equal spans are joined.
-constexpr int kJoinGap = 192;
-std::vector<QRect> PresentedRects(const QRegion& region, const QRect& bounds);
 
 // For the native window of `window` (a shown top-level widget) on the toolkit's X11 connection;
 // null where presenting directly is not possible.

@@ -4,6 +4,7 @@
 // server has read them all.
 #include "DirectPresenter.h"
 
+#include "PresentedRects.h"
 #include "RasterCanvas.h"
 #include "X11Shared.h"
 

@@ -34,6 +34,13 @@ class HackWindow {
   virtual void draw(const QImage& image, const QRegion& region) = 0;
   // True once pixels travel through memory shared with the display server.
   virtual bool sharesMemory() const { return false; }
+  // An RGB32 image of `size` (the window's) over the memory the server reads, for the caller to
+  // draw in: draw() of it then sends the region without copying a pixel. Null where there is none
+  // (no shared memory, a window whose pixels are laid out otherwise); a new one is made when the
+  // last one is still held elsewhere.
+  virtual QImage sharedImage(QSize /*size*/) { return {}; }
+  // Waits until the server has read what draw() sent from the shared image, before drawing in it.
+  virtual void beginDrawing() {}
 };
 
 // How the pixels travel: Best shares memory with the server where it can (MIT-SHM on a local

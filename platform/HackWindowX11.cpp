@@ -5,6 +5,7 @@
 // daemon that owns the window owns the keyboard and the pointer too.
 #include "HackWindow.h"
 
+#include "PresentedRects.h"
 #include "X11Shared.h"
 
 #include <QtEndian>
@@ -113,14 +114,16 @@ class XcbHackWindow : public HackWindow {
     return (static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel()) + 3) & ~size_t(3);
   }
 
-  // The shared image covers the whole window; each changed rectangle is converted into its place and
-  // shown with one ShmPutImage. Before the image is written again the server must have read it: one
-  // round trip, by then long finished.
+  // The shared image covers the whole window; each changed rectangle is converted into its place
+  // (unless `image` is the shared image itself) and shown with one ShmPutImage. Before the image is
+  // written again the server must have read it: one round trip, by then long finished.
   void drawShared(const QImage& image, const QRegion& region, const QRect& bounds) {
-    if (shmPending_) {
-      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-      shmPending_ = false;
+    const bool inPlace = image.constBits() == shm_->data();
+    if (inPlace) {
+      for (const QRect& r : PresentedRects(region, bounds)) putShared(r);
+      return;
     }
+    beginDrawing();
     const size_t stride = rowBytes(shmSize_.width());
     for (const QRect& r0 : region) {
       const QRect r = r0 & bounds;
@@ -130,13 +133,37 @@ class XcbHackWindow : public HackWindow {
         convertRow(src, shm_->data() + stride * static_cast<size_t>(y) + static_cast<size_t>(r.left() * bytesPerPixel()),
                    r.width());
       }
-      xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(shmSize_.width()), static_cast<uint16_t>(shmSize_.height()),
-                        static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
-                        static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
-                        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_->segment(), 0);
-      shmPending_ = true;
+      putShared(r);
     }
   }
+
+  void putShared(const QRect& r) {
+    xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(shmSize_.width()), static_cast<uint16_t>(shmSize_.height()),
+                      static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
+                      static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
+                      depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_->segment(), 0);
+    shmPending_ = true;
+  }
+
+ public:
+  QImage sharedImage(QSize size) override {
+    if (gone_ || form_ != PixelForm::Rgb32 || size.isEmpty() || size != size_) return {};
+    // A block still held by an image handed out before is left to it.
+    if (shm_ && shm_.use_count() > 1) releaseShm();
+    if (!shmReady(size)) return {};
+    auto* keep = new std::shared_ptr<x11::SharedMemory>(shm_);
+    return QImage(shm_->data(), size.width(), size.height(), static_cast<qsizetype>(rowBytes(size.width())),
+                  QImage::Format_RGB32, [](void* p) { delete static_cast<std::shared_ptr<x11::SharedMemory>*>(p); },
+                  keep);
+  }
+
+  void beginDrawing() override {
+    if (!shmPending_) return;
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    shmPending_ = false;
+  }
+
+ private:
 
   // A shared image of the window's size, made (again) when needed; false where the server cannot
   // share memory with us (another machine, another user's server), and for good after a failure.

@@ -1,4 +1,4 @@
-#include "DirectPresenter.h"
+#include "PresentedRects.h"
 
 #include <algorithm>
 #include <vector>

@@ -43,6 +43,7 @@ HackScreen::HackScreen(ShowSettings settings, std::unique_ptr<HackWindow> window
       std::move(settings), ShowEnvironment{canvas_.get(), random_.get(), sound_.get(), raster_.get()},
       size.width(), size.height());
 
+  shareCanvas();
   if (const int fd = window_->eventDescriptor(); fd >= 0) {
     events_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(events_.get(), &QSocketNotifier::activated, this, &HackScreen::processWindowEvents);
@@ -67,6 +68,14 @@ QSize HackScreen::canvasSizeFor(QSize size) {
     frame_ = QImage();
   }
   return Usable(QSize(window.width() / scale_, window.height() / scale_));
+}
+
+// Unscaled, the canvas is drawn straight in the window's shared image where it has one, so that a
+// tick's region reaches the server without a copy.
+void HackScreen::shareCanvas() {
+  if (scale_ != 1) return;
+  QImage shared = window_->sharedImage(canvas_->image().size());
+  if (!shared.isNull()) canvas_->moveImageInto(std::move(shared));
 }
 
 void HackScreen::present(const QRegion& canvasRegion) {
@@ -116,6 +125,7 @@ void HackScreen::start() {
 void HackScreen::TimFireTimer() {
   processWindowEvents();  // what arrived while the last frame was drawn
   if (gone_) return;
+  window_->beginDrawing();
   session_->TimFireTimer();
   drawChanged();
 }
@@ -134,6 +144,7 @@ void HackScreen::processWindowEvents() {
       case HackWindowEvent::Kind::Resized: {
         const QSize s = canvasSizeFor(e.size);
         canvas_->resize(s);
+        shareCanvas();
         session_->resize(s.width(), s.height());
         resized = true;
         exposed += QRect(QPoint(0, 0), Usable(e.size));

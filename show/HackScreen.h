@@ -59,6 +59,7 @@ class HackScreen : public QObject {
   void drawChanged();
   // The canvas size for a window of `size`, choosing the display scale for it.
   QSize canvasSizeFor(QSize size);
+  void shareCanvas();
   // Copies the canvas's `canvasRegion` onto the window at the display scale.
   void present(const QRegion& canvasRegion);
   // Draws the window's `windowRegion` again from the last picture.

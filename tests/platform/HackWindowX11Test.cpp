@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -174,6 +175,46 @@ TEST_P(HackWindowX11, AFullScreenWindowLargerThanOneRequestIsCopiedWhole) {
   const QImage img = Pattern(size);
   for (int frame = 0; frame < 2; ++frame) w->draw(img, QRegion(img.rect()));  // the second waits for the first
   EXPECT_EQ(ReadWhenShowing(win, img), img);
+}
+
+// Drawn in the window's shared image, a region reaches the window without a copy: what is sent is
+// what the image holds when it is drawn, and pixels changed afterwards wait for the next draw.
+TEST_P(HackWindowX11, TheSharedImageIsSentInPlaceAndAnImageStillHeldIsNotReused) {
+  const QSize size(640, 400);
+  const xcb_window_t win = MakeWindow(0, 0, size.width(), size.height());
+  std::string error;
+  auto w = OpenHackWindow(win, error, GetParam());
+  ASSERT_TRUE(w) << error;
+  QImage shared = w->sharedImage(size);
+  if (GetParam() == HackDrawing::Requests) {
+    EXPECT_TRUE(shared.isNull()) << "no shared memory on this path";
+    return;
+  }
+  ASSERT_FALSE(shared.isNull()) << "Xvfb on this machine shares memory";
+  EXPECT_TRUE(w->sharedImage(QSize(10, 10)).isNull()) << "only of the window's size";
+  const QImage pattern = Pattern(size);
+  for (int y = 0; y < size.height(); ++y) std::memcpy(shared.scanLine(y), pattern.constScanLine(y), size.width() * 4);
+  w->draw(shared, QRegion(shared.rect()));
+  EXPECT_EQ(ReadWhenShowing(win, pattern), pattern);
+
+  w->beginDrawing();
+  shared.fill(qRgb(0, 0, 255));
+  w->draw(shared, QRegion(0, 0, 100, 50));  // sent: a blue corner; the rest stays the pattern
+  QImage expected = pattern;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 100; ++x) expected.setPixel(x, y, qRgb(0, 0, 255));
+  EXPECT_EQ(ReadWhenShowing(win, expected), expected);
+
+  // The image handed out is still held: the next one has memory of its own.
+  QImage next = w->sharedImage(size);
+  ASSERT_FALSE(next.isNull());
+  EXPECT_NE(next.constBits(), shared.constBits());
+  next.fill(qRgb(255, 0, 0));
+  w->draw(next, QRegion(0, 0, 10, 10));
+  EXPECT_EQ(shared.pixel(0, 0), qRgb(0, 0, 255)) << "the first image is untouched";
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) expected.setPixel(x, y, qRgb(255, 0, 0));
+  EXPECT_EQ(ReadWhenShowing(win, expected), expected);
 }
 
 TEST_P(HackWindowX11, ReportsResizeExposureAndDestruction) {

@@ -1,6 +1,6 @@
 // Which rectangles the direct presenter sends for a changed region: joined where the server's copy
 // of the gap costs less than a separate rectangle, whole rows where most of a band is sent anyway.
-#include "DirectPresenter.h"
+#include "PresentedRects.h"
 
 #include "RowName.h"
 

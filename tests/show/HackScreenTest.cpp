@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -51,14 +52,29 @@ class FakeWindow : public HackWindow {
     pending.push_back({HackWindowEvent::Kind::Resized, s, {}});
   }
 
+  // With offersShared, hands out images over buffers of its own, as a window sharing memory with
+  // the server does; beginDrawing() is when the server has read the last draw.
+  QImage sharedImage(QSize s) override {
+    if (!offersShared || s != screen.size()) return {};
+    buffers.emplace_back(static_cast<size_t>(s.width()) * static_cast<size_t>(s.height()));
+    return QImage(reinterpret_cast<uchar*>(buffers.back().data()), s.width(), s.height(), s.width() * 4,
+                  QImage::Format_RGB32);
+  }
+  void beginDrawing() override { ++drawingsBegun; }
+  const uchar* lastBuffer() const { return reinterpret_cast<const uchar*>(buffers.back().data()); }
+
   QImage screen;
   std::deque<HackWindowEvent> pending;
   long drawnArea = 0;
+  bool offersShared = false;
+  std::deque<std::vector<QRgb>> buffers;
+  int drawingsBegun = 0;
 };
 
 struct Fixture {
-  explicit Fixture(ShowSettings s, QSize size = QSize(320, 240), bool sound = false) {
+  explicit Fixture(ShowSettings s, QSize size = QSize(320, 240), bool sound = false, bool shared = false) {
     auto w = std::make_unique<FakeWindow>(size);
+    w->offersShared = shared;
     window = w.get();
     screen = std::make_unique<HackScreen>(std::move(s), std::move(w), sound);
   }
@@ -106,6 +122,22 @@ TEST(HackScreen, TheWindowShowsExactlyTheCanvasAfterEveryTickButOnlyItsChangesAr
   EXPECT_TRUE(sawBlue);
   // 60 ticks of full copies would be 60 windows' worth.
   EXPECT_LT(f.window->drawnArea - afterStart, 60L * 320 * 240);
+}
+
+TEST(HackScreen, DrawsInTheWindowsSharedImageAlsoAfterAResizeAndWaitsForTheServerEachTick) {
+  Fixture f(BlueEveryTick(), QSize(320, 240), false, true);
+  EXPECT_EQ(f.screen->canvas().image().constBits(), f.window->lastBuffer()) << "the canvas is the shared image";
+  f.screen->start();
+  for (int tick = 0; tick < 20; ++tick) f.screen->TimFireTimer();
+  EXPECT_EQ(f.window->drawingsBegun, 20) << "once before each tick draws";
+  EXPECT_EQ(f.window->screen, f.screen->canvas().image());
+  f.window->resizeTo(QSize(400, 200));
+  f.screen->processWindowEvents();
+  EXPECT_EQ(f.window->buffers.size(), 2u);
+  EXPECT_EQ(f.screen->canvas().image().size(), QSize(400, 200));
+  EXPECT_EQ(f.screen->canvas().image().constBits(), f.window->lastBuffer()) << "shared again at the new size";
+  for (int tick = 0; tick < 20; ++tick) f.screen->TimFireTimer();
+  EXPECT_EQ(f.window->screen, f.screen->canvas().image());
 }
 
 TEST(HackScreen, FollowsTheWindowsSizeKeepingWhatOverlaps) {

@@ -1,0 +1,20 @@
+#pragma once
+// Which rectangles to hand an X server that copies the changed region out of shared memory (the
+// show window's direct presenting, hack mode's shared image).
+#include <QRect>
+#include <QRegion>
+
+#include <vector>
+
+namespace tv {
+
+// The rectangles to send for the changed `region` inside `bounds` (the canvas), none overlapping
+// another, chosen for what the server's copy costs: every rectangle row is a separate small copy
+// that starts at a cold memory line, while whole rows of the canvas follow each other in memory and
+// copy at full speed. So runs of one band less than kJoinGap pixels apart go as one rectangle, a
+// band that covers more than half the width is widened to whole rows (neighbouring whole bands are
+// then one block of memory), and bands of equal spans below each other are joined.
+constexpr int kJoinGap = 192;
+std::vector<QRect> PresentedRects(const QRegion& region, const QRect& bounds);
+
+}  // namespace tv
