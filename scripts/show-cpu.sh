@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much CPU the show costs, beside xscreensaver's pyro and fireworkx, all at 20 frames a second
-# on one private Xvfb of 1920 x 1080. Each program runs alone for SECONDS (default 20) after a short
-# warm-up; its own CPU and the X server's CPU over that time are read from /proc and printed as
+# on one private Xvfb of 1920 x 1080: the show window (/s), then hack mode on the root window as a
+# screen-saver daemon runs it (--root), each with the default settings and with RandSpeed=1. Each
+# program runs alone for SECONDS (default 20) after a short warm-up; its own CPU and the X server's CPU over that time are read from /proc and printed as
 # percent of one core, with the ratios to pyro and fireworkx. A measurement, not a test: it fails
 # nothing (a program that is missing or does not start is reported and skipped).
 #
@@ -76,26 +77,34 @@ run() {
   sleep 1  # the X server settles before the next program
 }
 
-# The show from a copy of its program folder, with the given settings lines (section Status).
+# The show from a copy of its program folder, with the given settings lines (section Status) and,
+# after "--", the program's arguments (default /s).
 run_show() {
   local name=$1; shift
+  local settings=() args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do settings+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  args=("$@")
+  [ ${#args[@]} -gt 0 ] || args=(/s)
   if [ ! -x "$TARVELLE" ]; then echo "show-cpu: $TARVELLE not built, show skipped" >&2; return; fi
   local dir="$WORK/$name"
   mkdir -p "$dir/config"
   cp "$TARVELLE" "$dir/"
   for f in "$(dirname "$TARVELLE")"/*.wav "$(dirname "$TARVELLE")"/*.hlp; do [ -e "$f" ] && cp "$f" "$dir/"; done
-  if [ $# -gt 0 ]; then
-    { printf '[Status]\r\n'; for line in "$@"; do printf '%s\r\n' "$line"; done; } >"$dir/Tarvelle.ini"
+  if [ ${#settings[@]} -gt 0 ]; then
+    { printf '[Status]\r\n'; for line in "${settings[@]}"; do printf '%s\r\n' "$line"; done; } >"$dir/Tarvelle.ini"
   fi
   # A temporary folder of its own: the single-instance socket lives there, so a show running
   # elsewhere on the machine (a test, the user's own) neither ends this one nor is ended by it.
   mkdir -p "$dir/tmp" && chmod 700 "$dir/tmp"
-  TMPDIR="$dir/tmp" XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/tmp" run "$name" "$dir/$(basename "$TARVELLE")" /s
+  TMPDIR="$dir/tmp" XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/tmp" run "$name" "$dir/$(basename "$TARVELLE")" "${args[@]}"
 }
 
 echo "show-cpu: ${WIDTH}x${HEIGHT} on Xvfb $DISPLAY, ${WARMUP} s warm-up, ${SECONDS_TO_MEASURE} s measured each"
 run_show tarvelle-default
 run_show tarvelle-randspeed1 "RandSpeed=1"
+run_show hack-default -- --root
+run_show hack-randspeed1 "RandSpeed=1" -- --root
 if [ -x "$HACKS/pyro" ]; then run pyro "$HACKS/pyro" --root --delay 50000
 else echo "show-cpu: pyro not installed (xscreensaver-data), skipped" >&2; fi
 if [ -x "$HACKS/fireworkx" ]; then run fireworkx "$HACKS/fireworkx" --root --delay 50000
