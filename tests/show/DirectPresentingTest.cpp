@@ -1,6 +1,7 @@
 // The show window on a real X server: unscaled, its ticks reach the screen straight from the
 // canvas's memory shared with the server, and what the server shows is exactly the canvas, also
 // after the window was covered and uncovered and after somebody kept a copy of the canvas image.
+// On a server without shared memory the same holds through the toolkit.
 #include "FScreen.h"
 
 #include "RasterCanvas.h"
@@ -17,6 +18,7 @@
 
 namespace tv::test {
 bool X11Server();
+bool X11SharedMemory();
 }  // namespace tv::test
 
 namespace tv {
@@ -91,13 +93,17 @@ TEST(DirectPresenting, TheServerShowsExactlyTheCanvasAfterABusyShowAndTheToolkit
   w.installEventFilter(&counter);
   Ticks(w, 200);
   w.removeEventFilter(&counter);
-  ASSERT_TRUE(w.presentsDirectly()) << "MIT-SHM on a local Xvfb";
-  EXPECT_EQ(counter.paints, 0) << "the ticks went past the toolkit's backing store";
+  ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory()) << "MIT-SHM on a local Xvfb";
+  if (w.presentsDirectly()) {
+    EXPECT_EQ(counter.paints, 0) << "the ticks went past the toolkit's backing store";
+  } else {
+    EXPECT_GT(counter.paints, 0) << "the ticks were painted through the toolkit";
+  }
   EXPECT_GT(LitPixels(w.canvas().image()), 2000) << "the show was busy";
   const QImage shown = OnServer(w);
   ASSERT_EQ(shown.size(), w.canvas().image().size());
   EXPECT_TRUE(shown == w.canvas().image()) << "the window shows exactly its canvas";
-  // The grab is the server's pixels: a change to the shared canvas stays unseen until it is sent.
+  // The grab is the server's pixels: a change to the canvas stays unseen until it is sent.
   const_cast<QImage&>(w.canvas().image()).setPixel(5, 5, qRgb(1, 2, 3));
   EXPECT_NE(OnServer(w).pixel(5, 5), qRgb(1, 2, 3));
 }
@@ -107,7 +113,7 @@ TEST(DirectPresenting, AnUncoveredWindowShowsTheCanvasOfNowNotThePaintingOfItsFi
   TfrmScreen w(BusySettings(), "/s");
   StartByHand(w);
   Ticks(w, 60);
-  ASSERT_TRUE(w.presentsDirectly());
+  ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory());
   QWidget cover;
   cover.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   cover.setGeometry(w.geometry());
@@ -128,13 +134,13 @@ TEST(DirectPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsWhileTheShowGoesOn
   TfrmScreen w(BusySettings(), "/s");
   StartByHand(w);
   Ticks(w, 40);
-  ASSERT_TRUE(w.presentsDirectly());
+  ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory());
   const QImage kept = w.canvas().image();  // shares the canvas's memory until the canvas is drawn on
   const QImage expected = kept.copy();
   Ticks(w, 40);
   EXPECT_TRUE(kept == expected) << "the copy is not drawn on by the show";
   EXPECT_FALSE(w.canvas().image() == expected) << "the show went on";
-  ASSERT_TRUE(w.presentsDirectly());
+  ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory());
   EXPECT_TRUE(OnServer(w) == w.canvas().image());
 }
 

@@ -38,11 +38,14 @@ class XvfbSession {
   // meet) and waits up to 10 s for it to be ready. False when it did not come up. The server does
   // not reset when its last client leaves, so a program started just after a tool ended finds it
   // ready.
-  bool start(int width, int height) {
-    process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                            QStringLiteral("-noreset")});
+  // `extra`: more arguments for the server (e.g. "-extension", "MIT-SHM" to leave one out).
+  bool start(int width, int height, const QStringList& extra = {}) {
+    process_.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                       QStringLiteral("-screen"), QStringLiteral("0"),
+                                                       QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                                       QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                       QStringLiteral("-noreset")} +
+                                               extra);
     // The number is written once the server accepts connections.
     QByteArray out;
     QElapsedTimer t;
