@@ -6,6 +6,7 @@
 
 #include "RasterCanvas.h"
 #include "ShowTestSupport.h"
+#include "ShowWindowTestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,22 +25,13 @@ bool X11SharedMemory();
 namespace tv {
 namespace {
 
+using test::OnScreen;
 using test::QuietSettings;
+using test::Settle;
+using test::StartByHand;
 
 #define REQUIRE_X11_SERVER() \
   if (!test::X11Server()) GTEST_SKIP() << "Xvfb is missing or did not start"
-
-void Settle() {
-  for (int k = 0; k < 3; ++k) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
-// What the X server shows in the window now.
-QImage OnServer(TfrmScreen& w) {
-  return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // A busy show: a launch every tick, of every type, and the banner.
 ShowSettings BusySettings() {
@@ -49,14 +41,6 @@ ShowSettings BusySettings() {
   s.TextFlag = true;
   s.TextTime = 5;
   return s;
-}
-
-void StartByHand(TfrmScreen& w) {
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  w.FormActivate();
-  w.stopFrameTimerForTest();
-  Settle();
 }
 
 void Ticks(TfrmScreen& w, int n) {
@@ -100,12 +84,12 @@ TEST(DirectPresenting, TheServerShowsExactlyTheCanvasAfterABusyShowAndTheToolkit
     EXPECT_GT(counter.paints, 0) << "the ticks were painted through the toolkit";
   }
   EXPECT_GT(LitPixels(w.canvas().image()), 2000) << "the show was busy";
-  const QImage shown = OnServer(w);
+  const QImage shown = OnScreen(w);
   ASSERT_EQ(shown.size(), w.canvas().image().size());
   EXPECT_TRUE(shown == w.canvas().image()) << "the window shows exactly its canvas";
   // The grab is the server's pixels: a change to the canvas stays unseen until it is sent.
   const_cast<QImage&>(w.canvas().image()).setPixel(5, 5, qRgb(1, 2, 3));
-  EXPECT_NE(OnServer(w).pixel(5, 5), qRgb(1, 2, 3));
+  EXPECT_NE(OnScreen(w).pixel(5, 5), qRgb(1, 2, 3));
 }
 
 TEST(DirectPresenting, AnUncoveredWindowShowsTheCanvasOfNowNotThePaintingOfItsFirstFrame) {
@@ -124,9 +108,9 @@ TEST(DirectPresenting, AnUncoveredWindowShowsTheCanvasOfNowNotThePaintingOfItsFi
   // The server asks the show window to draw what the cover hid.
   QTest::qWait(200);
   Settle();
-  EXPECT_TRUE(OnServer(w) == w.canvas().image()) << "the exposed window shows the canvas as it is now";
+  EXPECT_TRUE(OnScreen(w) == w.canvas().image()) << "the exposed window shows the canvas as it is now";
   Ticks(w, 20);
-  EXPECT_TRUE(OnServer(w) == w.canvas().image()) << "and the ticks after it";
+  EXPECT_TRUE(OnScreen(w) == w.canvas().image()) << "and the ticks after it";
 }
 
 TEST(DirectPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsWhileTheShowGoesOn) {
@@ -141,7 +125,7 @@ TEST(DirectPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsWhileTheShowGoesOn
   EXPECT_TRUE(kept == expected) << "the copy is not drawn on by the show";
   EXPECT_FALSE(w.canvas().image() == expected) << "the show went on";
   ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory());
-  EXPECT_TRUE(OnServer(w) == w.canvas().image());
+  EXPECT_TRUE(OnScreen(w) == w.canvas().image());
 }
 
 TEST(DirectPresenting, AScaledWindowPaintsThroughTheToolkitAndShowsTheCanvasEnlarged) {
@@ -153,7 +137,7 @@ TEST(DirectPresenting, AScaledWindowPaintsThroughTheToolkitAndShowsTheCanvasEnla
   Ticks(w, 60);
   EXPECT_FALSE(w.presentsDirectly());
   const QImage& canvas = w.canvas().image();
-  const QImage shown = OnServer(w);
+  const QImage shown = OnScreen(w);
   ASSERT_EQ(shown.size(), canvas.size() * 2);
   int64_t wrong = 0;
   for (int y = 0; y < shown.height(); ++y)

@@ -7,6 +7,7 @@
 #include "RasterCanvas.h"
 #include "Settings.h"
 #include "ShowTestSupport.h"
+#include "ShowWindowTestSupport.h"
 #include "SjisText.h"
 
 #include <QApplication>
@@ -25,7 +26,10 @@
 namespace tv {
 namespace {
 
+using test::OnScreen;
 using test::QuietSettings;
+using test::Settle;
+using test::StartByHand;
 
 // A window closed with WA_DeleteOnClose goes at the next deferred-delete pass.
 bool ClosedAndDestroyed(QSignalSpy& destroyed) {
@@ -147,28 +151,6 @@ int64_t Area(const QRegion& r) {
   int64_t a = 0;
   for (const QRect& rect : r) a += int64_t{rect.width()} * rect.height();
   return a;
-}
-
-// Lets the window handle its pending updates and paint them.
-void Settle() {
-  for (int k = 0; k < 3; ++k) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
-// What the window shows: its backing store as last painted, not a fresh rendering.
-QImage OnScreen(TfrmScreen& w) {
-  return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// A shown, activated window whose ticks the test runs, with nothing left to paint.
-void StartByHand(TfrmScreen& w) {
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  w.FormActivate();
-  w.stopFrameTimerForTest();
-  Settle();
 }
 
 TEST(ScreenWindow, TickRepaintsOnlyTheTilesItDrewOn) {

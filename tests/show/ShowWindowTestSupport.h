@@ -1,0 +1,38 @@
+#pragma once
+// Driving a show window by hand in tests: its ticks run by the test, its updates painted on request
+// and what the platform shows of it.
+#include "FScreen.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tv::test {
+
+// Lets the window handle its pending updates and paint them.
+inline void Settle() {
+  for (int k = 0; k < 3; ++k) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// What the platform shows in the window now (on X11, the server's pixels), not a fresh rendering.
+inline QImage OnScreen(TfrmScreen& w) {
+  return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A shown, activated window whose ticks the test runs, with nothing left to paint.
+inline void StartByHand(TfrmScreen& w) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.FormActivate();
+  w.stopFrameTimerForTest();
+  Settle();
+}
+
+}  // namespace tv::test
