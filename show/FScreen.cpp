@@ -219,7 +219,7 @@ void TfrmScreen::repaintDirty() {
 // that stops working, paints through the toolkit below.
 bool TfrmScreen::presentDirectly(const QRegion& region) {
   if (!presenter_) {
-    if (presenterTried_ || plan_.scale != 1 || devicePixelRatioF() != 1.0) return false;
+    if (presenterTried_ || !isWindow() || plan_.scale != 1 || devicePixelRatioF() != 1.0) return false;
     QWindow* window = windowHandle();
     if (!window || !window->isExposed()) return false;  // tried again at a later tick
     presenterTried_ = true;
