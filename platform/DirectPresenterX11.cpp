@@ -78,10 +78,7 @@ class XcbDirectPresenter : public DirectPresenter {
       memory_ = x11::SharedMemory::attach(c_, bytes);
       if (!memory_) return false;
     }
-    auto* keep = new std::shared_ptr<x11::SharedMemory>(memory_);
-    QImage target(memory_->data(), size.width(), size.height(), rowBytes, QImage::Format_RGB32,
-                  [](void* p) { delete static_cast<std::shared_ptr<x11::SharedMemory>*>(p); }, keep);
-    return canvas.moveImageInto(std::move(target));
+    return canvas.moveImageInto(x11::ImageOver(memory_, size, rowBytes));
   }
 
   xcb_connection_t* c_;

@@ -58,6 +58,20 @@ class XcbHackWindow : public HackWindow {
   bool sharesMemory() const override { return shm_ != nullptr; }
   int eventDescriptor() const override { return xcb_get_file_descriptor(c_); }
 
+  QImage sharedImage(QSize size) override {
+    if (gone_ || form_ != PixelForm::Rgb32 || size.isEmpty() || size != size_) return {};
+    // A block still held by an image handed out before is left to it.
+    if (shm_ && shm_.use_count() > 1) releaseShm();
+    if (!shmReady(size)) return {};
+    return x11::ImageOver(shm_, size, static_cast<qsizetype>(rowBytes(size.width())));
+  }
+
+  void beginDrawing() override {
+    if (!shmPending_) return;
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    shmPending_ = false;
+  }
+
   std::vector<HackWindowEvent> takeEvents() override {
     std::vector<HackWindowEvent> out;
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
@@ -144,26 +158,6 @@ class XcbHackWindow : public HackWindow {
                       depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_->segment(), 0);
     shmPending_ = true;
   }
-
- public:
-  QImage sharedImage(QSize size) override {
-    if (gone_ || form_ != PixelForm::Rgb32 || size.isEmpty() || size != size_) return {};
-    // A block still held by an image handed out before is left to it.
-    if (shm_ && shm_.use_count() > 1) releaseShm();
-    if (!shmReady(size)) return {};
-    auto* keep = new std::shared_ptr<x11::SharedMemory>(shm_);
-    return QImage(shm_->data(), size.width(), size.height(), static_cast<qsizetype>(rowBytes(size.width())),
-                  QImage::Format_RGB32, [](void* p) { delete static_cast<std::shared_ptr<x11::SharedMemory>*>(p); },
-                  keep);
-  }
-
-  void beginDrawing() override {
-    if (!shmPending_) return;
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    shmPending_ = false;
-  }
-
- private:
 
   // A shared image of the window's size, made (again) when needed; false where the server cannot
   // share memory with us (another machine, another user's server), and for good after a failure.

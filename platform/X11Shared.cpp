@@ -73,4 +73,10 @@ void SharedMemory::detach() {
 
 SharedMemory::~SharedMemory() { shmdt(data_); }
 
+QImage ImageOver(const std::shared_ptr<SharedMemory>& memory, QSize size, qsizetype bytesPerLine) {
+  auto* keep = new std::shared_ptr<SharedMemory>(memory);
+  return QImage(memory->data(), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+                [](void* p) { delete static_cast<std::shared_ptr<SharedMemory>*>(p); }, keep);
+}
+
 }  // namespace tv::x11

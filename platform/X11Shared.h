@@ -2,6 +2,9 @@
 // What the two ways of drawing straight onto X11 windows share (hack mode's window of somebody
 // else, the show window's direct presenting): which pixel layout a window takes, and memory
 // shared with the server.
+#include <QImage>
+#include <QSize>
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -51,5 +54,9 @@ class SharedMemory {
   xcb_shm_seg_t segment_;
   bool attached_ = true;
 };
+
+// An RGB32 image of `size`, rows `bytesPerLine` apart, over `memory`, which it keeps alive for as
+// long as it (or a copy of it) lives.
+QImage ImageOver(const std::shared_ptr<SharedMemory>& memory, QSize size, qsizetype bytesPerLine);
 
 }  // namespace tv::x11
