@@ -54,10 +54,7 @@ class XcbDirectPresenter : public DirectPresenter {
     }
     const QRect bounds = image.rect();
     for (const QRect& r : PresentedRects(region, bounds)) {
-      xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(bounds.width()), static_cast<uint16_t>(bounds.height()),
-                        static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
-                        static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
-                        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, memory_->segment(), 0);
+      x11::PutShared(c_, w_, gc_, depth_, *memory_, bounds.size(), r);
     }
     fence_ = xcb_get_input_focus(c_);
     fencePending_ = true;

@@ -152,10 +152,7 @@ class XcbHackWindow : public HackWindow {
   }
 
   void putShared(const QRect& r) {
-    xcb_shm_put_image(c_, w_, gc_, static_cast<uint16_t>(shmSize_.width()), static_cast<uint16_t>(shmSize_.height()),
-                      static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
-                      static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
-                      depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_->segment(), 0);
+    x11::PutShared(c_, w_, gc_, depth_, *shm_, shmSize_, r);
     shmPending_ = true;
   }
 

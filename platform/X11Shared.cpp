@@ -79,4 +79,12 @@ QImage ImageOver(const std::shared_ptr<SharedMemory>& memory, QSize size, qsizet
                 [](void* p) { delete static_cast<std::shared_ptr<SharedMemory>*>(p); }, keep);
 }
 
+void PutShared(xcb_connection_t* c, xcb_drawable_t window, xcb_gcontext_t gc, uint8_t depth, const SharedMemory& memory,
+               QSize imageSize, const QRect& r) {
+  xcb_shm_put_image(c, window, gc, static_cast<uint16_t>(imageSize.width()), static_cast<uint16_t>(imageSize.height()),
+                    static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
+                    static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
+                    depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, memory.segment(), 0);
+}
+
 }  // namespace tv::x11

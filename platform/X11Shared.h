@@ -3,6 +3,7 @@
 // else, the show window's direct presenting): which pixel layout a window takes, and memory
 // shared with the server.
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <xcb/shm.h>
@@ -58,5 +59,10 @@ class SharedMemory {
 // An RGB32 image of `size`, rows `bytesPerLine` apart, over `memory`, which it keeps alive for as
 // long as it (or a copy of it) lives.
 QImage ImageOver(const std::shared_ptr<SharedMemory>& memory, QSize size, qsizetype bytesPerLine);
+
+// Shows the rectangle `r` of the image of `imageSize` held in `memory` at the same place of `window`
+// (one ShmPutImage, Z format).
+void PutShared(xcb_connection_t* c, xcb_drawable_t window, xcb_gcontext_t gc, uint8_t depth, const SharedMemory& memory,
+               QSize imageSize, const QRect& r);
 
 }  // namespace tv::x11

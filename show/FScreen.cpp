@@ -306,20 +306,9 @@ void TfrmScreen::keyPressEvent(QKeyEvent* e) {
   session_->FormKeyDown();
 }
 
-namespace {
-MouseButton ButtonOf(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return MouseButton::Left;
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    default: return MouseButton::Other;
-  }
-}
-}  // namespace
-
 void TfrmScreen::mousePressEvent(QMouseEvent* e) {
   const QPoint p = CanvasPointOf(e->position(), plan_.scale, devicePixelRatioF());
-  session_->FormMouseDown(ButtonOf(e->button()), p.x(), p.y());
+  session_->FormMouseDown(MouseButtonOf(e->button()), p.x(), p.y());
 }
 
 void TfrmScreen::mouseMoveEvent(QMouseEvent* e) {

@@ -31,7 +31,9 @@ bool IsInput(QEvent::Type t) {
 // Painting waits for the tick's end too, so that the screen never shows half a tick's drawing.
 bool IsPainting(QEvent::Type t) { return t == QEvent::UpdateRequest || t == QEvent::Paint || t == QEvent::Expose; }
 
-MouseButton ButtonOf(Qt::MouseButton b) {
+}  // namespace
+
+MouseButton MouseButtonOf(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return MouseButton::Left;
     case Qt::RightButton: return MouseButton::Right;
@@ -39,8 +41,6 @@ MouseButton ButtonOf(Qt::MouseButton b) {
     default: return MouseButton::Other;
   }
 }
-
-}  // namespace
 
 TickInput& TickInput::instance() {
   // Lives as long as the application (a test may make a new one).
@@ -97,7 +97,7 @@ bool TickInput::wouldClose(const QEvent& event) const {
       return session_->InputWouldClose(Kind::Key);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      return session_->InputWouldClose(Kind::MouseDown, ButtonOf(static_cast<const QMouseEvent&>(event).button()));
+      return session_->InputWouldClose(Kind::MouseDown, MouseButtonOf(static_cast<const QMouseEvent&>(event).button()));
     case QEvent::MouseMove:
       // In plain mode the first move only records the pointer; one held before it has done so.
       if (!session_->mousePlay() && firstHeldMove_ &&

@@ -25,6 +25,10 @@ class QWindow;
 namespace tv {
 
 class ShowSession;
+enum class MouseButton;
+
+// The session's name for a Qt mouse button (the show window's handlers and the held input use it).
+MouseButton MouseButtonOf(Qt::MouseButton b);
 
 class TickInput : public QObject {
  public:
