@@ -60,10 +60,15 @@ int64_t LitPixels(const QImage& image) {
   return lit;
 }
 
-class PaintCounter : public QObject {
+// Counts the paints of a part of the window, which is what a tick painted through the toolkit
+// asks for. The window is painted whole when it is exposed, resized or its activation changes,
+// which a loaded machine may deliver late, in the middle of the ticks.
+class TickPaintCounter : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (static_cast<QPaintEvent*>(e)->region() != QRegion(widget->rect())) ++paints;
     return false;
   }
   int paints = 0;
@@ -73,7 +78,7 @@ TEST(DirectPresenting, TheServerShowsExactlyTheCanvasAfterABusyShowAndTheToolkit
   REQUIRE_X11_SERVER();
   TfrmScreen w(BusySettings(), "/s");
   StartByHand(w);
-  PaintCounter counter;
+  TickPaintCounter counter;
   w.installEventFilter(&counter);
   Ticks(w, 200);
   w.removeEventFilter(&counter);
