@@ -110,10 +110,9 @@ TEST(DirectPresenting, AnUncoveredWindowShowsTheCanvasOfNowNotThePaintingOfItsFi
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
   Settle();
   cover.hide();
-  // The server asks the show window to draw what the cover hid.
-  QTest::qWait(200);
-  Settle();
-  EXPECT_TRUE(OnScreen(w) == w.canvas().image()) << "the exposed window shows the canvas as it is now";
+  // The server asks the show window to draw what the cover hid; a loaded machine may take a while.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return OnScreen(w) == w.canvas().image(); }, 5000))
+      << "the exposed window shows the canvas as it is now";
   Ticks(w, 20);
   EXPECT_TRUE(OnScreen(w) == w.canvas().image()) << "and the ticks after it";
 }
