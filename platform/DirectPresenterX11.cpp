@@ -36,11 +36,7 @@ class XcbDirectPresenter : public DirectPresenter {
     xcb_flush(c_);
   }
 
-  void beginDrawing() override {
-    if (!fencePending_) return;
-    fencePending_ = false;
-    std::free(xcb_get_input_focus_reply(c_, fence_, nullptr));
-  }
+  void beginDrawing() override { fence_.wait(c_); }
 
   bool present(RasterCanvas& canvas, const QRegion& region) override {
     if (failed_ || xcb_connection_has_error(c_)) return false;
@@ -56,8 +52,7 @@ class XcbDirectPresenter : public DirectPresenter {
     for (const QRect& r : PresentedRects(region, bounds)) {
       x11::PutShared(c_, w_, gc_, depth_, *memory_, bounds.size(), r);
     }
-    fence_ = xcb_get_input_focus(c_);
-    fencePending_ = true;
+    fence_.send(c_);
     xcb_flush(c_);
     return true;
   }
@@ -83,8 +78,7 @@ class XcbDirectPresenter : public DirectPresenter {
   uint8_t depth_;
   xcb_gcontext_t gc_ = 0;
   std::shared_ptr<x11::SharedMemory> memory_;  // also held by the canvas image placed in it
-  xcb_get_input_focus_cookie_t fence_{};
-  bool fencePending_ = false;
+  x11::ServerFence fence_;  // behind the last ShmPutImages
   bool failed_ = false;
 };
 

@@ -66,11 +66,7 @@ class XcbHackWindow : public HackWindow {
     return x11::ImageOver(shm_, size, static_cast<qsizetype>(rowBytes(size.width())));
   }
 
-  void beginDrawing() override {
-    if (!shmPending_) return;
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    shmPending_ = false;
-  }
+  void beginDrawing() override { fence_.wait(c_); }
 
   std::vector<HackWindowEvent> takeEvents() override {
     std::vector<HackWindowEvent> out;
@@ -129,15 +125,16 @@ class XcbHackWindow : public HackWindow {
   }
 
   // The shared image covers the whole window; each changed rectangle is converted into its place
-  // (unless `image` is the shared image itself) and shown with one ShmPutImage. Before the image is
-  // written again the server must have read it: one round trip, by then long finished.
+  // (unless `image` is the shared image itself) and shown with one ShmPutImage. Behind them goes a
+  // GetInputFocus whose reply, collected before the image is written again (beginDrawing()), says
+  // that the server has read them: by then long arrived, so no waiting.
   void drawShared(const QImage& image, const QRegion& region, const QRect& bounds) {
-    const bool inPlace = image.constBits() == shm_->data();
-    if (inPlace) {
+    beginDrawing();
+    if (image.constBits() == shm_->data()) {
       for (const QRect& r : PresentedRects(region, bounds)) putShared(r);
+      fence_.send(c_);
       return;
     }
-    beginDrawing();
     const size_t stride = rowBytes(shmSize_.width());
     for (const QRect& r0 : region) {
       const QRect r = r0 & bounds;
@@ -149,12 +146,10 @@ class XcbHackWindow : public HackWindow {
       }
       putShared(r);
     }
+    fence_.send(c_);
   }
 
-  void putShared(const QRect& r) {
-    x11::PutShared(c_, w_, gc_, depth_, *shm_, shmSize_, r);
-    shmPending_ = true;
-  }
+  void putShared(const QRect& r) { x11::PutShared(c_, w_, gc_, depth_, *shm_, shmSize_, r); }
 
   // A shared image of the window's size, made (again) when needed; false where the server cannot
   // share memory with us (another machine, another user's server), and for good after a failure.
@@ -171,12 +166,12 @@ class XcbHackWindow : public HackWindow {
   void releaseShm() {
     if (!shm_) return;
     if (!xcb_connection_has_error(c_)) {
+      beginDrawing();  // what was sent has been read
       shm_->detach();
       // The server lets go of the segment before we do.
       std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
     shm_.reset();
-    shmPending_ = false;
   }
 
   void drawByRequests(const QImage& image, const QRegion& region, const QRect& bounds) {
@@ -238,7 +233,7 @@ class XcbHackWindow : public HackWindow {
   bool gone_ = false;
   std::vector<uint8_t> buffer_;
   bool shmOffered_ = false;
-  bool shmPending_ = false;  // a ShmPutImage may still read the shared image
+  x11::ServerFence fence_;  // behind the last ShmPutImages, which may still read the shared image
   std::shared_ptr<x11::SharedMemory> shm_;
   QSize shmSize_;
 };

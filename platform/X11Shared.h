@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,28 @@ class SharedMemory {
   size_t size_;
   xcb_shm_seg_t segment_;
   bool attached_ = true;
+};
+
+// A GetInputFocus sent behind requests that read shared memory: its reply says that the server has
+// read them, so the memory may be written again.
+class ServerFence {
+ public:
+  void send(xcb_connection_t* c) {
+    wait(c);
+    cookie_ = xcb_get_input_focus(c);
+    pending_ = true;
+  }
+  // Collects the reply of the last send(), by the next frame long arrived; nothing when none is
+  // outstanding.
+  void wait(xcb_connection_t* c) {
+    if (!pending_) return;
+    pending_ = false;
+    std::free(xcb_get_input_focus_reply(c, cookie_, nullptr));
+  }
+
+ private:
+  xcb_get_input_focus_cookie_t cookie_{};
+  bool pending_ = false;
 };
 
 // An RGB32 image of `size`, rows `bytesPerLine` apart, over `memory`, which it keeps alive for as
