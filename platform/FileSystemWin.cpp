@@ -26,6 +26,13 @@ namespace {
 
 HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
+// A handle for writing `file`, others may read it meanwhile; -1 when it cannot be opened.
+std::intptr_t OpenForWriting(const std::filesystem::path& file, DWORD disposition) {
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
+}
+
 }  // namespace
 
 OsFile::~OsFile() { close(); }
@@ -33,20 +40,14 @@ OsFile::~OsFile() { close(); }
 bool OsFile::createNew(const std::filesystem::path& file) {
   close();
   // CREATE_NEW fails on any existing name, a link included.
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  handle_ = reinterpret_cast<std::intptr_t>(h);
-  return true;
+  handle_ = OpenForWriting(file, CREATE_NEW);
+  return isOpen();
 }
 
 bool OsFile::openExisting(const std::filesystem::path& file) {
   close();
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  handle_ = reinterpret_cast<std::intptr_t>(h);
-  return true;
+  handle_ = OpenForWriting(file, OPEN_EXISTING);
+  return isOpen();
 }
 
 bool OsFile::write(const char* data, std::size_t size) {
