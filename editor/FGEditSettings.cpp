@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-
 namespace tv {
 
 // Section Edit (placement, size preset, drag firing, view options) and section Sound at opening.

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-
 namespace tv {
 namespace {
 

@@ -11,16 +11,14 @@
 // windows of a desk tick one after the other and share it.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
-
 #include <QPointF>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QEvent;
-class QWindow;
 
 namespace tv {
 

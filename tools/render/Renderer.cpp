@@ -2,7 +2,6 @@
 
 #include "AppPaths.h"
 #include "CanvasBlit.h"
-#include "CanvasBlit.h"
 #include "FontList.h"
 #include "ListFile.h"
 #include "MtRandom.h"
