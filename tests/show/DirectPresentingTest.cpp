@@ -25,6 +25,7 @@ bool X11SharedMemory();
 namespace tv {
 namespace {
 
+using test::LitPixels;
 using test::OnScreen;
 using test::QuietSettings;
 using test::Settle;
@@ -49,15 +50,6 @@ void Ticks(TfrmScreen& w, int n) {
     if (k % 4 == 0) Settle();
   }
   Settle();
-}
-
-int64_t LitPixels(const QImage& image) {
-  int64_t lit = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) lit += (row[x] & 0xFFFFFF) != 0;
-  }
-  return lit;
 }
 
 // Counts the paints of a part of the window, which is what a tick painted through the toolkit

@@ -4,6 +4,7 @@
 
 #include "RasterCanvas.h"
 #include "ShowTestSupport.h"
+#include "ShowWindowTestSupport.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,15 +20,8 @@
 namespace tv {
 namespace {
 
+using test::LitPixels;
 using test::QuietSettings;
-
-int LitPixels(const QImage& img) {
-  int n = 0;
-  const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < rgb.height(); ++y)
-    for (int x = 0; x < rgb.width(); ++x) n += (rgb.pixel(x, y) & 0xFFFFFF) != 0;
-  return n;
-}
 
 // The desk's show window on the screen of that name.
 TfrmScreen* ShowOn(const ShowDesk& desk, const char* name) {

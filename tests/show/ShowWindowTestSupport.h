@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace tv::test {
 
 // Lets the window handle its pending updates and paint them.
@@ -19,6 +21,17 @@ inline void Settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+}
+
+// The pixels of an image that are not black.
+inline int64_t LitPixels(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  int64_t lit = 0;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) lit += (row[x] & 0xFFFFFF) != 0;
+  }
+  return lit;
 }
 
 // What the platform shows in the window now (on X11, the server's pixels), not a fresh rendering.
