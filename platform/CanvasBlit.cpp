@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace tv {
 
@@ -49,11 +52,56 @@ QPoint CanvasPointOf(const QPointF& windowPos, int scale, double dpr) {
 
 QImage EnlargedCanvas(const QImage& canvas, int scale) {
   QImage out(canvas.size() * scale, QImage::Format_RGB32);
-  out.fill(Qt::black);
-  QPainter p(&out);
-  BlitCanvas(p, canvas, canvas.rect(), scale, 1.0);
-  p.end();
+  EnlargeInto(out, canvas.depth() == 32 ? canvas : canvas.convertToFormat(QImage::Format_RGB32), canvas.rect(), scale);
   return out;
+}
+
+namespace {
+
+template <int S>
+void ExpandRow(const QRgb* src, int n, QRgb* dst) {
+  for (int i = 0; i < n; ++i) {
+    const QRgb v = src[i];
+    for (int k = 0; k < S; ++k) dst[i * S + k] = v;
+  }
+}
+
+void ExpandRow(const QRgb* src, int n, QRgb* dst, int scale) {
+  switch (scale) {
+    case 2: ExpandRow<2>(src, n, dst); return;
+    case 3: ExpandRow<3>(src, n, dst); return;
+    case 4: ExpandRow<4>(src, n, dst); return;
+    default:
+      for (int i = 0; i < n; ++i) std::fill_n(dst + i * scale, scale, src[i]);
+  }
+}
+
+}  // namespace
+
+void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale) {
+  if (scale < 1 || target.depth() != 32 || canvas.depth() != 32) return;
+  // The canvas pixels whose blocks lie at least partly inside the target.
+  const QRect reach(0, 0, (target.width() + scale - 1) / scale, (target.height() + scale - 1) / scale);
+  const QRect r = canvasRect & canvas.rect() & reach;
+  if (r.isEmpty()) return;
+  const int x0 = r.left() * scale;
+  const int width = std::min(r.width() * scale, target.width() - x0);
+  const size_t rowBytes = static_cast<size_t>(width) * sizeof(QRgb);
+  const bool whole = width == r.width() * scale;
+  std::vector<QRgb> cut(whole ? 0 : static_cast<size_t>(r.width()) * static_cast<size_t>(scale));
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
+    const int ty0 = y * scale;
+    const int rows = std::min(scale, target.height() - ty0);
+    auto* first = reinterpret_cast<QRgb*>(target.scanLine(ty0)) + x0;
+    if (whole) {
+      ExpandRow(src, r.width(), first, scale);
+    } else {
+      ExpandRow(src, r.width(), cut.data(), scale);
+      std::memcpy(first, cut.data(), rowBytes);
+    }
+    for (int k = 1; k < rows; ++k) std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(ty0 + k)) + x0, first, rowBytes);
+  }
 }
 
 }  // namespace tv

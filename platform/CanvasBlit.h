@@ -22,7 +22,14 @@ QRect CanvasRectOf(const QRect& windowRect, int scale, double dpr);
 // The canvas pixel under a pointer at `windowPos`: device pixels divided by the scale, rounded down.
 QPoint CanvasPointOf(const QPointF& windowPos, int scale, double dpr);
 
-// The canvas enlarged `scale` times through BlitCanvas, as a window at ratio 1 shows it.
+// The canvas enlarged `scale` times, as a window at ratio 1 shows it.
 QImage EnlargedCanvas(const QImage& canvas, int scale);
+
+// Writes `canvasRect` of `canvas` into `target` (both 32 bits a pixel; target in device pixels) enlarged `scale`
+// times: canvas pixel (x, y) becomes the block of scale x scale pixels at (x * scale, y * scale),
+// exact. What falls outside `target` is left out. This is the scaled show's per-tick copy into the
+// image the display reads: only the changed tiles, each canvas row expanded once and its other
+// scale - 1 rows copied from it.
+void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale);
 
 }  // namespace tv

@@ -3,7 +3,8 @@
 // in memory shared with the X server (MIT-SHM), and each tick's changed region goes to the window
 // as one request per rectangle on the toolkit's own connection. Nothing is copied on our side and
 // the toolkit's backing store is left out; the server copies the rectangles once, into the window.
-// Elsewhere (Wayland, Windows, a remote display, a window that is not 24-bit TrueColor) there is
+// At a display scale the changed tiles are enlarged straight into a shared image of the window's
+// size, and the server copies that. Elsewhere (Wayland, Windows, a remote display, a window that is not 24-bit TrueColor) there is
 // none, and the window paints through the toolkit.
 #include <QRegion>
 
@@ -21,11 +22,14 @@ class DirectPresenter {
   // Waits until the server has read what present() sent, so that drawing on the canvas cannot
   // change a frame on its way. By the next tick it has long been read: this costs no waiting.
   virtual void beginDrawing() = 0;
-  // Shows `region` of the canvas on the window, canvas pixels 1:1 from the window's origin. The
-  // first call moves the canvas image into shared memory (again after the canvas was resized or
-  // its image was replaced or copied). False when this cannot be done or the connection broke:
-  // the caller paints through the toolkit from then on.
-  virtual bool present(RasterCanvas& canvas, const QRegion& region) = 0;
+  // Shows `region` of the canvas on the window, each canvas pixel a block of scale x scale
+  // window (device) pixels from the window's origin. At scale 1 the first call moves the canvas
+  // image into shared memory (again after the canvas was resized or its image was replaced or
+  // copied). Above 1 the presenter keeps the enlarged canvas in shared memory and enlarges only
+  // the region into it; the first call (again after a change of size or scale) enlarges the whole
+  // canvas. False when this cannot be done or the connection broke: the caller paints through the
+  // toolkit from then on.
+  virtual bool present(RasterCanvas& canvas, const QRegion& region, int scale) = 0;
 };
 
 // For the native window of `window` (a shown top-level widget) on the toolkit's X11 connection;

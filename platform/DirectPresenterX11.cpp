@@ -1,9 +1,10 @@
 // Direct presenting on X11: the toolkit's own xcb connection (so our requests stay in order with
-// its own painting of the window), the canvas image placed in a MIT-SHM segment, one ShmPutImage
-// per rectangle of the changed region and a GetInputFocus behind them whose reply says that the
+// its own painting of the window), the canvas image (or at a display scale, the enlarged canvas)
+// placed in a MIT-SHM segment, one ShmPutImage per rectangle of the changed region and a GetInputFocus behind them whose reply says that the
 // server has read them all.
 #include "DirectPresenter.h"
 
+#include "CanvasBlit.h"
 #include "PresentedRects.h"
 #include "RasterCanvas.h"
 #include "X11Shared.h"
@@ -32,25 +33,18 @@ class XcbDirectPresenter : public DirectPresenter {
     if (xcb_connection_has_error(c_)) return;
     beginDrawing();
     if (memory_) memory_->detach();
+    if (frameMemory_) frameMemory_->detach();
     xcb_free_gc(c_, gc_);
     xcb_flush(c_);
   }
 
   void beginDrawing() override { fence_.wait(c_); }
 
-  bool present(RasterCanvas& canvas, const QRegion& region) override {
-    if (failed_ || xcb_connection_has_error(c_)) return false;
-    const QImage& image = canvas.image();
-    if (!memory_ || image.constBits() != memory_->data()) {
-      beginDrawing();
-      if (!share(canvas)) {
-        failed_ = true;
-        return false;
-      }
-    }
-    const QRect bounds = image.rect();
-    for (const QRect& r : PresentedRects(region, bounds)) {
-      x11::PutShared(c_, w_, gc_, depth_, *memory_, bounds.size(), r);
+  bool present(RasterCanvas& canvas, const QRegion& region, int scale) override {
+    if (failed_ || xcb_connection_has_error(c_) || scale < 1) return false;
+    if (scale == 1 ? !presentCanvas(canvas, region) : !presentEnlarged(canvas.image(), region, scale)) {
+      failed_ = true;
+      return false;
     }
     fence_.send(c_);
     xcb_flush(c_);
@@ -58,11 +52,49 @@ class XcbDirectPresenter : public DirectPresenter {
   }
 
  private:
+  bool presentCanvas(RasterCanvas& canvas, const QRegion& region) {
+    const QImage& image = canvas.image();
+    if (!memory_ || image.constBits() != memory_->data()) {
+      beginDrawing();
+      if (!share(canvas)) return false;
+    }
+    const QRect bounds = image.rect();
+    for (const QRect& r : PresentedRects(region, bounds)) {
+      x11::PutShared(c_, w_, gc_, depth_, *memory_, bounds.size(), r);
+    }
+    return true;
+  }
+
+  // The frame in shared memory always holds the whole canvas enlarged: the changed tiles are
+  // enlarged into it, and the rectangles sent are chosen from the enlarged tiles as at scale 1,
+  // so a gap joined into a rectangle carries the right pixels too.
+  bool presentEnlarged(const QImage& image, const QRegion& region, int scale) {
+    const QSize size = image.size() * scale;
+    beginDrawing();  // the server has read the last frame's rectangles
+    if (frame_.size() != size || frameScale_ != scale) {
+      if (!shareFrame(size)) return false;
+      frameScale_ = scale;
+      EnlargeInto(frame_, image, image.rect(), scale);
+    } else {
+      for (const QRect& r : region) EnlargeInto(frame_, image, r, scale);
+    }
+    QRegion shown;
+    for (const QRect& r : region) shown += QRect(r.topLeft() * scale, r.size() * scale);
+    for (const QRect& r : PresentedRects(shown, frame_.rect())) {
+      x11::PutShared(c_, w_, gc_, depth_, *frameMemory_, size, r);
+    }
+    return true;
+  }
+
+  static bool FitsRequests(QSize size) {
+    return !size.isEmpty() && size.width() <= kLargestSide && size.height() <= kLargestSide;
+  }
+
   // Puts the canvas image into shared memory: the block in use when no image holds it any more
   // and the size is the same, else a new one (an image copied from the canvas keeps its pixels).
   bool share(RasterCanvas& canvas) {
     const QSize size = canvas.image().size();
-    if (size.isEmpty() || size.width() > kLargestSide || size.height() > kLargestSide) return false;
+    if (!FitsRequests(size)) return false;
     const qsizetype rowBytes = qsizetype{size.width()} * 4;
     const size_t bytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(size.height());
     if (!memory_ || memory_.use_count() > 1 || memory_->size() != bytes) {
@@ -73,11 +105,27 @@ class XcbDirectPresenter : public DirectPresenter {
     return canvas.moveImageInto(x11::ImageOver(memory_, size, rowBytes));
   }
 
+  // A new shared block for the enlarged frame of `size`; the old one goes.
+  bool shareFrame(QSize size) {
+    frame_ = QImage();
+    if (frameMemory_) frameMemory_->detach();
+    frameMemory_.reset();
+    if (!FitsRequests(size)) return false;
+    const qsizetype rowBytes = qsizetype{size.width()} * 4;
+    frameMemory_ = x11::SharedMemory::attach(c_, static_cast<size_t>(rowBytes) * static_cast<size_t>(size.height()));
+    if (!frameMemory_) return false;
+    frame_ = x11::ImageOver(frameMemory_, size, rowBytes);
+    return true;
+  }
+
   xcb_connection_t* c_;
   xcb_window_t w_;
   uint8_t depth_;
   xcb_gcontext_t gc_ = 0;
   std::shared_ptr<x11::SharedMemory> memory_;  // also held by the canvas image placed in it
+  std::shared_ptr<x11::SharedMemory> frameMemory_;  // of frame_
+  QImage frame_;  // the canvas enlarged frameScale_ times, held by nobody else
+  int frameScale_ = 0;
   x11::ServerFence fence_;  // behind the last ShmPutImages
   bool failed_ = false;
 };

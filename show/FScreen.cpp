@@ -214,12 +214,13 @@ void TfrmScreen::repaintDirty() {
   update(shown);
 }
 
-// Unscaled on X11, the changed tiles go to the screen from the canvas's own memory, shared with the
-// server; the toolkit then paints the window only when it is exposed. Anything else, or a presenter
-// that stops working, paints through the toolkit below.
+// On X11 the changed tiles go to the screen from memory shared with the server: unscaled the
+// canvas's own, scaled an enlarged copy of it; the toolkit then paints the window only when it is
+// exposed. Anything else, or a presenter that stops working, paints through the toolkit below.
+// Whatever the device pixel ratio, a canvas pixel is scale x scale device pixels.
 bool TfrmScreen::presentDirectly(const QRegion& region) {
   if (!presenter_) {
-    if (presenterTried_ || !isWindow() || plan_.scale != 1 || devicePixelRatioF() != 1.0) return false;
+    if (presenterTried_ || !isWindow()) return false;
     QWindow* window = windowHandle();
     if (!window || !window->isExposed()) return false;  // tried again at a later tick
     presenterTried_ = true;
@@ -227,7 +228,7 @@ bool TfrmScreen::presentDirectly(const QRegion& region) {
     if (!presenter_) return false;
     window->installEventFilter(this);
   }
-  if (presenter_->present(*canvas_, region)) return true;
+  if (presenter_->present(*canvas_, region, plan_.scale)) return true;
   presenter_.reset();
   update();  // what the toolkit last painted is out of date everywhere
   return false;

@@ -11,7 +11,6 @@
 #include "RasterCanvas.h"
 #include "SjisText.h"
 
-#include <QPainter>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -61,11 +60,12 @@ HackScreen::~HackScreen() {
 QSize HackScreen::canvasSizeFor(QSize size) {
   const QSize window = Usable(size);
   scale_ = MonitorLayout::scaleFor(scaleSetting_, window, 1.0);
+  frame_ = QImage();  // the window's shared image is free again for the new frame
   if (scale_ > 1) {
-    frame_ = QImage(window, QImage::Format_RGB32);
+    // Scaled, the enlarged canvas is drawn in the window's shared image where it has one.
+    frame_ = window_->sharedImage(window);
+    if (frame_.isNull()) frame_ = QImage(window, QImage::Format_RGB32);
     frame_.fill(Qt::black);
-  } else {
-    frame_ = QImage();
   }
   return Usable(QSize(window.width() / scale_, window.height() / scale_));
 }
@@ -84,13 +84,11 @@ void HackScreen::present(const QRegion& canvasRegion) {
     return;
   }
   QRegion shown;
-  QPainter p(&frame_);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
+  window_->beginDrawing();  // the frame may be the shared image that the server reads
   for (const QRect& r : canvasRegion) {
-    BlitCanvas(p, canvas_->image(), r, scale_, 1.0);
+    EnlargeInto(frame_, canvas_->image(), r, scale_);
     shown += WindowRectOf(r, scale_, 1.0);
   }
-  p.end();
   window_->draw(frame_, shown);
 }
 
@@ -162,8 +160,7 @@ void HackScreen::processWindowEvents() {
   }
   if (resized && scale_ > 1) {
     // The new picture: the whole canvas enlarged.
-    QPainter p(&frame_);
-    BlitCanvas(p, canvas_->image(), canvas_->image().rect(), scale_, 1.0);
+    EnlargeInto(frame_, canvas_->image(), canvas_->image().rect(), scale_);
   }
   if (!exposed.isEmpty()) presentAgain(exposed);
 }

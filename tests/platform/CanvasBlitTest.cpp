@@ -1,4 +1,5 @@
-// The display scale's blit and its coordinate maps, at whole and fractional device pixel ratios.
+// The display scale's blit and its coordinate maps, at whole and fractional device pixel ratios,
+// and the enlarging copy of changed parts.
 #include "CanvasBlit.h"
 
 #include <QImage>
@@ -91,6 +92,35 @@ TEST(CanvasBlit, EnlargedCanvasIsTheCanvasInBlocks) {
   ASSERT_EQ(big.size(), QSize(39, 21));
   for (int y = 0; y < 21; ++y)
     for (int x = 0; x < 39; ++x) ASSERT_EQ(big.pixel(x, y), canvas.pixel(x / 3, y / 3)) << x << "," << y;
+}
+
+// Only the part's blocks change, each exact, also where the target cuts the last blocks short
+// (a side that the scale does not divide) and at scales the row expansion has no fixed case for.
+TEST(CanvasBlit, EnlargeIntoWritesThePartsBlocksExactlyAndNothingElse) {
+  struct Case {
+    int scale;
+    QSize target;
+    QRect part;
+  };
+  const QImage canvas = Pattern({29, 17});
+  for (const Case& c : {Case{1, {29, 17}, {3, 4, 10, 6}}, Case{2, {58, 34}, {0, 0, 29, 17}}, Case{2, {57, 33}, {20, 10, 9, 7}},
+                        Case{3, {87, 51}, {5, 2, 1, 1}}, Case{3, {80, 50}, {25, 12, 10, 10}}, Case{5, {145, 85}, {7, 3, 12, 9}},
+                        Case{2, {58, 34}, {-4, -3, 8, 6}}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " part " << c.part.x() << "," << c.part.y());
+    QImage target(c.target, QImage::Format_RGB32);
+    target.fill(qRgb(9, 8, 7));
+    EnlargeInto(target, canvas, c.part, c.scale);
+    const QRect inside = c.part & canvas.rect();
+    int wrong = 0;
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) {
+        const QPoint p(x / c.scale, y / c.scale);
+        const QRgb expected = inside.contains(p) ? canvas.pixel(p) : qRgb(9, 8, 7);
+        wrong += target.pixel(x, y) != expected;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The show window on a real X server: unscaled, its ticks reach the screen straight from the
 // canvas's memory shared with the server, and what the server shows is exactly the canvas, also
 // after the window was covered and uncovered and after somebody kept a copy of the canvas image.
-// On a server without shared memory the same holds through the toolkit.
+// Scaled, the changed tiles are enlarged into shared memory and the server shows exactly the
+// canvas enlarged, also after the window was covered, uncovered and resized. On a server without
+// shared memory the same holds through the toolkit.
 #include "FScreen.h"
 
 #include "RasterCanvas.h"
@@ -124,23 +126,93 @@ TEST(DirectPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsWhileTheShowGoesOn
   EXPECT_TRUE(OnScreen(w) == w.canvas().image());
 }
 
-TEST(DirectPresenting, AScaledWindowPaintsThroughTheToolkitAndShowsTheCanvasEnlarged) {
+// The window's pixels that differ from the canvas enlarged `scale` times: each canvas pixel an
+// exact scale x scale block from the window's origin, black beyond the canvas.
+int64_t PixelsNotEnlarged(const QImage& shown, const QImage& canvas, int scale) {
+  int64_t wrong = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const int cx = x / scale, cy = y / scale;
+      const QRgb expected = cx < canvas.width() && cy < canvas.height() ? canvas.pixel(cx, cy) : qRgb(0, 0, 0);
+      wrong += (shown.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
+    }
+  }
+  return wrong;
+}
+
+class ScaledPresenting : public ::testing::TestWithParam<int> {
+ protected:
+  static ShowSettings Settings() {
+    ShowSettings s = BusySettings();
+    s.display.Scale = GetParam();
+    return s;
+  }
+  static bool ShowsEnlarged(TfrmScreen& w) { return PixelsNotEnlarged(OnScreen(w), w.canvas().image(), GetParam()) == 0; }
+};
+
+TEST_P(ScaledPresenting, TheServerShowsTheCanvasEnlargedExactlyAfterABusyShowAndTheToolkitPaintsNothing) {
   REQUIRE_X11_SERVER();
-  ShowSettings s = BusySettings();
-  s.display.Scale = 2;
-  TfrmScreen w(s, "/s");
+  const int s = GetParam();
+  TfrmScreen w(Settings(), "/s");
+  StartByHand(w);
+  ASSERT_EQ(w.displayScale(), s);
+  TickPaintCounter counter;
+  w.installEventFilter(&counter);
+  Ticks(w, 200);
+  w.removeEventFilter(&counter);
+  ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory()) << "MIT-SHM on a local Xvfb";
+  if (w.presentsDirectly()) {
+    EXPECT_EQ(counter.paints, 0) << "the ticks went past the toolkit";
+  } else {
+    EXPECT_GT(counter.paints, 0) << "the ticks were painted through the toolkit";
+  }
+  const QImage& canvas = w.canvas().image();
+  EXPECT_GT(LitPixels(canvas), 500) << "the show was busy";
+  const QImage shown = OnScreen(w);
+  ASSERT_EQ(shown.size(), w.size());
+  EXPECT_EQ(PixelsNotEnlarged(shown, canvas, s), 0);
+  // The grab is the server's pixels: a change to the canvas stays unseen until it is sent.
+  const_cast<QImage&>(canvas).setPixel(5, 5, qRgb(1, 2, 3));
+  EXPECT_NE(OnScreen(w).pixel(5 * s, 5 * s), qRgb(1, 2, 3));
+}
+
+TEST_P(ScaledPresenting, AnUncoveredWindowShowsTheCanvasOfNowEnlarged) {
+  REQUIRE_X11_SERVER();
+  TfrmScreen w(Settings(), "/s");
   StartByHand(w);
   Ticks(w, 60);
-  EXPECT_FALSE(w.presentsDirectly());
-  const QImage& canvas = w.canvas().image();
-  const QImage shown = OnScreen(w);
-  ASSERT_EQ(shown.size(), canvas.size() * 2);
-  int64_t wrong = 0;
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) wrong += shown.pixel(x, y) != canvas.pixel(x / 2, y / 2);
-  EXPECT_GT(LitPixels(canvas), 500);
-  EXPECT_EQ(wrong, 0);
+  ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory());
+  QWidget cover;
+  cover.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  cover.setGeometry(w.geometry().adjusted(30, 20, -50, -40));
+  cover.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+  Ticks(w, 20);  // drawn while covered
+  cover.hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsEnlarged(w); }, 5000)) << "the exposed part shows the canvas as it is now";
+  Ticks(w, 20);
+  EXPECT_TRUE(ShowsEnlarged(w)) << "and the ticks after it";
 }
+
+TEST_P(ScaledPresenting, AResizedWindowShowsTheCanvasEnlargedAndBlackBeyondIt) {
+  REQUIRE_X11_SERVER();
+  TfrmScreen w(Settings(), "/s");
+  StartByHand(w);
+  Ticks(w, 40);
+  const QSize full = w.size();
+  w.resize(full.width() / 2 + 7, full.height() / 2 + 5);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return OnScreen(w).size() == w.size(); }, 5000));
+  Ticks(w, 30);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsEnlarged(w); }, 5000)) << "smaller: the part of the canvas that fits";
+  w.resize(full.width() + 31, full.height() + 17);  // larger than the canvas enlarged
+  EXPECT_TRUE(QTest::qWaitFor([&] { return OnScreen(w).size() == w.size(); }, 5000));
+  Ticks(w, 30);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsEnlarged(w); }, 5000)) << "larger: the canvas and black beyond it";
+  EXPECT_EQ(w.presentsDirectly(), test::X11SharedMemory());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledPresenting, ::testing::Values(2, 3),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace tv

@@ -32,6 +32,14 @@ class FakeWindow : public HackWindow {
     return out;
   }
   void draw(const QImage& image, const QRegion& region) override {
+    lastDrawnBits = image.constBits();
+    if (!buffers.empty() && image.constBits() == lastBuffer()) {
+      // The shared image changed since the last draw without beginDrawing(): while the server read.
+      if (!begunSinceDraw && sentBits == image.constBits() && sentShared != image) ++writesWhileRead;
+      sentShared = image.copy();
+      sentBits = image.constBits();
+      begunSinceDraw = false;
+    }
     for (const QRect& r : region) {
       drawnArea += static_cast<long>(r.width()) * r.height();
       for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -60,7 +68,10 @@ class FakeWindow : public HackWindow {
     return QImage(reinterpret_cast<uchar*>(buffers.back().data()), s.width(), s.height(), s.width() * 4,
                   QImage::Format_RGB32);
   }
-  void beginDrawing() override { ++drawingsBegun; }
+  void beginDrawing() override {
+    ++drawingsBegun;
+    begunSinceDraw = true;
+  }
   const uchar* lastBuffer() const { return reinterpret_cast<const uchar*>(buffers.back().data()); }
 
   QImage screen;
@@ -69,6 +80,11 @@ class FakeWindow : public HackWindow {
   bool offersShared = false;
   std::deque<std::vector<QRgb>> buffers;
   int drawingsBegun = 0;
+  const uchar* lastDrawnBits = nullptr;
+  QImage sentShared;  // the shared image as the last draw() sent it
+  const uchar* sentBits = nullptr;
+  bool begunSinceDraw = true;
+  int writesWhileRead = 0;
 };
 
 struct Fixture {
@@ -168,28 +184,60 @@ TEST(HackScreen, FollowsTheWindowsSizeKeepingWhatOverlaps) {
   EXPECT_EQ(f.window->screen, f.screen->canvas().image());
 }
 
-// Each canvas pixel becomes an s x s block of the window; automatic is chosen by the window's height.
-TEST(HackScreen, DisplayScaleDrawsTheCanvasEnlargedAndAutomaticFollowsTheWindowsHeight) {
-  ShowSettings s = BlueEveryTick();
-  s.display.Scale = 3;
-  Fixture f(s, QSize(302, 241));
-  EXPECT_EQ(f.screen->displayScale(), 3);
-  EXPECT_EQ(f.screen->canvas().image().size(), QSize(100, 80));
-  EXPECT_EQ(f.screen->session().width(), 100);
-  f.screen->start();
-  for (int k = 0; k < 20; ++k) f.screen->TimFireTimer();
-  const QImage& c = f.screen->canvas().image();
-  int lit = 0, wrong = 0;
-  for (int y = 0; y < 241; ++y) {
-    for (int x = 0; x < 302; ++x) {
-      const QRgb expected = x < 300 && y < 240 ? c.pixel(x / 3, y / 3) : qRgb(0, 0, 0);
-      lit += (expected & 0xFFFFFF) != 0;
-      wrong += (f.window->screen.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
+// The window's pixels that differ from the canvas enlarged `scale` times (black beyond it).
+int PixelsNotEnlarged(const QImage& window, const QImage& canvas, int scale) {
+  int wrong = 0;
+  for (int y = 0; y < window.height(); ++y) {
+    for (int x = 0; x < window.width(); ++x) {
+      const int cx = x / scale, cy = y / scale;
+      const QRgb expected = cx < canvas.width() && cy < canvas.height() ? canvas.pixel(cx, cy) : qRgb(0, 0, 0);
+      wrong += (window.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
     }
   }
-  EXPECT_GT(lit, 50);
-  EXPECT_EQ(wrong, 0) << "the window shows the canvas enlarged three times, the strips beyond it black";
+  return wrong;
+}
 
+// Each canvas pixel becomes an s x s block of the window, the strips the scale does not divide
+// black; where the window shares memory with the server the enlarged frame is drawn in it, also
+// after a resize.
+TEST(HackScreen, DisplayScaleDrawsTheCanvasEnlargedExactlyAlsoInTheSharedImageAndAfterAResize) {
+  struct Case {
+    int scale;
+    bool shared;
+  };
+  for (const Case& c : {Case{2, false}, Case{2, true}, Case{3, false}, Case{3, true}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.shared ? " shared" : " copied"));
+    ShowSettings s = BlueEveryTick();
+    s.display.Scale = c.scale;
+    Fixture f(s, QSize(302, 241), false, c.shared);
+    EXPECT_EQ(f.screen->displayScale(), c.scale);
+    EXPECT_EQ(f.screen->canvas().image().size(), QSize(302 / c.scale, 241 / c.scale));
+    EXPECT_EQ(f.screen->session().width(), 302 / c.scale);
+    f.screen->start();
+    for (int k = 0; k < 20; ++k) f.screen->TimFireTimer();
+    const QImage& canvas = f.screen->canvas().image();
+    int lit = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) lit += (canvas.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(PixelsNotEnlarged(f.window->screen, f.screen->canvas().image(), c.scale), 0);
+    if (c.shared) {
+      EXPECT_EQ(f.window->lastDrawnBits, f.window->lastBuffer()) << "the frame is the window's shared image";
+    }
+    f.window->resizeTo(QSize(251, 199));
+    f.screen->processWindowEvents();
+    EXPECT_EQ(f.screen->canvas().image().size(), QSize(251 / c.scale, 199 / c.scale));
+    EXPECT_EQ(PixelsNotEnlarged(f.window->screen, f.screen->canvas().image(), c.scale), 0) << "drawn whole at once";
+    for (int k = 0; k < 20; ++k) f.screen->TimFireTimer();
+    EXPECT_EQ(PixelsNotEnlarged(f.window->screen, f.screen->canvas().image(), c.scale), 0);
+    if (c.shared) {
+      EXPECT_EQ(f.window->lastDrawnBits, f.window->lastBuffer()) << "shared again at the new size";
+      EXPECT_EQ(f.window->writesWhileRead, 0) << "the frame is drawn in only after the server has read it";
+    }
+  }
+}
+
+TEST(HackScreen, AutomaticScaleFollowsTheWindowsHeight) {
   ShowSettings automatic = BlueEveryTick();
   automatic.display.Scale = 0;
   Fixture tall(automatic, QSize(3840, 2160));

@@ -109,9 +109,17 @@ bool RenderSession::passEnded() const {
 }
 
 const QImage& RenderSession::image() const {
-  if (parts_->scale == 1) return parts_->canvas.image();
-  parts_->enlarged = EnlargedCanvas(parts_->canvas.image(), parts_->scale);
-  return parts_->enlarged;
+  Parts& p = *parts_;
+  if (p.scale == 1) return p.canvas.image();
+  // The enlarged frame is kept and only the canvas's changed tiles are enlarged into it again.
+  const QImage& canvas = p.canvas.image();
+  QRegion changed = p.canvas.takeDirtyRegion();
+  if (p.enlarged.size() != canvas.size() * p.scale) {
+    p.enlarged = QImage(canvas.size() * p.scale, QImage::Format_RGB32);
+    changed = QRegion(canvas.rect());
+  }
+  for (const QRect& r : changed) EnlargeInto(p.enlarged, canvas, r, p.scale);
+  return p.enlarged;
 }
 
 int PassTicks(const RenderOptions& o, int limit) {
