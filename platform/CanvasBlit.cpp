@@ -104,4 +104,35 @@ void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, 
   }
 }
 
+void CanvasEnlarger::enlargeAll(QImage& target, const QImage& canvas, int scale) {
+  EnlargeInto(target, canvas, canvas.rect(), scale);
+  shown_ = canvas.copy();
+  scale_ = scale;
+}
+
+void CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
+  if (scale != scale_ || shown_.size() != canvas.size() || shown_.format() != canvas.format() || canvas.depth() != 32) {
+    enlargeAll(target, canvas, scale);
+    return;
+  }
+  for (const QRect& r0 : region) {
+    const QRect r = r0 & canvas.rect();
+    if (r.isEmpty()) continue;
+    const int n = r.width();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
+      auto* old = reinterpret_cast<QRgb*>(shown_.scanLine(y)) + r.left();
+      for (int i = 0; i < n;) {
+        while (i < n && src[i] == old[i]) ++i;
+        if (i == n) break;
+        int j = i + 1;
+        while (j < n && src[j] != old[j]) ++j;
+        EnlargeInto(target, canvas, QRect(r.left() + i, y, j - i, 1), scale);
+        std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
+        i = j;
+      }
+    }
+  }
+}
+
 }  // namespace tv

@@ -32,4 +32,21 @@ QImage EnlargedCanvas(const QImage& canvas, int scale);
 // scale - 1 rows copied from it.
 void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale);
 
+// Keeps an image that the display reads (`target`, device pixels) equal to the canvas enlarged,
+// writing only what changed: the tiles that a tick marks changed hold mostly pixels that stayed as
+// they were (black), so each changed tile is compared with the canvas as it was last enlarged and
+// only the runs of pixels that differ are enlarged again.
+class CanvasEnlarger {
+ public:
+  // The whole canvas, into a target that was made anew or holds something else.
+  void enlargeAll(QImage& target, const QImage& canvas, int scale);
+  // The pixels of `region` (canvas pixels) that changed since the last call. The canvas must have
+  // kept its size and the target its contents since then, else this is enlargeAll().
+  void enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale);
+
+ private:
+  QImage shown_;  // the canvas as last enlarged
+  int scale_ = 0;
+};
+
 }  // namespace tv

@@ -65,8 +65,8 @@ class XcbDirectPresenter : public DirectPresenter {
     return true;
   }
 
-  // The frame in shared memory always holds the whole canvas enlarged: the changed tiles are
-  // enlarged into it, and the rectangles sent are chosen from the enlarged tiles as at scale 1,
+  // The frame in shared memory always holds the whole canvas enlarged: what changed in the changed
+  // tiles is enlarged into it, and the rectangles sent are chosen from the enlarged tiles as at scale 1,
   // so a gap joined into a rectangle carries the right pixels too.
   bool presentEnlarged(const QImage& image, const QRegion& region, int scale) {
     const QSize size = image.size() * scale;
@@ -74,9 +74,9 @@ class XcbDirectPresenter : public DirectPresenter {
     if (frame_.size() != size || frameScale_ != scale) {
       if (!shareFrame(size)) return false;
       frameScale_ = scale;
-      EnlargeInto(frame_, image, image.rect(), scale);
+      enlarger_.enlargeAll(frame_, image, scale);
     } else {
-      for (const QRect& r : region) EnlargeInto(frame_, image, r, scale);
+      enlarger_.enlargeChanged(frame_, image, region, scale);
     }
     QRegion shown;
     for (const QRect& r : region) shown += QRect(r.topLeft() * scale, r.size() * scale);
@@ -126,6 +126,7 @@ class XcbDirectPresenter : public DirectPresenter {
   std::shared_ptr<x11::SharedMemory> frameMemory_;  // of frame_
   QImage frame_;  // the canvas enlarged frameScale_ times, held by nobody else
   int frameScale_ = 0;
+  CanvasEnlarger enlarger_;  // keeps frame_ up to date
   x11::ServerFence fence_;  // behind the last ShmPutImages
   bool failed_ = false;
 };

@@ -85,10 +85,8 @@ void HackScreen::present(const QRegion& canvasRegion) {
   }
   QRegion shown;
   window_->beginDrawing();  // the frame may be the shared image that the server reads
-  for (const QRect& r : canvasRegion) {
-    EnlargeInto(frame_, canvas_->image(), r, scale_);
-    shown += WindowRectOf(r, scale_, 1.0);
-  }
+  enlarger_.enlargeChanged(frame_, canvas_->image(), canvasRegion, scale_);
+  for (const QRect& r : canvasRegion) shown += WindowRectOf(r, scale_, 1.0);
   window_->draw(frame_, shown);
 }
 
@@ -160,7 +158,7 @@ void HackScreen::processWindowEvents() {
   }
   if (resized && scale_ > 1) {
     // The new picture: the whole canvas enlarged.
-    EnlargeInto(frame_, canvas_->image(), canvas_->image().rect(), scale_);
+    enlarger_.enlargeAll(frame_, canvas_->image(), scale_);
   }
   if (!exposed.isEmpty()) presentAgain(exposed);
 }

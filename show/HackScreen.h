@@ -7,6 +7,7 @@
 // The display scale (section Display's Scale, or --scale) works as in the show run: the canvas is
 // the window's size divided by it and each canvas pixel is drawn as a scale x scale block;
 // automatic (0) is chosen by the window's height, anew at every size change.
+#include "CanvasBlit.h"
 #include "ShowSession.h"
 
 #include <QImage>
@@ -77,6 +78,7 @@ class HackScreen : public QObject {
   int32_t scaleSetting_ = 0;
   int scale_ = 1;
   QImage frame_;  // at a display scale above 1: the window's picture, the canvas enlarged
+  CanvasEnlarger enlarger_;  // keeps frame_ up to date
 };
 
 }  // namespace tv
