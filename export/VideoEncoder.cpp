@@ -1,6 +1,7 @@
 #include "VideoEncoder.h"
 
 #include "GifPalette.h"
+#include "YuvFrame.h"
 
 #include <QFile>
 
@@ -16,7 +17,6 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace tv::video {
@@ -46,6 +46,22 @@ std::string AvError(int code) {
 }
 
 int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+
+// H.264 frames the encoder looks ahead (rate control, macroblock tree): one. Every frame it holds
+// costs memory (some 50 MB at 3840 x 2160), and the show's frames change little from one to the
+// next: a longer look-ahead made the file larger here, not smaller.
+constexpr int kH264LookAhead = 1;
+// Each frame thread of the H.264 encoder holds a picture and a reference frame with its half-pixel
+// planes: about 8.5 bytes a pixel, measured. The threads together get kH264ThreadBytes, so a large
+// picture is encoded by fewer of them: at 3840 x 2160 two (some 360 MB for the whole export), at
+// 1920 x 1080 all of EncoderThreads().
+constexpr double kH264ThreadBytesPerPixel = 8.5;
+constexpr double kH264ThreadBytes = 160e6;
+
+int H264Threads(int width, int height) {
+  const int fit = static_cast<int>(kH264ThreadBytes / (kH264ThreadBytesPerPixel * width * height));
+  return std::clamp(fit, 1, EncoderThreads());
+}
 
 class FfmpegEncoder : public VideoEncoder {
  public:
@@ -81,7 +97,6 @@ class FfmpegEncoder : public VideoEncoder {
   AVFrame* picture_ = nullptr;
   AVFrame* sound_ = nullptr;
   AVPacket* packet_ = nullptr;
-  SwsContext* sws_ = nullptr;
   int64_t nextFrame_ = 0;
   int64_t nextSample_ = 0;
   std::vector<float> pending_;
@@ -97,8 +112,6 @@ void FfmpegEncoder::close() {
   av_frame_free(&picture_);
   av_frame_free(&sound_);
   av_packet_free(&packet_);
-  sws_freeContext(sws_);
-  sws_ = nullptr;
 }
 
 EncoderStatus FfmpegEncoder::open(const QString& path, VideoFormat format, int width, int height, bool audio) {
@@ -159,9 +172,13 @@ EncoderStatus FfmpegEncoder::openVideo(int width, int height) {
     video_->gop_size = 10 * kFramesPerSecond;
     video_->thread_count = EncoderThreads();
     if (format_ == VideoFormat::Mp4) {
-      // The show is mostly black with small sharp dots: a fast preset at a constant quality.
+      // The show is mostly black with small sharp dots: a fast preset at a constant quality. No
+      // B-frames and a short look-ahead: each held frame costs memory, and they buy little here.
       av_opt_set(video_->priv_data, "preset", "veryfast", 0);
       av_opt_set(video_->priv_data, "crf", "20", 0);
+      av_opt_set_int(video_->priv_data, "rc-lookahead", kH264LookAhead, 0);
+      video_->max_b_frames = 0;  // each would be one more frame held
+      video_->thread_count = H264Threads(video_->width, video_->height);
     } else {
       video_->bit_rate = 0;
       av_opt_set(video_->priv_data, "crf", "24", 0);
@@ -188,14 +205,6 @@ EncoderStatus FfmpegEncoder::openVideo(int width, int height) {
   if (av_frame_get_buffer(picture_, 0) < 0) {
     fail("out of memory");
     return EncoderStatus::Failed;
-  }
-  if (format_ != VideoFormat::Gif) {
-    sws_ = sws_getContext(width, height, AV_PIX_FMT_RGB32, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                          nullptr, nullptr);
-    if (!sws_) {
-      fail("no colour conversion for this size");
-      return EncoderStatus::Refused;
-    }
   }
   return EncoderStatus::Ok;
 }
@@ -259,17 +268,11 @@ bool FfmpegEncoder::writeFrame(const QImage& image) {
     const IndexedFrame f = IndexFrame(rgb, picture_->data[0], picture_->linesize[0]);
     std::memcpy(picture_->data[1], f.palette.data(), AVPALETTE_SIZE);
   } else {
-    const uint8_t* src[1] = {rgb.constBits()};
-    const int srcStride[1] = {static_cast<int>(rgb.bytesPerLine())};
-    sws_scale(sws_, src, srcStride, 0, height_, picture_->data, picture_->linesize);
-    // Padding of an odd H.264 size: black (luma 16; the chroma of a half-covered pair came from
-    // the picture's own last column or row).
-    if (video_->width != width_) {
-      for (int y = 0; y < video_->height; ++y) picture_->data[0][y * picture_->linesize[0] + width_] = 16;
-    }
-    if (video_->height != height_) {
-      std::memset(picture_->data[0] + height_ * picture_->linesize[0], 16, static_cast<size_t>(video_->width));
-    }
+    Yuv420Planes planes{{picture_->data[0], picture_->data[1], picture_->data[2]},
+                        {picture_->linesize[0], picture_->linesize[1], picture_->linesize[2]},
+                        video_->width,
+                        video_->height};
+    ConvertToYuv420(rgb, planes);
   }
   picture_->pts = nextFrame_++;
   return send(video_, videoStream_, picture_);

@@ -136,23 +136,36 @@ TEST_F(Export, NoSoundLeavesTheAudioTrackOutAndASilentShowHasASilentTrack) {
   EXPECT_LT(Rms(v.audio, 0, 0.5, kAudioRate), 1e-3);
 }
 
+// Also at 3840 x 2160, where the encoder runs with fewer threads and its own colour conversion
+// meets a picture of a size the small one does not show, and with the display scale of such a
+// screen (the canvas a quarter of it, each pixel a 2 x 2 block).
 TEST_F(Export, FrameKOfAVideoIsTheRenderersPngAfterKTicksWithinCodecLoss) {
-  const render::RenderOptions o = Bursts(160, 120);
-  for (const char* file : {"show.webm", "show.mp4"}) {
-    SCOPED_TRACE(file);
-    ASSERT_EQ(run(path(file), o, 30).status, ExportStatus::Done);
-    const DecodedVideo v = DecodeVideo(path(file), true);
-    ASSERT_EQ(v.frames.size(), 30u);
-    for (int k = 1; k <= 30; ++k) {
-      render::RenderOptions ok = o;
-      ok.ticks = k;
-      const QImage png = render::RenderShow(ok);
-      EXPECT_GT(Psnr(v.frames[static_cast<size_t>(k - 1)], png), 30.0) << "frame " << k;
-      if (k > 1) {
-        render::RenderOptions other = o;
-        other.ticks = k - 1;
-        EXPECT_LT(Psnr(v.frames[static_cast<size_t>(k - 1)], render::RenderShow(other)), Psnr(v.frames[static_cast<size_t>(k - 1)], png))
-            << "frame " << k << " is nearer its own tick than the one before";
+  struct Case {
+    int width, height, scale, frames;
+  };
+  for (const Case& c : {Case{160, 120, 1, 30}, Case{3840, 2160, 1, 4}, Case{3840, 2160, 2, 4}}) {
+    render::RenderOptions o = Bursts(c.width / c.scale, c.height / c.scale);  // launches in canvas pixels
+    o.width = c.width;
+    o.height = c.height;
+    o.scale = c.scale;
+    for (const char* file : {"show.webm", "show.mp4"}) {
+      SCOPED_TRACE(::testing::Message() << file << " " << c.width << "x" << c.height << " scale " << c.scale);
+      ASSERT_EQ(run(path(file), o, c.frames).status, ExportStatus::Done);
+      const DecodedVideo v = DecodeVideo(path(file), true);
+      ASSERT_EQ(v.frames.size(), static_cast<size_t>(c.frames));
+      for (int k = 1; k <= c.frames; ++k) {
+        render::RenderOptions ok = o;
+        ok.ticks = k;
+        const QImage png = render::RenderShow(ok);
+        const QImage& frame = v.frames[static_cast<size_t>(k - 1)];
+        ASSERT_EQ(frame.size(), png.size());
+        EXPECT_GT(Psnr(frame, png), 30.0) << "frame " << k;
+        if (k > 1) {
+          render::RenderOptions other = o;
+          other.ticks = k - 1;
+          EXPECT_LT(Psnr(frame, render::RenderShow(other)), Psnr(frame, png))
+              << "frame " << k << " is nearer its own tick than the one before";
+        }
       }
     }
   }
