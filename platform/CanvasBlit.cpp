@@ -50,6 +50,16 @@ QPoint CanvasPointOf(const QPointF& windowPos, int scale, double dpr) {
           static_cast<int>(std::floor(windowPos.y() * dpr / scale))};
 }
 
+QRegion EnlargedRegion(const QRegion& canvasRegion, int scale) {
+  // Enlarging keeps the rectangles banded and apart: no region arithmetic needed.
+  std::vector<QRect> rects;
+  rects.reserve(static_cast<size_t>(canvasRegion.rectCount()));
+  for (const QRect& r : canvasRegion) rects.emplace_back(r.topLeft() * scale, r.size() * scale);
+  QRegion out;
+  out.setRects(rects.data(), static_cast<int>(rects.size()));
+  return out;
+}
+
 QImage EnlargedCanvas(const QImage& canvas, int scale) {
   QImage out(canvas.size() * scale, QImage::Format_RGB32);
   EnlargeInto(out, canvas.depth() == 32 ? canvas : canvas.convertToFormat(QImage::Format_RGB32), canvas.rect(), scale);
@@ -68,6 +78,7 @@ void ExpandRow(const QRgb* src, int n, QRgb* dst) {
 
 void ExpandRow(const QRgb* src, int n, QRgb* dst, int scale) {
   switch (scale) {
+    case 1: std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(QRgb)); return;
     case 2: ExpandRow<2>(src, n, dst); return;
     case 3: ExpandRow<3>(src, n, dst); return;
     case 4: ExpandRow<4>(src, n, dst); return;
@@ -76,31 +87,47 @@ void ExpandRow(const QRgb* src, int n, QRgb* dst, int scale) {
   }
 }
 
+// The target's pixels, taken once (QImage::scanLine would check for sharing on every row).
+struct Pixels {
+  explicit Pixels(QImage& image)
+      : bits(image.bits()), bytesPerLine(image.bytesPerLine()), width(image.width()), height(image.height()) {}
+  QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits + bytesPerLine * y); }
+  uchar* bits;
+  qsizetype bytesPerLine;
+  int width, height;
+};
+
+// Canvas pixels src[0, n) of canvas row y, from canvas column x, as blocks of the target; blocks
+// that the target's right or bottom edge cuts are written in part.
+void EnlargeRun(const Pixels& target, const QRgb* src, int x, int y, int n, int scale) {
+  const int x0 = x * scale, y0 = y * scale;
+  if (n <= 0 || x0 >= target.width || y0 >= target.height) return;
+  const int width = std::min(n * scale, target.width - x0);  // device pixels of a row
+  const int whole = width / scale;                            // blocks not cut
+  QRgb* first = target.row(y0) + x0;
+  ExpandRow(src, whole, first, scale);
+  std::fill(first + whole * scale, first + width, whole < n ? src[whole] : 0);
+  const int rows = std::min(scale, target.height - y0);
+  for (int k = 1; k < rows; ++k) std::memcpy(target.row(y0 + k) + x0, first, static_cast<size_t>(width) * sizeof(QRgb));
+}
+
+// Whether src[i, i + 4) equals old[i, i + 4): four pixels in two comparisons.
+inline bool SameFour(const QRgb* src, const QRgb* old) {
+  uint64_t a[2], b[2];
+  std::memcpy(a, src, sizeof a);
+  std::memcpy(b, old, sizeof b);
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+}
+
 }  // namespace
 
 void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale) {
   if (scale < 1 || target.depth() != 32 || canvas.depth() != 32) return;
-  // The canvas pixels whose blocks lie at least partly inside the target.
-  const QRect reach(0, 0, (target.width() + scale - 1) / scale, (target.height() + scale - 1) / scale);
-  const QRect r = canvasRect & canvas.rect() & reach;
+  const QRect r = canvasRect & canvas.rect();
   if (r.isEmpty()) return;
-  const int x0 = r.left() * scale;
-  const int width = std::min(r.width() * scale, target.width() - x0);
-  const size_t rowBytes = static_cast<size_t>(width) * sizeof(QRgb);
-  const bool whole = width == r.width() * scale;
-  std::vector<QRgb> cut(whole ? 0 : static_cast<size_t>(r.width()) * static_cast<size_t>(scale));
+  const Pixels pixels(target);
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
-    const int ty0 = y * scale;
-    const int rows = std::min(scale, target.height() - ty0);
-    auto* first = reinterpret_cast<QRgb*>(target.scanLine(ty0)) + x0;
-    if (whole) {
-      ExpandRow(src, r.width(), first, scale);
-    } else {
-      ExpandRow(src, r.width(), cut.data(), scale);
-      std::memcpy(first, cut.data(), rowBytes);
-    }
-    for (int k = 1; k < rows; ++k) std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(ty0 + k)) + x0, first, rowBytes);
+    EnlargeRun(pixels, reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left(), r.left(), y, r.width(), scale);
   }
 }
 
@@ -110,29 +137,74 @@ void CanvasEnlarger::enlargeAll(QImage& target, const QImage& canvas, int scale)
   scale_ = scale;
 }
 
-void CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
-  if (scale != scale_ || shown_.size() != canvas.size() || shown_.format() != canvas.format() || canvas.depth() != 32) {
+QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
+  if (scale != scale_ || shown_.size() != canvas.size() || shown_.format() != canvas.format() || canvas.depth() != 32 ||
+      target.depth() != 32) {
     enlargeAll(target, canvas, scale);
-    return;
+    return QRegion(canvas.rect());
   }
+  const Pixels pixels(target);
+  const Pixels shown(shown_);
+  std::vector<QRect> changed;  // tiles (cut to the region's rectangles) with a changed pixel
+  std::vector<char> tileChanged;
   for (const QRect& r0 : region) {
     const QRect r = r0 & canvas.rect();
     if (r.isEmpty()) continue;
     const int n = r.width();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
-      auto* old = reinterpret_cast<QRgb*>(shown_.scanLine(y)) + r.left();
-      for (int i = 0; i < n;) {
-        while (i < n && src[i] == old[i]) ++i;
-        if (i == n) break;
-        int j = i + 1;
-        while (j < n && src[j] != old[j]) ++j;
-        EnlargeInto(target, canvas, QRect(r.left() + i, y, j - i, 1), scale);
-        std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
-        i = j;
+    const int firstTile = r.left() / kChangeTile;
+    tileChanged.assign(static_cast<size_t>(r.right() / kChangeTile - firstTile + 1), 0);
+    for (int top = r.top(); top <= r.bottom();) {
+      const int bottom = std::min(r.bottom(), (top / kChangeTile + 1) * kChangeTile - 1);  // one row of tiles
+      bool any = false;
+      for (int y = top; y <= bottom; ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
+        QRgb* old = shown.row(y) + r.left();
+        if (std::memcmp(src, old, static_cast<size_t>(n) * sizeof(QRgb)) == 0) continue;
+        for (int i = 0; i < n;) {
+          while (i + 4 <= n && SameFour(src + i, old + i)) i += 4;
+          while (i < n && src[i] == old[i]) ++i;
+          if (i == n) break;
+          int j = i + 1;
+          while (j < n && src[j] != old[j]) ++j;
+          EnlargeRun(pixels, src + i, r.left() + i, y, j - i, scale);
+          std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
+          for (int t = (r.left() + i) / kChangeTile; t <= (r.left() + j - 1) / kChangeTile; ++t) {
+            tileChanged[static_cast<size_t>(t - firstTile)] = 1;
+          }
+          any = true;
+          i = j;
+        }
       }
+      if (any) {
+        for (size_t t = 0; t < tileChanged.size(); ++t) {
+          if (!tileChanged[t]) continue;
+          size_t u = t;
+          while (u + 1 < tileChanged.size() && tileChanged[u + 1]) ++u;
+          const int left = std::max(r.left(), (firstTile + static_cast<int>(t)) * kChangeTile);
+          const int right = std::min(r.right(), (firstTile + static_cast<int>(u) + 1) * kChangeTile - 1);
+          changed.emplace_back(QPoint(left, top), QPoint(right, bottom));
+          std::fill(tileChanged.begin() + static_cast<ptrdiff_t>(t), tileChanged.begin() + static_cast<ptrdiff_t>(u) + 1, 0);
+          t = u;
+        }
+      }
+      top = bottom + 1;
     }
   }
+  // Banded as a region keeps its rectangles: rows of tiles of one band have equal tops and
+  // bottoms, since the rectangles of a region's band do.
+  std::sort(changed.begin(), changed.end(),
+            [](const QRect& a, const QRect& b) { return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left(); });
+  std::vector<QRect> banded;
+  for (const QRect& r : changed) {
+    if (!banded.empty() && banded.back().top() == r.top() && banded.back().right() + 1 == r.left()) {
+      banded.back().setRight(r.right());
+    } else {
+      banded.push_back(r);
+    }
+  }
+  QRegion out;
+  out.setRects(banded.data(), static_cast<int>(banded.size()));
+  return out;
 }
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 
 class QPainter;
 
@@ -21,6 +22,10 @@ QRect WindowRectOf(const QRect& canvasRect, int scale, double dpr);
 QRect CanvasRectOf(const QRect& windowRect, int scale, double dpr);
 // The canvas pixel under a pointer at `windowPos`: device pixels divided by the scale, rounded down.
 QPoint CanvasPointOf(const QPointF& windowPos, int scale, double dpr);
+
+// The device pixels that show `canvasRegion` at a whole scale (each canvas pixel a scale x scale
+// block from the origin).
+QRegion EnlargedRegion(const QRegion& canvasRegion, int scale);
 
 // The canvas enlarged `scale` times, as a window at ratio 1 shows it.
 QImage EnlargedCanvas(const QImage& canvas, int scale);
@@ -41,8 +46,11 @@ class CanvasEnlarger {
   // The whole canvas, into a target that was made anew or holds something else.
   void enlargeAll(QImage& target, const QImage& canvas, int scale);
   // The pixels of `region` (canvas pixels) that changed since the last call. The canvas must have
-  // kept its size and the target its contents since then, else this is enlargeAll().
-  void enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale);
+  // kept its size and the target its contents since then, else this is enlargeAll(). Returns the
+  // part of `region` that changed, in tiles of kChangeTile canvas pixels (the whole canvas after an
+  // enlargeAll()): what the display needs to be sent.
+  QRegion enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale);
+  static constexpr int kChangeTile = 16;
 
  private:
   QImage shown_;  // the canvas as last enlarged

@@ -66,21 +66,21 @@ class XcbDirectPresenter : public DirectPresenter {
   }
 
   // The frame in shared memory always holds the whole canvas enlarged: what changed in the changed
-  // tiles is enlarged into it, and the rectangles sent are chosen from the enlarged tiles as at scale 1,
-  // so a gap joined into a rectangle carries the right pixels too.
+  // tiles is enlarged into it, and the rectangles sent are chosen as at scale 1 from the enlarged
+  // tiles in which a pixel really changed (most tiles a tick marks are drawn over unchanged); a
+  // gap joined into a rectangle carries the right pixels too.
   bool presentEnlarged(const QImage& image, const QRegion& region, int scale) {
     const QSize size = image.size() * scale;
     beginDrawing();  // the server has read the last frame's rectangles
+    QRegion changed = region;
     if (frame_.size() != size || frameScale_ != scale) {
       if (!shareFrame(size)) return false;
       frameScale_ = scale;
       enlarger_.enlargeAll(frame_, image, scale);
     } else {
-      enlarger_.enlargeChanged(frame_, image, region, scale);
+      changed = enlarger_.enlargeChanged(frame_, image, region, scale);
     }
-    QRegion shown;
-    for (const QRect& r : region) shown += QRect(r.topLeft() * scale, r.size() * scale);
-    for (const QRect& r : PresentedRects(shown, frame_.rect())) {
+    for (const QRect& r : PresentedRects(EnlargedRegion(changed, scale), frame_.rect())) {
       x11::PutShared(c_, w_, gc_, depth_, *frameMemory_, size, r);
     }
     return true;

@@ -83,11 +83,9 @@ void HackScreen::present(const QRegion& canvasRegion) {
     window_->draw(canvas_->image(), canvasRegion);
     return;
   }
-  QRegion shown;
   window_->beginDrawing();  // the frame may be the shared image that the server reads
-  enlarger_.enlargeChanged(frame_, canvas_->image(), canvasRegion, scale_);
-  for (const QRect& r : canvasRegion) shown += WindowRectOf(r, scale_, 1.0);
-  window_->draw(frame_, shown);
+  const QRegion changed = enlarger_.enlargeChanged(frame_, canvas_->image(), canvasRegion, scale_);
+  window_->draw(frame_, EnlargedRegion(changed, scale_));
 }
 
 void HackScreen::presentAgain(const QRegion& windowRegion) {

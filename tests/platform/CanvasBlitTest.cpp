@@ -123,9 +123,9 @@ TEST(CanvasBlit, EnlargeIntoWritesThePartsBlocksExactlyAndNothingElse) {
   }
 }
 
-// The enlarger keeps the target equal to the canvas enlarged while writing only changed pixels:
-// a pixel changed outside the region stays unseen until its region comes, and a target whose
-// canvas changed size or scale is enlarged whole.
+// The enlarger keeps the target equal to the canvas enlarged while writing only changed pixels
+// and tells which tiles changed: a pixel changed outside the region stays unseen until its region
+// comes, and a target whose canvas changed size or scale is enlarged whole.
 TEST(CanvasBlit, AnEnlargerKeepsTheTargetTheCanvasEnlargedWritingOnlyWhatChanged) {
   QImage canvas = Pattern({31, 19});
   QImage target(canvas.size() * 3, QImage::Format_RGB32);
@@ -138,21 +138,33 @@ TEST(CanvasBlit, AnEnlargerKeepsTheTargetTheCanvasEnlargedWritingOnlyWhatChanged
   canvas.setPixel(10, 5, qRgb(255, 0, 0));
   canvas.setPixel(11, 5, qRgb(0, 255, 0));
   canvas.setPixel(30, 18, qRgb(0, 0, 255));  // the last pixel, outside the region
-  enlarger.enlargeChanged(target, canvas, QRegion(0, 0, 16, 16), 3);
+  const QRegion changed = enlarger.enlargeChanged(target, canvas, QRegion(0, 0, 16, 16) + QRegion(0, 16, 16, 3), 3);
+  EXPECT_EQ(changed, QRegion(0, 0, 16, 16)) << "the tile with the changes, not the unchanged one below it";
   EXPECT_EQ(target.pixel(0, 0), qRgb(1, 1, 1)) << "an unchanged pixel's block is not written";
   target.setPixel(0, 0, EnlargedCanvas(canvas, 3).pixel(0, 0));
   QImage expected = EnlargedCanvas(canvas, 3);
   for (int y = 54; y < 57; ++y)
     for (int x = 90; x < 93; ++x) expected.setPixel(x, y, Pattern({31, 19}).pixel(30, 18));
   EXPECT_EQ(target, expected) << "the changed runs in the region, and nothing outside it";
-  enlarger.enlargeChanged(target, canvas, QRegion(16, 16, 16, 16), 3);
+  EXPECT_EQ(enlarger.enlargeChanged(target, canvas, QRegion(16, 16, 16, 16), 3), QRegion(16, 16, 15, 3))
+      << "cut to the canvas";
   EXPECT_EQ(target, EnlargedCanvas(canvas, 3));
+  EXPECT_TRUE(enlarger.enlargeChanged(target, canvas, QRegion(canvas.rect()), 3).isEmpty()) << "nothing changed since";
 
   QImage smaller = Pattern({20, 10});
   QImage target2(smaller.size() * 2, QImage::Format_RGB32);
   target2.fill(qRgb(9, 8, 7));
-  enlarger.enlargeChanged(target2, smaller, QRegion(0, 0, 1, 1), 2);
+  EXPECT_EQ(enlarger.enlargeChanged(target2, smaller, QRegion(0, 0, 1, 1), 2), QRegion(smaller.rect()));
   EXPECT_EQ(target2, EnlargedCanvas(smaller, 2)) << "a canvas of another size or scale is enlarged whole";
+}
+
+TEST(CanvasBlit, AnEnlargedRegionIsEachRectangleScaled) {
+  const QRegion canvas = QRegion(1, 2, 5, 3) + QRegion(10, 2, 2, 3) + QRegion(0, 7, 20, 1);
+  for (int s : {1, 2, 3}) {
+    QRegion expected;
+    for (const QRect& r : canvas) expected += QRect(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+    EXPECT_EQ(EnlargedRegion(canvas, s), expected) << "scale " << s;
+  }
 }
 
 }  // namespace
