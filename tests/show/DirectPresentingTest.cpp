@@ -7,6 +7,7 @@
 #include "FScreen.h"
 
 #include "RasterCanvas.h"
+#include "EnlargedPixels.h"
 #include "ShowTestSupport.h"
 #include "ShowWindowTestSupport.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 using test::LitPixels;
 using test::OnScreen;
+using test::PixelsNotEnlarged;
 using test::QuietSettings;
 using test::Settle;
 using test::StartByHand;
@@ -68,10 +70,9 @@ class TickPaintCounter : public QObject {
   int paints = 0;
 };
 
-TEST(DirectPresenting, TheServerShowsExactlyTheCanvasAfterABusyShowAndTheToolkitPaintsNothing) {
-  REQUIRE_X11_SERVER();
-  TfrmScreen w(BusySettings(), "/s");
-  StartByHand(w);
+// 200 ticks of a busy show: presented directly where the server shares memory with us, and then
+// without a single toolkit paint of a tick; else painted through the toolkit.
+void BusyTicksPaintAsTheyArePresented(TfrmScreen& w) {
   TickPaintCounter counter;
   w.installEventFilter(&counter);
   Ticks(w, 200);
@@ -82,6 +83,14 @@ TEST(DirectPresenting, TheServerShowsExactlyTheCanvasAfterABusyShowAndTheToolkit
   } else {
     EXPECT_GT(counter.paints, 0) << "the ticks were painted through the toolkit";
   }
+}
+
+TEST(DirectPresenting, TheServerShowsExactlyTheCanvasAfterABusyShowAndTheToolkitPaintsNothing) {
+  REQUIRE_X11_SERVER();
+  TfrmScreen w(BusySettings(), "/s");
+  StartByHand(w);
+  BusyTicksPaintAsTheyArePresented(w);
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_GT(LitPixels(w.canvas().image()), 2000) << "the show was busy";
   const QImage shown = OnScreen(w);
   ASSERT_EQ(shown.size(), w.canvas().image().size());
@@ -126,20 +135,6 @@ TEST(DirectPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsWhileTheShowGoesOn
   EXPECT_TRUE(OnScreen(w) == w.canvas().image());
 }
 
-// The window's pixels that differ from the canvas enlarged `scale` times: each canvas pixel an
-// exact scale x scale block from the window's origin, black beyond the canvas.
-int64_t PixelsNotEnlarged(const QImage& shown, const QImage& canvas, int scale) {
-  int64_t wrong = 0;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x) {
-      const int cx = x / scale, cy = y / scale;
-      const QRgb expected = cx < canvas.width() && cy < canvas.height() ? canvas.pixel(cx, cy) : qRgb(0, 0, 0);
-      wrong += (shown.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
-    }
-  }
-  return wrong;
-}
-
 class ScaledPresenting : public ::testing::TestWithParam<int> {
  protected:
   static ShowSettings Settings() {
@@ -156,16 +151,8 @@ TEST_P(ScaledPresenting, TheServerShowsTheCanvasEnlargedExactlyAfterABusyShowAnd
   TfrmScreen w(Settings(), "/s");
   StartByHand(w);
   ASSERT_EQ(w.displayScale(), s);
-  TickPaintCounter counter;
-  w.installEventFilter(&counter);
-  Ticks(w, 200);
-  w.removeEventFilter(&counter);
-  ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory()) << "MIT-SHM on a local Xvfb";
-  if (w.presentsDirectly()) {
-    EXPECT_EQ(counter.paints, 0) << "the ticks went past the toolkit";
-  } else {
-    EXPECT_GT(counter.paints, 0) << "the ticks were painted through the toolkit";
-  }
+  BusyTicksPaintAsTheyArePresented(w);
+  if (::testing::Test::HasFatalFailure()) return;
   const QImage& canvas = w.canvas().image();
   EXPECT_GT(LitPixels(canvas), 500) << "the show was busy";
   const QImage shown = OnScreen(w);

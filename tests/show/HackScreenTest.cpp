@@ -4,6 +4,7 @@
 
 #include "HackWindow.h"
 #include "RasterCanvas.h"
+#include "EnlargedPixels.h"
 #include "ShowTestSupport.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 namespace tv {
 namespace {
 
+using test::PixelsNotEnlarged;
 using test::QuietSettings;
 
 // A window that keeps what was drawn on it in an image of its own size, starting grey as a window
@@ -182,19 +184,6 @@ TEST(HackScreen, FollowsTheWindowsSizeKeepingWhatOverlaps) {
   EXPECT_EQ(launches, 200);
   EXPECT_TRUE(inside) << "random launches use the new size";
   EXPECT_EQ(f.window->screen, f.screen->canvas().image());
-}
-
-// The window's pixels that differ from the canvas enlarged `scale` times (black beyond it).
-int PixelsNotEnlarged(const QImage& window, const QImage& canvas, int scale) {
-  int wrong = 0;
-  for (int y = 0; y < window.height(); ++y) {
-    for (int x = 0; x < window.width(); ++x) {
-      const int cx = x / scale, cy = y / scale;
-      const QRgb expected = cx < canvas.width() && cy < canvas.height() ? canvas.pixel(cx, cy) : qRgb(0, 0, 0);
-      wrong += (window.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
-    }
-  }
-  return wrong;
 }
 
 // Each canvas pixel becomes an s x s block of the window, the strips the scale does not divide
