@@ -30,11 +30,10 @@ QRegion EnlargedRegion(const QRegion& canvasRegion, int scale);
 // The canvas enlarged `scale` times, as a window at ratio 1 shows it.
 QImage EnlargedCanvas(const QImage& canvas, int scale);
 
-// Writes `canvasRect` of `canvas` into `target` (both 32 bits a pixel; target in device pixels) enlarged `scale`
-// times: canvas pixel (x, y) becomes the block of scale x scale pixels at (x * scale, y * scale),
-// exact. What falls outside `target` is left out. This is the scaled show's per-tick copy into the
-// image the display reads: only the changed tiles, each canvas row expanded once and its other
-// scale - 1 rows copied from it.
+// Writes `canvasRect` of `canvas` into `target` (both 32 bits a pixel; target in device pixels)
+// enlarged `scale` times: canvas pixel (x, y) becomes the block of scale x scale pixels at
+// (x * scale, y * scale), exact; blocks that the target's edge cuts are written in part, what lies
+// beyond it not at all. Each canvas row is expanded once and its other scale - 1 rows are copies.
 void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale);
 
 // Keeps an image that the display reads (`target`, device pixels) equal to the canvas enlarged,

@@ -3,9 +3,9 @@
 // in memory shared with the X server (MIT-SHM), and each tick's changed region goes to the window
 // as one request per rectangle on the toolkit's own connection. Nothing is copied on our side and
 // the toolkit's backing store is left out; the server copies the rectangles once, into the window.
-// At a display scale the changed tiles are enlarged straight into a shared image of the window's
-// size, and the server copies that. Elsewhere (Wayland, Windows, a remote display, a window that is not 24-bit TrueColor) there is
-// none, and the window paints through the toolkit.
+// At a display scale the changed pixels are enlarged straight into a shared image of the window's
+// size, and the server copies that. Elsewhere (Wayland, Windows, a remote display, a window that
+// is not 24-bit TrueColor) there is none, and the window paints through the toolkit.
 #include <QRegion>
 
 #include <memory>
@@ -26,9 +26,10 @@ class DirectPresenter {
   // window (device) pixels from the window's origin. At scale 1 the first call moves the canvas
   // image into shared memory (again after the canvas was resized or its image was replaced or
   // copied). Above 1 the presenter keeps the enlarged canvas in shared memory and enlarges only
-  // the region into it; the first call (again after a change of size or scale) enlarges the whole
-  // canvas. False when this cannot be done or the connection broke: the caller paints through the
-  // toolkit from then on.
+  // what changed in the region into it; the first call (again after a change of size or scale)
+  // enlarges the whole canvas. Whatever the device pixel ratio, a canvas pixel is scale x scale
+  // device pixels. False when this cannot be done or the connection broke: the caller paints
+  // through the toolkit from then on.
   virtual bool present(RasterCanvas& canvas, const QRegion& region, int scale) = 0;
 };
 

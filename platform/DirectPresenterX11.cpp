@@ -1,7 +1,7 @@
 // Direct presenting on X11: the toolkit's own xcb connection (so our requests stay in order with
-// its own painting of the window), the canvas image (or at a display scale, the enlarged canvas)
-// placed in a MIT-SHM segment, one ShmPutImage per rectangle of the changed region and a GetInputFocus behind them whose reply says that the
-// server has read them all.
+// its own painting of the window), the canvas image (at a display scale, the enlarged canvas)
+// placed in a MIT-SHM segment, one ShmPutImage per rectangle of the changed region and a
+// GetInputFocus behind them whose reply says that the server has read them all.
 #include "DirectPresenter.h"
 
 #include "CanvasBlit.h"

@@ -248,6 +248,58 @@ TEST_F(HackEndToEnd, AWindowThatDoesNotExistOrABadOptionIsAClearError) {
   EXPECT_TRUE(err.contains("--window-id ID")) << "the usage follows the error";
 }
 
+// The blocks of `scale` x `scale` pixels from the window's origin that are not of one colour, and
+// the pixels beyond the last whole block that are not black: a scaled show shows each canvas pixel
+// as one such block and nothing in the strips the scale does not divide.
+int NotExactBlocks(const QImage& shot, int scale) {
+  const int columns = shot.width() / scale, rows = shot.height() / scale;
+  int wrong = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QRgb p = shot.pixel(x, y) & 0xFFFFFF;
+      if (x / scale >= columns || y / scale >= rows) {
+        wrong += p != 0;
+      } else {
+        wrong += p != (shot.pixel(x / scale * scale, y / scale * scale) & 0xFFFFFF);
+      }
+    }
+  }
+  return wrong;
+}
+
+class ScaledHack : public HackEndToEnd, public ::testing::WithParamInterface<int> {};
+
+// Hack mode at a display scale, as the show window: each canvas pixel an exact block of the
+// window, before and after the window is resized.
+TEST_P(ScaledHack, EachCanvasPixelIsAnExactBlockOfTheWindowAlsoAfterAResize) {
+  const int scale = GetParam();
+  QString id;
+  auto window = StartWindow(301, 203, id);
+  ASSERT_TRUE(id.startsWith(QStringLiteral("0x"))) << id.toStdString();
+  auto p = Start({QStringLiteral("--window-id"), id, QStringLiteral("--scale"), QString::number(scale)});
+  const QImage shot = GrabUntil(id, [](const QImage& s) { return CountBluePixels(s).blue > 300; });
+  ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
+  ASSERT_EQ(shot.size(), QSize(301, 203));
+  EXPECT_GT(CountBluePixels(shot).blue, 300);
+  EXPECT_EQ(NotExactBlocks(shot, scale), 0);
+
+  Command(*window, "resize 452 331");
+  const QImage grown = GrabUntil(id, [](const QImage& s) {
+    return s.size() == QSize(452, 331) && CountBluePixels(s, QRect(301, 0, 151, 331)).blue > 50;
+  });
+  ASSERT_EQ(grown.size(), QSize(452, 331));
+  EXPECT_GT(CountBluePixels(grown, QRect(301, 0, 151, 331)).blue, 50) << "launches reach the new area";
+  EXPECT_EQ(NotExactBlocks(grown, scale), 0);
+
+  p->terminate();
+  ASSERT_GE(WaitForEnd(*p, 5000), 0);
+  window->closeWriteChannel();
+  window->waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledHack, ::testing::Values(2, 3),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -46,6 +46,7 @@ struct RenderSession::Parts {
   MtRandom random;
   ShowSession show;
   QImage enlarged;
+  CanvasEnlarger enlarger;  // keeps `enlarged` up to date
 };
 
 RenderSession::RenderSession(const RenderOptions& o, SoundPort* sound) {
@@ -111,14 +112,16 @@ bool RenderSession::passEnded() const {
 const QImage& RenderSession::image() const {
   Parts& p = *parts_;
   if (p.scale == 1) return p.canvas.image();
-  // The enlarged frame is kept and only the canvas's changed tiles are enlarged into it again.
+  // The enlarged frame is kept and only what changed in the canvas's changed tiles is enlarged
+  // into it again.
   const QImage& canvas = p.canvas.image();
-  QRegion changed = p.canvas.takeDirtyRegion();
+  const QRegion changed = p.canvas.takeDirtyRegion();
   if (p.enlarged.size() != canvas.size() * p.scale) {
     p.enlarged = QImage(canvas.size() * p.scale, QImage::Format_RGB32);
-    changed = QRegion(canvas.rect());
+    p.enlarger.enlargeAll(p.enlarged, canvas, p.scale);
+  } else {
+    p.enlarger.enlargeChanged(p.enlarged, canvas, changed, p.scale);
   }
-  for (const QRect& r : changed) EnlargeInto(p.enlarged, canvas, r, p.scale);
   return p.enlarged;
 }
 
