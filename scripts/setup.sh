@@ -8,7 +8,7 @@ pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-d
       xscreensaver xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
       libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
       dpkg-dev desktop-file-utils appstream groff-base
-      g++-mingw-w64-x86-64 wine wine64)
+      g++-mingw-w64-x86-64 wine wine64 nsis zip unzip icoutils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

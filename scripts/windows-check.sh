@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the layers without Qt for 64-bit Windows (engine, storage, text over code page 932,
 # the screen-saver services, tarvelle-list and their tests) with mingw-w64, runs the tests under
-# wine (CTest's summary), and checks that tarvelle-list and the Shift-JIS table give the same bytes
-# under wine as on Linux. Exits non-zero on any failure.
+# wine (CTest's summary), checks that tarvelle-list and the Shift-JIS table give the same bytes
+# under wine as on Linux, and packs and installs the Windows packages under wine
+# (scripts/windows-package.sh, tests/windows/package-under-wine.sh). Exits non-zero on any failure.
 #   WINE         the wine command (default: wine on PATH, else /usr/lib/wine/wine64)
 #   NATIVE_BUILD the Linux build folder holding tarvelle-list (default: build; built if missing)
 set -euo pipefail
@@ -88,6 +89,32 @@ else
   echo "windows-check.sh: Shift-JIS table differs between ICU and code page 932:" >&2
   diff "$work/table.linux" "$work/table.win" | head -20 >&2 || true
   status=1
+fi
+
+# The packages for users (scripts/windows-package.sh) and their install under wine. The installer
+# is always tried on a stand-in program, whose start from the Start-menu entry can be seen; the
+# real Tarvelle.scr is packed into dist/ and installed the same way when this build made one.
+stand=$work/standin
+mkdir -p "$stand"
+cp "$(find "$build" -name tarvelle-scr-standin.exe -type f | head -1)" "$stand/Tarvelle.scr"
+for f in BigFire.wav Tarvelle.wav Tarvelle.hlp; do printf 'stand-in %s\n' "$f" >"$stand/$f"; done
+if DIST=$work/standin-dist bash scripts/windows-package.sh "$stand" >/dev/null &&
+   STANDIN=1 WINE=$wine bash tests/windows/package-under-wine.sh "$work/standin-dist" "$stand"; then
+  echo "windows-check.sh: installer and zip on a stand-in — ok"
+else
+  echo "windows-check.sh: installer or zip on a stand-in failed" >&2
+  status=1
+fi
+if [[ -f "$build/bin/Tarvelle.scr" ]]; then
+  if bash scripts/windows-package.sh "$build/bin" &&
+     WINE=$wine bash tests/windows/package-under-wine.sh "$root/dist" "$build/bin"; then
+    echo "windows-check.sh: dist/ packages of Tarvelle.scr — ok"
+  else
+    echo "windows-check.sh: packaging Tarvelle.scr failed" >&2
+    status=1
+  fi
+else
+  echo "windows-check.sh: this build made no Tarvelle.scr: dist/ not written"
 fi
 
 exit $status
