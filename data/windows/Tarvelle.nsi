@@ -32,7 +32,6 @@ RequestExecutionLevel admin
 !define APP_KEY "SOFTWARE\Tarvelle"
 
 Name "Tarvelle ${VERSION}"
-Caption "Tarvelle ${VERSION} セットアップ"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Tarvelle"
 BrandingText "Tarvelle ${VERSION}"
@@ -51,13 +50,17 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "GNU General Public License, version 3 
 !define MUI_ICON "${__FILEDIR__}\..\..\app\win32\res\Tarvelle.ico"
 !define MUI_UNICON "${__FILEDIR__}\..\..\app\win32\res\Tarvelle.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\TarvelleSettings.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "Tarvelle の設定を開く"
+!define MUI_FINISHPAGE_RUN_TEXT "$(OpenSettings)"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; Japanese first (the program's language), English where Windows' own language is another.
 !insertmacro MUI_LANGUAGE "Japanese"
+!insertmacro MUI_LANGUAGE "English"
+LangString OpenSettings ${LANG_JAPANESE} "Tarvelle の設定を開く"
+LangString OpenSettings ${LANG_ENGLISH} "Open Tarvelle's settings"
 
 Function .onInit
   SetRegView 64
