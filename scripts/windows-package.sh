@@ -37,7 +37,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$dist" "$work/Tarvelle"
 for f in "${files[@]}"; do cp "$bin/$f" "$work/Tarvelle/"; done
 # The readme as Windows' Notepad reads it everywhere: UTF-8 with a byte-order mark, CRLF lines.
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' data/windows/readme.txt; } >"$work/Tarvelle/readme.txt"
+{ printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' data/windows/readme.txt; } >"$work/Tarvelle/readme.txt"
 # The same input gives the same archive: fixed times, no extra attributes, a fixed order.
 stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 find "$work/Tarvelle" -exec touch -d "@$stamp" {} +
