@@ -33,6 +33,12 @@ class OsFile {
   bool isOpen() const { return handle_ != kNone; }
   // Writes all the bytes; false when any could not be written.
   bool write(const char* data, std::size_t size);
+  // Makes the disk room for `size` bytes, so that writing up to that size cannot fail for want of
+  // space; a file shorter than that grows to it (with zeros), one that is longer keeps its length.
+  // Never changes a byte the file holds. false when the disk cannot give the room.
+  bool reserve(std::uint64_t size);
+  // Writes all the bytes at `offset`; false when any could not be written.
+  bool writeAt(std::uint64_t offset, const char* data, std::size_t size);
   // Cuts the file (or lengthens it with zeros) to `size` bytes.
   bool truncate(std::uint64_t size);
   // Gives the file these permission bits (POSIX; Windows keeps the folder's rights).

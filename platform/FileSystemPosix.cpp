@@ -54,6 +54,32 @@ bool OsFile::write(const char* data, std::size_t size) {
   return true;
 }
 
+bool OsFile::reserve(std::uint64_t size) {
+  if (!isOpen()) return false;
+  if (size == 0) return true;
+  // Allocates what the file lacks below `size` and lengthens it to `size` if shorter; where the
+  // file system has no fallocate, glibc writes a zero into each unallocated block instead (never
+  // over a byte that is not already zero).
+  int r = 0;
+  do {
+    r = ::posix_fallocate(static_cast<int>(handle_), 0, static_cast<off_t>(size));
+  } while (r == EINTR);
+  return r == 0;
+}
+
+bool OsFile::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
+  if (!isOpen()) return false;
+  while (size > 0) {
+    const ssize_t n = ::pwrite(static_cast<int>(handle_), data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 bool OsFile::truncate(std::uint64_t size) {
   return isOpen() && ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
 }

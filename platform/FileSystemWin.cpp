@@ -62,6 +62,28 @@ bool OsFile::write(const char* data, std::size_t size) {
   return true;
 }
 
+bool OsFile::reserve(std::uint64_t size) {
+  if (!isOpen()) return false;
+  HANDLE h = AsHandle(handle_);
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(h, &length)) return false;
+  // A file this long has its clusters already (files here are never sparse).
+  if (static_cast<std::uint64_t>(length.QuadPart) >= size) return true;
+  // The clusters for `size` bytes, then the end of the shorter file moved there (zeros): both fail
+  // on a full disk without touching the content.
+  FILE_ALLOCATION_INFO allocation = {};
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFileInformationByHandle(h, FileAllocationInfo, &allocation, sizeof allocation)) return false;
+  return truncate(size);
+}
+
+bool OsFile::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
+  if (!isOpen()) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) && write(data, size);
+}
+
 bool OsFile::truncate(std::uint64_t size) {
   if (!isOpen()) return false;
   LARGE_INTEGER at;

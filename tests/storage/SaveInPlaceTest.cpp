@@ -112,8 +112,9 @@ TEST_F(ClosedFolder, MissingFileCannotBeCreatedThere) {
   EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST_F(ClosedFolder, FailureWritingInPlaceIsReported) {
-  giveFile("[Status]\r\nRandSpeed=41\r\n");
+TEST_F(ClosedFolder, FailureWritingInPlaceIsReportedAndTheFormerBytesPutBack) {
+  const std::string before = "[Status]\r\nRandSpeed=41\r\n";
+  giveFile(before);
   if (!folderRefusesNewFiles()) GTEST_SKIP() << "the folder takes new files even for the unprivileged user";
   for (FileFaults faults : {FileFaults{.failAfterBytes = 10}, FileFaults{.failCommit = true}}) {
     RUN_UNPRIVILEGED_OR_SKIP(run, [&] {
@@ -121,7 +122,32 @@ TEST_F(ClosedFolder, FailureWritingInPlaceIsReported) {
       return !WriteDialogSettings(file, DialogSettings{}).failed;
     });
     EXPECT_FALSE(*run.result);
+    EXPECT_EQ(ReadBytes(file), before);
   }
+  // The writer says that it put them back.
+  RUN_UNPRIVILEGED_OR_SKIP(restored, [&] {
+    SetFileFaultsForTesting(FileFaults{.failAfterBytes = 3});
+    FileReplacer replacer(file);
+    const bool refused = replacer.open() && replacer.write(std::string(100, 'x')) && !replacer.commit();
+    SetFileFaultsForTesting({});
+    return refused && replacer.formerRestored();
+  });
+  EXPECT_TRUE(*restored.result);
+  EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST_F(ClosedFolder, RefusedRoomLeavesTheFileAsItWas) {
+  const std::string before = "[Status]\r\nRandSpeed=41\r\n" + std::string(3000, ';') + "\r\n";
+  giveFile(before);
+  if (!folderRefusesNewFiles()) GTEST_SKIP() << "the folder takes new files even for the unprivileged user";
+  RUN_UNPRIVILEGED_OR_SKIP(run, [&] {
+    SetFileFaultsForTesting(FileFaults{.failReserve = true});
+    const bool refused = WriteDialogSettings(file, DialogSettings{}).failed;
+    SetFileFaultsForTesting({});
+    return refused;
+  });
+  EXPECT_TRUE(*run.result);
+  EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST_F(ClosedFolder, ReadOnlyFileIsNotWrittenInPlaceEither) {
