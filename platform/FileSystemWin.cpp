@@ -102,4 +102,32 @@ bool OsFile::close() {
   return ok;
 }
 
+// Windows has no unnamed file: a hidden temporary name beside the target, renamed over it.
+PendingFile::~PendingFile() {
+  if (!tempName_.empty()) DeleteFileW(tempName_.c_str());
+}
+
+bool PendingFile::create(const std::filesystem::path& target) {
+  target_ = target;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path name = HiddenNameBeside(target, ".part");
+    OsFile file;
+    if (!file.createNew(name)) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    file.close();
+    tempName_ = writePath_ = name;
+    return true;
+  }
+  return false;
+}
+
+bool PendingFile::publish() {
+  if (tempName_.empty() || !ReplaceFileAtomically(tempName_, target_)) return false;
+  tempName_.clear();
+  return true;
+}
+
 }  // namespace tv
+

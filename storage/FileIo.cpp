@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fstream>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -110,18 +109,9 @@ bool FileReplacer::open() {
       return false;
     }
   }
-  fs::path dir = target_.parent_path();
-  std::random_device rd;
-  std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
   for (int attempt = 0; attempt < 16 && temp_.empty(); ++attempt) {
-    // ".NAME.NUMBER.tmp", put together as a path: the name stays in the file system's own encoding.
-    fs::path name(".");
-    name += target_.filename();
-    name += ".";
-    name += std::to_string(gen() % 1000000000);
-    name += ".tmp";
-    const fs::path candidate = dir / name;
     // Made exclusively: a name that exists (a file or a link someone put there) is never used.
+    const fs::path candidate = HiddenNameBeside(target_, ".tmp");
     if (file_->createNew(candidate)) temp_ = candidate;
   }
   if (temp_.empty()) {
