@@ -74,6 +74,8 @@ class XvfbSession {
 
   // ":N", valid after start().
   const QString& display() const { return display_; }
+  // The server's process (to stop and continue it, as a hung server).
+  qint64 pid() const { return process_.processId(); }
 
  private:
   static QString socketOf(int n) { return QStringLiteral("/tmp/.X11-unix/X%1").arg(n); }
