@@ -228,17 +228,7 @@ long PeakMemoryKb(qint64 pid) {
 // SIGTERM in the middle of it ends the hack within a second.
 TEST_F(HackEndToEnd, SigtermEndsAMillionRowTickWithinASecond) {
   const QString list = dir_->filePath(QStringLiteral("million.fwl"));
-  {
-    QFile out(list);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    constexpr int kRows = 1000000;
-    out.write(QByteArray::number(kRows - 1) + "\r\n");
-    const QByteArray row = "0,\x89\xB2\x92\x4F,\x90\xD4,300,300\r\n";  // a red peony at (300, 300)
-    QByteArray block;
-    for (int k = 0; k < 1000; ++k) block += row;
-    for (int k = 0; k < kRows / 1000; ++k) out.write(block);
-    out.write("\r\n");
-  }
+  ASSERT_TRUE(tv::e2e::WriteTimeZeroList(list, 1000000));
   QFile ini(dir_->filePath(QStringLiteral("Tarvelle.ini")));
   const QByteArray before = [&] {
     EXPECT_TRUE(ini.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include "FileIo.h"
 #include "ListFile.h"
 #include "Settings.h"
+#include "OtherUser.h"
 #include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,8 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+using test::kNobody;
+using test::kNoGroup;
 
 enum ChildEnd { kKept = 0, kSaveSucceeded = 1, kFileChanged = 2, kNoSetUp = 3 };
 
@@ -67,7 +68,7 @@ bool PrivateMounts(bool& asRoot) {
 
 // Gives up every privilege: root becomes "nobody"; in a user namespace its capabilities go.
 bool DropPrivileges(bool asRoot) {
-  if (asRoot) return ::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0;
+  if (asRoot) return test::BecomeNobody();
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct none[2] = {};
   return ::syscall(SYS_capset, &header, none) == 0;

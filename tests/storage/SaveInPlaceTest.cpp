@@ -5,6 +5,7 @@
 #include "ListFile.h"
 #include "Settings.h"
 #include "SjisText.h"
+#include "OtherUser.h"
 #include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+using test::kNobody;
+using test::kNoGroup;
 
 // Runs f as an unprivileged user (this process's own when it is not root; else "nobody" in a
 // child); its result, or nullopt with the reason when no unprivileged user can be had.
@@ -40,7 +41,7 @@ Unprivileged RunUnprivileged(const std::function<bool()>& f) {
   const pid_t child = ::fork();
   if (child < 0) return {std::nullopt, "fork failed"};
   if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    if (!test::BecomeNobody()) ::_exit(3);
     if (::access("/", W_OK) == 0 && ::geteuid() == 0) ::_exit(3);
     ::_exit(f() ? 0 : 1);
   }
