@@ -69,11 +69,15 @@ bool OsFile::reserve(std::uint64_t size) {
   if (!GetFileSizeEx(h, &length)) return false;
   // A file this long has its clusters already (files here are never sparse).
   if (static_cast<std::uint64_t>(length.QuadPart) >= size) return true;
-  // The clusters for `size` bytes, then the end of the shorter file moved there (zeros): both fail
-  // on a full disk without touching the content.
+  // The clusters for `size` bytes, then the end of the shorter file moved there (zeros, clusters
+  // allocated as it grows): both fail on a full disk without touching the content. A file system
+  // that takes no allocation request (some network shares) still has the second.
   FILE_ALLOCATION_INFO allocation = {};
   allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFileInformationByHandle(h, FileAllocationInfo, &allocation, sizeof allocation)) return false;
+  if (!SetFileInformationByHandle(h, FileAllocationInfo, &allocation, sizeof allocation)) {
+    const DWORD why = GetLastError();
+    if (why == ERROR_DISK_FULL || why == ERROR_HANDLE_DISK_FULL) return false;
+  }
   return truncate(size);
 }
 
