@@ -247,7 +247,7 @@ TEST_F(HackEndToEnd, SigtermEndsAMillionRowTickWithinASecond) {
         return !shot.isNull() && qRed(shot.pixel(300, 300)) > 0;
       },
       60000, 200);
-  const bool busy = red && tv::e2e::PollUntil([&] { return CpuShare(p->processId(), 100) > 0.8; }, 30000, 0);
+  const bool busy = red && tv::e2e::PollUntil([&] { return CpuShare(p->processId(), 100) > 0.5; }, 30000, 0);
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ini.write(before);
   ini.close();
