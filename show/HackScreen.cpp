@@ -16,12 +16,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace tv {
 namespace {
 
 constexpr int kFrameMs = 50;  // one tick
 constexpr int kGlyphFontPixels = 12;
+// How often a long tick looks whether the window has gone: every so many launches or burst
+// advances (a look is one read of the connection that does not wait, some microseconds).
+constexpr int kCallsPerWindowLook = 1024;
 
 QSize Usable(QSize s) { return QSize(std::max(1, s.width()), std::max(1, s.height())); }
 
@@ -44,9 +48,10 @@ HackScreen::HackScreen(ShowSettings settings, std::unique_ptr<HackWindow> window
       size.width(), size.height());
 
   shareCanvas();
+  session_->setTickInterrupt([this] { return tickShouldStop(); });
   if (const int fd = window_->eventDescriptor(); fd >= 0) {
     events_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(events_.get(), &QSocketNotifier::activated, this, &HackScreen::processWindowEvents);
+    connect(events_.get(), &QSocketNotifier::activated, this, &HackScreen::collectWindowEvents);
   }
   TimFire.setInterval(kFrameMs);
   TimFire.setTimerType(Qt::PreciseTimer);
@@ -60,14 +65,16 @@ HackScreen::~HackScreen() {
 
 QSize HackScreen::canvasSizeFor(QSize size) {
   const QSize window = Usable(size);
-  scale_ = MonitorLayout::scaleFor(scaleSetting_, window, 1.0);
+  picture_ = window.boundedTo(kMaxPicture);
+  offset_ = QPoint((window.width() - picture_.width()) / 2, (window.height() - picture_.height()) / 2);
+  scale_ = MonitorLayout::scaleFor(scaleSetting_, picture_, 1.0);
   if (scale_ > 1) {
-    frame_ = QImage(window, QImage::Format_RGB32);
+    frame_ = QImage(picture_, QImage::Format_RGB32);
     frame_.fill(Qt::black);
   } else {
     frame_ = QImage();
   }
-  return Usable(QSize(window.width() / scale_, window.height() / scale_));
+  return Usable(QSize(picture_.width() / scale_, picture_.height() / scale_));
 }
 
 // Unscaled, the canvas is drawn straight in the window's shared image where it has one, so that a
@@ -80,7 +87,7 @@ void HackScreen::shareCanvas() {
 
 void HackScreen::present(const QRegion& canvasRegion) {
   if (scale_ == 1) {
-    window_->draw(canvas_->image(), canvasRegion);
+    window_->draw(canvas_->image(), canvasRegion, offset_);
     return;
   }
   QRegion shown;
@@ -91,26 +98,20 @@ void HackScreen::present(const QRegion& canvasRegion) {
     shown += WindowRectOf(r, scale_, 1.0);
   }
   p.end();
-  window_->draw(frame_, shown);
+  window_->draw(frame_, shown, offset_);
 }
 
 void HackScreen::presentAgain(const QRegion& windowRegion) {
-  if (scale_ == 1) {
-    window_->draw(canvas_->image(), windowRegion);
-  } else {
-    window_->draw(frame_, windowRegion);
-  }
+  const QRegion inPicture = windowRegion.translated(-offset_) & QRect(QPoint(0, 0), picture_);
+  if (inPicture.isEmpty()) return;
+  window_->draw(scale_ == 1 ? canvas_->image() : frame_, inPicture, offset_);
 }
 
 void HackScreen::start() {
   // The window turns black as the show run's does; what was on it before is not kept.
   canvas_->takeDirtyRegion();
-  if (scale_ == 1) {
-    window_->draw(canvas_->image(), QRegion(canvas_->image().rect()));
-  } else {
-    present(QRegion(canvas_->image().rect()));
-    presentAgain(QRegion(frame_.rect()));  // the strips that the scale does not divide
-  }
+  present(QRegion(canvas_->image().rect()));
+  if (scale_ > 1) presentAgain(QRegion(pictureRect()));  // the strips that the scale does not divide
   session_->Activate(false);
   if (session_->LoadList(&LoadShowList)) {
     std::fprintf(stderr, "tarvelle: %s %s (%s)\n", SjisToUtf8(Sjis("ファイルを開くのに失敗しました！")).c_str(),
@@ -126,8 +127,16 @@ void HackScreen::TimFireTimer() {
   processWindowEvents();  // what arrived while the last frame was drawn
   if (gone_) return;
   window_->beginDrawing();
+  callsUntilWindowLook_ = kCallsPerWindowLook;
   session_->TimFireTimer();
   drawChanged();
+}
+
+bool HackScreen::tickShouldStop() {
+  if (quitRequested_ && quitRequested_()) return true;
+  if (--callsUntilWindowLook_ > 0) return false;
+  callsUntilWindowLook_ = kCallsPerWindowLook;
+  return window_->goneMeanwhile();
 }
 
 void HackScreen::drawChanged() {
@@ -135,23 +144,27 @@ void HackScreen::drawChanged() {
   if (!changed.isEmpty()) present(changed);
 }
 
-void HackScreen::processWindowEvents() {
+void HackScreen::applySize(QSize windowSize) {
+  const QSize s = canvasSizeFor(windowSize);
+  canvas_->resize(s);
+  shareCanvas();
+  session_->resize(s.width(), s.height());
+  if (scale_ > 1) {
+    // The new picture: the whole canvas enlarged.
+    QPainter p(&frame_);
+    BlitCanvas(p, canvas_->image(), canvas_->image().rect(), scale_, 1.0);
+  }
+}
+
+void HackScreen::collectWindowEvents() {
   if (gone_) return;
-  QRegion exposed;  // window pixels
-  bool resized = false;
   for (const HackWindowEvent& e : window_->takeEvents()) {
     switch (e.kind) {
-      case HackWindowEvent::Kind::Resized: {
-        const QSize s = canvasSizeFor(e.size);
-        canvas_->resize(s);
-        shareCanvas();
-        session_->resize(s.width(), s.height());
-        resized = true;
-        exposed += QRect(QPoint(0, 0), Usable(e.size));
+      case HackWindowEvent::Kind::Resized:
+        pendingSize_ = e.size;  // of a storm of them, only the last size is worked
         break;
-      }
       case HackWindowEvent::Kind::Exposed:
-        exposed += e.rect;
+        pendingExposed_ += e.rect;
         break;
       case HackWindowEvent::Kind::Gone:
         gone_ = true;
@@ -160,10 +173,17 @@ void HackScreen::processWindowEvents() {
         return;
     }
   }
-  if (resized && scale_ > 1) {
-    // The new picture: the whole canvas enlarged.
-    QPainter p(&frame_);
-    BlitCanvas(p, canvas_->image(), canvas_->image().rect(), scale_, 1.0);
+}
+
+void HackScreen::processWindowEvents() {
+  collectWindowEvents();
+  if (gone_) return;
+  QRegion exposed;  // window pixels
+  exposed.swap(pendingExposed_);
+  if (pendingSize_) {
+    applySize(*pendingSize_);
+    exposed = QRegion(QRect(QPoint(0, 0), Usable(*pendingSize_)));
+    pendingSize_.reset();
   }
   if (!exposed.isEmpty()) presentAgain(exposed);
 }

@@ -161,44 +161,74 @@ TEST(RenderVideoRun, OnATerminalOneLineCountsTheFramesUpInPlace) {
   EXPECT_FALSE(out.contains("frames 30/30  100%  0 s left\n")) << "no line of progress is left behind";
 }
 
-TEST(RenderVideoRun, CtrlCOrTermLeavesNoPartialFileAndTheEarlierFileUnchanged) {
-  for (const int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal);
-    QTemporaryDir dir;
+// A file in `dir` that the process `pid` holds open, with some bytes in it: by its name or, for an
+// unnamed file, by what the system shows of it ("DIR/#INODE (deleted)").
+bool WritesInto(qint64 pid, const QString& dir) {
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+    if (fd.symLinkTarget().startsWith(dir + QLatin1Char('/')) && QFileInfo(fd.filePath()).size() > 0) return true;
+  }
+  return false;
+}
+
+// An export of many ticks to DIR/show.mp4, beside an earlier file of that name, under way: the
+// export has begun writing.
+struct BusyExport {
+  QTemporaryDir dir;
+  QString target = dir.filePath("show.mp4");
+  QProcess p;
+
+  void start() {
     QFile ini(dir.filePath("busy.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Status]\r\nRandFlag=1\r\nRandSpeed=1\r\n");
     ini.close();
-    const QString target = dir.filePath("show.mp4");
     QFile earlier(target);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("an earlier video");
     earlier.close();
-
-    QProcess p;
     p.start(QStringLiteral(TARVELLE_RENDER_EXE),
             {"--size", "320x240", "--ticks", "100000", "--ini", ini.fileName(), "--video", target});
     ASSERT_TRUE(p.waitForStarted(30000));
-    // Wait for the temporary file, then for it to grow: the export is under way.
     QElapsedTimer t;
     t.start();
     bool writing = false;
     while (!writing && t.elapsed() < 60000 && p.state() == QProcess::Running) {
-      for (const QFileInfo& f : QDir(dir.path()).entryInfoList({".show.mp4.*.part"}, QDir::Files | QDir::Hidden)) {
-        writing = writing || f.size() > 0;
-      }
-      QThread::msleep(20);
+      writing = WritesInto(p.processId(), dir.path());
+      if (!writing) QThread::msleep(20);
     }
     ASSERT_TRUE(writing) << "the export never started writing";
-    ::kill(static_cast<pid_t>(p.processId()), signal);
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the signal is handled, not fatal";
-    EXPECT_EQ(p.exitCode(), 128 + signal);
-    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("interrupted"));
+  }
+  // The folder as it was before the export.
+  void expectUnchanged() {
     EXPECT_EQ(Entries(dir), (QStringList{"busy.ini", "show.mp4"}));
+    QFile earlier(target);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier video"));
   }
+};
+
+TEST(RenderVideoRun, CtrlCOrTermLeavesNoPartialFileAndTheEarlierFileUnchanged) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    BusyExport run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    ::kill(static_cast<pid_t>(run.p.processId()), signal);
+    ASSERT_TRUE(run.p.waitForFinished(60000));
+    EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit) << "the signal is handled, not fatal";
+    EXPECT_EQ(run.p.exitCode(), 128 + signal);
+    EXPECT_TRUE(QString::fromLocal8Bit(run.p.readAllStandardError()).contains("interrupted"));
+    run.expectUnchanged();
+  }
+}
+
+TEST(RenderVideoRun, AKilledExportLeavesTheFolderAsItWas) {
+  BusyExport run;
+  ASSERT_NO_FATAL_FAILURE(run.start());
+  ::kill(static_cast<pid_t>(run.p.processId()), SIGKILL);
+  ASSERT_TRUE(run.p.waitForFinished(60000));
+  EXPECT_EQ(run.p.exitStatus(), QProcess::CrashExit);
+  run.expectUnchanged();
 }
 
 }  // namespace
