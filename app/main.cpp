@@ -1,6 +1,7 @@
 // Program entry: single-instance test, title, dispatch to exactly one main window.
 #include "CommandLine.h"
 #include "ConfigEntry.h"
+#include "DisplayCheck.h"
 #include "HackMain.h"
 #include "HackOptions.h"
 #include "PromptExit.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +81,11 @@ void RunShow(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  switch (tv::InfoRequestOf(argc > 1 ? argv[1] : "")) {
+    case tv::InfoRequest::Usage: std::fputs(tv::ProgramUsage().c_str(), stdout); return 0;
+    case tv::InfoRequest::Version: std::fputs(tv::ProgramVersion().c_str(), stdout); return 0;
+    case tv::InfoRequest::None: break;
+  }
   // Hack mode (inside a screen-saver daemon's window) runs beside other copies: no single instance.
   if (const std::vector<std::string> args(argv + 1, argv + argc); tv::IsHackCommandLine(args)) {
     return tv::RunHackMode(argc, argv, args);
@@ -105,6 +112,10 @@ int main(int argc, char** argv) {
   }
   core.reset();
 
+  if (std::string why; !tv::DisplayReachable(why)) {
+    std::fprintf(stderr, "tarvelle: %s\n", why.c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(Title());
   if (action == tv::StartAction::ShowRun) {

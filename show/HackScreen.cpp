@@ -113,8 +113,7 @@ void HackScreen::start() {
   }
   session_->Activate(false);
   if (session_->LoadList(&LoadShowList)) {
-    std::fprintf(stderr, "tarvelle: %s %s (%s)\n", SjisToUtf8(Sjis("ファイルを開くのに失敗しました！")).c_str(),
-                 SjisToUtf8(Sjis("ランダム再生を行います。")).c_str(),
+    std::fprintf(stderr, "tarvelle: cannot open the list file \"%s\"; playing random launches instead\n",
                  SjisToUtf8(session_->settings().FileName).c_str());
     session_->ListLoadFailed();
   }
