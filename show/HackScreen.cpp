@@ -9,6 +9,7 @@
 #include "QtGlyphRaster.h"
 #include "QtSoundPort.h"
 #include "RasterCanvas.h"
+#include "SightWatch.h"
 #include "SjisText.h"
 
 #include <QPainter>
@@ -118,7 +119,26 @@ void HackScreen::start() {
     session_->ListLoadFailed();
   }
   processWindowEvents();
-  if (!gone_) TimFire.start();
+  started_ = true;
+  if (!gone_ && !asleep()) TimFire.start();
+}
+
+void HackScreen::watchSight(std::unique_ptr<SightWatch> sight, uint64_t window) {
+  sight_ = std::move(sight);
+  connect(sight_.get(), &SightWatch::seenChanged, this, &HackScreen::sightChanged);
+  sight_->setWindows({window});
+  sightChanged();
+}
+
+bool HackScreen::asleep() const { return sight_ && !sight_->seen(); }
+
+void HackScreen::sightChanged() {
+  if (!started_ || gone_) return;
+  if (asleep()) {
+    TimFire.stop();
+  } else if (!TimFire.isActive()) {
+    TimFire.start();  // a late tick is not made up: the frame loop starts again
+  }
 }
 
 void HackScreen::TimFireTimer() {

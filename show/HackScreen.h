@@ -6,7 +6,8 @@
 // new area is black, and random launches and the banner grid use the new size from the next tick.
 // The display scale (section Display's Scale, or --scale) works as in the show run: the canvas is
 // the window's size divided by it and each canvas pixel is drawn as a scale x scale block;
-// automatic (0) is chosen by the window's height, anew at every size change.
+// automatic (0) is chosen by the window's height, anew at every size change. While the window is
+// unmapped or fully covered, or the screen is blanked, nothing is drawn and the timer sleeps.
 #include "ShowSession.h"
 
 #include <QImage>
@@ -22,6 +23,7 @@ class QSocketNotifier;
 namespace tv {
 
 class HackWindow;
+class SightWatch;
 class RasterCanvas;
 class MtRandom;
 class QtSoundPort;
@@ -44,6 +46,10 @@ class HackScreen : public QObject {
   void TimFireTimer();
   // Size changes, exposures and the window's end, as the window reports them.
   void processWindowEvents();
+  // Sleeps while `sight` says that nobody can see `window` (its id, SightWatch::kRootWindow for
+  // the root window). Without it the show always draws.
+  void watchSight(std::unique_ptr<SightWatch> sight, uint64_t window);
+  bool asleep() const;
 
   ShowSession& session() { return *session_; }
   const RasterCanvas& canvas() const { return *canvas_; }
@@ -57,6 +63,7 @@ class HackScreen : public QObject {
 
  private:
   void drawChanged();
+  void sightChanged();
   // The canvas size for a window of `size`, choosing the display scale for it.
   QSize canvasSizeFor(QSize size);
   void shareCanvas();
@@ -72,6 +79,8 @@ class HackScreen : public QObject {
   std::unique_ptr<QtGlyphRaster> raster_;
   std::unique_ptr<ShowSession> session_;
   std::unique_ptr<QSocketNotifier> events_;
+  std::unique_ptr<SightWatch> sight_;
+  bool started_ = false;
   QTimer TimFire;
   bool gone_ = false;
   int32_t scaleSetting_ = 0;
