@@ -8,6 +8,7 @@
 #include "ShowDesk.h"
 #include "ScreenSaverServices.h"
 #include "SingleInstance.h"
+#include "ToolkitTranslations.h"
 #include "XScreensaverInstall.h"
 
 #include <QApplication>
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   if (action == tv::StartAction::ShowRun) {
     RunShow(app);
   } else {
+    tv::LoadToolkitTranslations(app);  // the dialog's and the editor's file dialogs
     RunMainWindow(app, tv::CreateConfigDialog(), false);
   }
   return 0;
