@@ -146,6 +146,11 @@ QString ManualPageText() {
   return QString::fromUtf8(man.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
 }
 
+bool Mentions(const QString& text, const QString& option) {
+  return text.contains(QRegularExpression(QStringLiteral("(^|[^-a-z])") + QRegularExpression::escape(option) +
+                                          QStringLiteral("($|[^-a-z])")));
+}
+
 TEST_F(InstallLayout, TheManualPagesAreCompressedAndFormatWithoutWarnings) {
   if (!HaveTool("gzip")) GTEST_SKIP() << "gzip missing";
   const bool haveGroff = HaveTool("groff");
@@ -166,6 +171,26 @@ TEST_F(InstallLayout, TheManualPagesAreCompressedAndFormatWithoutWarnings) {
     EXPECT_TRUE(r.output.trimmed().isEmpty()) << r.output.toStdString();
   }
   if (!haveGroff) GTEST_SKIP() << "groff missing: the pages were not formatted";
+}
+
+// Each installed tool's manual page explains every option and command its --help names.
+TEST_F(InstallLayout, EachToolsManualPageExplainsWhatItsHelpNames) {
+  for (const char* tool : {"tarvelle-render", "tarvelle-list"}) {
+    SCOPED_TRACE(tool);
+    const QString name = QString::fromLatin1(tool);
+    const auto help = RunTool(installed(QStringLiteral("bin/") + name), {QStringLiteral("--help")});
+    ASSERT_EQ(help.code, 0) << help.output.toStdString();
+    QFile page(QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/") + name + QStringLiteral(".1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString man = QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QSet<QString> words;
+    for (const auto& m : QRegularExpression(QStringLiteral("(?<![-a-z])--[a-z][-a-z]*")).globalMatch(help.output))
+      words.insert(m.captured(0));
+    for (const auto& m : QRegularExpression(QStringLiteral("(?m)^  ([a-z][-a-z]+) ")).globalMatch(help.output))
+      words.insert(m.captured(1));
+    ASSERT_GE(words.size(), 3) << help.output.toStdString();
+    for (const QString& word : words) EXPECT_TRUE(Mentions(man, word)) << word.toStdString();
+  }
 }
 
 TEST_F(InstallLayout, TheProgramsManualPageNamesTheToolsPages) {
@@ -260,10 +285,6 @@ TEST(HackSettingsPage, FollowsTheFormatOfXscreensaversConfigFiles) {
   EXPECT_FALSE(description.isEmpty());
 }
 
-bool Mentions(const QString& text, const QString& option) {
-  return text.contains(QRegularExpression(QStringLiteral("(^|[^-a-z])") + QRegularExpression::escape(option) +
-                                          QStringLiteral("($|[^-a-z])")));
-}
 
 // The manual page keeps step with the option parser: each option of its usage text is explained.
 TEST(ManualPage, ExplainsEveryOptionOfHackMode) {
