@@ -14,4 +14,14 @@ StartAction DispatchCommandLine(const std::string& firstArg);
 // The second argument as a window handle: a decimal integer, 0 when missing or not an integer.
 uintptr_t ParentWindowHandle(const std::string& secondArg);
 
+// What the first argument asks to be told instead of a run: "--help" or "-h" the usage,
+// "--version" the version. Compared exactly; every other argument goes by the switch table.
+enum class InfoRequest { None, Usage, Version };
+InfoRequest InfoRequestOf(const std::string& firstArg);
+
+// The usage of every mode of the program (switches, hack mode, the tools), for --help.
+std::string ProgramUsage();
+// "tarvelle VERSION", for --version.
+std::string ProgramVersion();
+
 }  // namespace tv

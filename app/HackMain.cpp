@@ -6,6 +6,7 @@
 #include "HackWindow.h"
 #include "PromptExit.h"
 #include "QuitSignals.h"
+#include "SightWatch.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,6 +54,7 @@ int RunHackMode(int argc, char** argv, const std::vector<std::string>& args) {
     HackScreen screen(std::move(settings), std::move(window), parsed.options.sound);
     screen.setQuitQuery([] { return QuitSignalReceived() != 0; });
     QObject::connect(&screen, &HackScreen::windowGone, &app, &QCoreApplication::quit);
+    screen.watchSight(OpenSightWatch(), target.value_or(SightWatch::kRootWindow));
 
     std::unique_ptr<QSocketNotifier> quit;
     if (quitFd >= 0) {

@@ -1,6 +1,7 @@
 #include "FMain.h"
 #include "FMainParts.h"
 
+#include "AppPaths.h"
 #include "SjisQt.h"
 
 #include <QButtonGroup>
@@ -131,11 +132,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfrmMain::btnOpenClick() {
-  QString dir = QStringFromSjis(exeDir_);
-  while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QDir::separator()))) dir.chop(1);
-  OpenDialog1->setDirectory(dir);
+  OpenDialog1->setDirectory(DialogStartFolder(QStringFromSjis(exeDir_)));
   QString chosen;
-  if (runOpenDialog(chosen)) edtPath->setText(chosen);
+  if (runOpenDialog(chosen)) {
+    RememberDialogFolder(chosen);
+    edtPath->setText(chosen);
+  }
 }
 
 }  // namespace tv

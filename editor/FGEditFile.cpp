@@ -1,6 +1,8 @@
 #include "FGEdit.h"
 #include "FGEditParts.h"
 
+#include "AppPaths.h"
+
 #include "ListFile.h"
 #include "ListGrid.h"
 #include "SjisQt.h"
@@ -62,11 +64,10 @@ void TfrmGEdit::mnuNewClick() {
 }
 
 bool TfrmGEdit::openInto(bool append) {
-  QString folder = QStringFromSjis(exeDir_);
-  while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
-    folder.chop(1);
-  const QString chosen = prompts_->chooseOpenFile(this, folder);
+  const QString chosen = prompts_->chooseOpenFile(
+      this, DialogStartFolder(QStringFromSjis(exeDir_)));
   if (chosen.isEmpty()) return false;
+  RememberDialogFolder(chosen);
   const std::string path = chosenPathToSjis(chosen);
   const int row = currentRow();
   const int column = currentColumn();
@@ -128,6 +129,7 @@ bool TfrmGEdit::saveListAs() {
   for (;;) {
     chosen = prompts_->chooseSaveFile(this, saveName_);
     if (chosen.isEmpty()) return false;
+    RememberDialogFolder(chosen);
     saveName_ = chosen;
     if (!QFileInfo::exists(chosen)) break;
     const auto answer = prompts_->ask(this, QStringLiteral("このファイル名はすでに存在します\r\r上書きしてよろしいですか？"));

@@ -1,5 +1,7 @@
 #include "VideoExportCommand.h"
 
+#include "AppPaths.h"
+
 #include "EditorPreview.h"
 #include "EditorVideoSource.h"
 #include "FGEdit.h"
@@ -63,7 +65,7 @@ QString VideoExportCommand::chooseFileWithDialog() {
   dialog.setNameFilters(Filters());
   QString folder = lastFolder_;
   if (folder.isEmpty() && !window_.ListFileName.empty()) folder = QFileInfo(QStringFromSjis(window_.ListFileName)).absolutePath();
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  dialog.setDirectory(folder.isEmpty() ? DialogStartFolder() : folder);
   // A name typed without an extension takes the chosen filter's.
   auto suffixOf = [](const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); };
   dialog.setDefaultSuffix(suffixOf(Filters().constFirst()));

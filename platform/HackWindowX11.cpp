@@ -260,18 +260,9 @@ class XcbHackWindow : public HackWindow {
 }  // namespace
 
 std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error, HackDrawing drawing) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    error = "no X display: DISPLAY is not set";
-    return nullptr;
-  }
   int screenNumber = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    error = std::string("cannot open the X display ") + display;
-    return nullptr;
-  }
+  xcb_connection_t* c = x11::ConnectDisplay(screenNumber, error);
+  if (!c) return nullptr;
   const auto fail = [&](const std::string& why) -> std::unique_ptr<HackWindow> {
     error = why;
     xcb_disconnect(c);

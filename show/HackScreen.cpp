@@ -9,6 +9,7 @@
 #include "QtGlyphRaster.h"
 #include "QtSoundPort.h"
 #include "RasterCanvas.h"
+#include "SightWatch.h"
 #include "SjisText.h"
 
 #include <QPainter>
@@ -114,13 +115,31 @@ void HackScreen::start() {
   if (scale_ > 1) presentAgain(QRegion(pictureRect()));  // the strips that the scale does not divide
   session_->Activate(false);
   if (session_->LoadList(&LoadShowList)) {
-    std::fprintf(stderr, "tarvelle: %s %s (%s)\n", SjisToUtf8(Sjis("ファイルを開くのに失敗しました！")).c_str(),
-                 SjisToUtf8(Sjis("ランダム再生を行います。")).c_str(),
+    std::fprintf(stderr, "tarvelle: cannot open the list file \"%s\"; playing random launches instead\n",
                  SjisToUtf8(session_->settings().FileName).c_str());
     session_->ListLoadFailed();
   }
   processWindowEvents();
-  if (!gone_) TimFire.start();
+  started_ = true;
+  if (!gone_ && !asleep()) TimFire.start();
+}
+
+void HackScreen::watchSight(std::unique_ptr<SightWatch> sight, uint64_t window) {
+  sight_ = std::move(sight);
+  connect(sight_.get(), &SightWatch::seenChanged, this, &HackScreen::sightChanged);
+  sight_->setWindows({window});
+  sightChanged();
+}
+
+bool HackScreen::asleep() const { return sight_ && !sight_->seen(); }
+
+void HackScreen::sightChanged() {
+  if (!started_ || gone_) return;
+  if (asleep()) {
+    TimFire.stop();
+  } else if (!TimFire.isActive()) {
+    TimFire.start();  // a late tick is not made up: the frame loop starts again
+  }
 }
 
 void HackScreen::TimFireTimer() {

@@ -11,6 +11,8 @@
 // (kMaxPicture, device pixels): a larger window shows it centred, the margins left to the
 // window's own background, so a huge window costs no more than an 8K monitor. A tick of a huge
 // list stops where it is once the quit query answers true or the window has gone.
+// While the window is unmapped or fully covered, or the screen is blanked, nothing is drawn and
+// the timer sleeps.
 #include "ShowSession.h"
 
 #include <QImage>
@@ -29,6 +31,7 @@ class QSocketNotifier;
 namespace tv {
 
 class HackWindow;
+class SightWatch;
 class RasterCanvas;
 class MtRandom;
 class QtSoundPort;
@@ -61,6 +64,10 @@ class HackScreen : public QObject {
   static constexpr QSize kMaxPicture{7680, 4320};
   // Where the picture stands in the window, and its size.
   QRect pictureRect() const { return QRect(offset_, picture_); }
+  // Sleeps while `sight` says that nobody can see `window` (its id, SightWatch::kRootWindow for
+  // the root window). Without it the show always draws.
+  void watchSight(std::unique_ptr<SightWatch> sight, uint64_t window);
+  bool asleep() const;
 
   ShowSession& session() { return *session_; }
   const RasterCanvas& canvas() const { return *canvas_; }
@@ -77,6 +84,7 @@ class HackScreen : public QObject {
   // Between launches and burst advances of a tick: whether to stop it here.
   bool tickShouldStop();
   void applySize(QSize windowSize);
+  void sightChanged();
   // The canvas size for a window of `size`, choosing the display scale for it.
   QSize canvasSizeFor(QSize size);
   void shareCanvas();
@@ -92,6 +100,8 @@ class HackScreen : public QObject {
   std::unique_ptr<QtGlyphRaster> raster_;
   std::unique_ptr<ShowSession> session_;
   std::unique_ptr<QSocketNotifier> events_;
+  std::unique_ptr<SightWatch> sight_;
+  bool started_ = false;
   QTimer TimFire;
   bool gone_ = false;
   int32_t scaleSetting_ = 0;

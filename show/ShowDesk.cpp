@@ -113,7 +113,25 @@ void ShowDesk::start() {
   connect(qApp, &QGuiApplication::screenRemoved, this, &ShowDesk::scheduleRelayout);
   connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ShowDesk::scheduleRelayout);
   for (QScreen* s : QGuiApplication::screens()) watch(s);
+  sight_ = OpenSightWatchForToolkitWindows();
+  connect(sight_.get(), &SightWatch::seenChanged, this, &ShowDesk::sightChanged);
   relayout();
+}
+
+void ShowDesk::watchShowWindows() {
+  if (!sight_) return;
+  std::vector<uint64_t> ids;
+  for (TfrmScreen* w : shows()) ids.push_back(static_cast<uint64_t>(w->winId()));
+  sight_->setWindows(ids);
+}
+
+void ShowDesk::sightChanged() {
+  if (!activated_ || closing_) return;
+  if (!sight_->seen()) {
+    TimFire.stop();
+  } else if (!TimFire.isActive()) {
+    TimFire.start();  // a late tick is not made up: the frame loop starts again
+  }
 }
 
 void ShowDesk::watch(QScreen* screen) {
@@ -177,6 +195,7 @@ void ShowDesk::relayout() {
     if (activated_ && e.show && e.show->activateShow()) e.show->listLoadFailed();
   }
   if (keyboard && created.empty()) keyboard->takeFocusNow();
+  watchShowWindows();
 }
 
 TfrmScreen* ShowDesk::keyboardShow() const {
@@ -221,7 +240,7 @@ void ShowDesk::activateAll() {
     for (const QPointer<TfrmScreen>& w : failed)
       if (w) w->listLoadFailed();
   }
-  if (!closing_) TimFire.start();
+  if (!closing_ && (!sight_ || sight_->seen())) TimFire.start();
 }
 
 void ShowDesk::TimFireTimer() {

@@ -130,6 +130,21 @@ TEST_F(EditorWindow, NewEditorShowsOneBlankRowAndTheTimeBarAtOne) {
   EXPECT_FALSE(e.Modified);
 }
 
+// The type column holds the longest type name whole in the grid's font, whichever face the
+// system falls back to, also after a list is opened (which resets the grid's model).
+TEST_F(EditorWindow, TheTypeColumnFitsTheLongestTypeNameAlsoAfterOpeningAList) {
+  TfrmGEdit& e = open();
+  const int needed = e.sgdList->fontMetrics().horizontalAdvance(QStringLiteral("一尺玉"));
+  EXPECT_GT(e.sgdList->columnWidth(1), needed);
+  EXPECT_EQ(e.sgdList->columnWidth(0), 32);
+  writeBytes(QStringLiteral("a.fwl"), "0\r\n10," + S("一尺玉") + "," + S("赤") + ",320,240\r\n" + S("ＡＢ") + "\r\n");
+  log_.openFiles = {file(QStringLiteral("a.fwl"))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  EXPECT_GT(e.sgdList->columnWidth(1), needed);
+  EXPECT_EQ(e.sgdList->columnWidth(2), 32);
+}
+
 TEST_F(EditorWindow, TimeFieldTakesOnlyDigitsAndMinusUpToThreeCharacters) {
   TfrmGEdit& e = open();
   e.edtTime->setFocus();

@@ -50,12 +50,15 @@ inline constexpr int kMaxScale = 16;
 
 struct ParseResult {
   std::optional<RenderOptions> options;
-  std::string error;  // set when options is empty
+  std::string error;  // set when options is empty and no help was asked for
+  bool help = false;  // --help or -h: the usage is wanted, nothing is rendered
 };
 
 // args excludes the program name.
 ParseResult ParseRenderArgs(const std::vector<std::string>& args);
 
 std::string UsageLine();
+// The whole usage for --help: every option, where the show's settings come from, the videos.
+std::string Usage();
 
 }  // namespace tv::render

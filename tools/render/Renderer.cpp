@@ -50,16 +50,21 @@ struct RenderSession::Parts {
 
 RenderSession::RenderSession(const RenderOptions& o, SoundPort* sound) {
   ShowSettings settings;
+  // The launch sounds that a settings file does not name are the defaults of the program's data
+  // folder, wherever the file lies.
   if (!o.ini.empty()) {
     const QFileInfo ini(QString::fromLocal8Bit(o.ini.c_str()));
     if (!ini.isFile() || !ini.isReadable()) {
       error_ = "cannot read the settings file \"" + o.ini + "\"";
       return;
     }
-    settings = ReadShowWindowSettings(SjisPath(ini.absoluteFilePath()), SjisPath(ini.absolutePath() + '/'));
+    settings = ReadShowWindowSettings(SjisPath(ini.absoluteFilePath()), DataDir());
+  } else if (o.bursts.empty()) {
+    // The show as "tarvelle /s" plays it by the user's own settings (none: the defaults, random
+    // launches with their sounds).
+    settings = ReadShowWindowSettings(SettingsPath(), DataDir());
   } else {
-    // Nothing goes up by itself without a settings file that says so; the launch sounds are the
-    // defaults of the program's data folder, as the show has them without a settings file.
+    // Only the given bursts go up; their sounds are the defaults of the data folder.
     settings = DefaultShowSettings(DataDir());
     SwitchOffMissingSounds(settings.sound);
     settings.RandFlag = false;

@@ -62,6 +62,13 @@ class ProgressLine {
   qint64 last_ = -1000;
 };
 
+QtMessageHandler toolkitMessages = nullptr;
+
+void ToolMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  toolkitMessages(type, context, text);
+}
+
 int Fail(int code, const std::string& why) {
   std::fprintf(stderr, "tarvelle-render: %s\n", why.c_str());
   return code;
@@ -108,11 +115,18 @@ int RenderVideo(const tv::render::RenderOptions& o) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const tv::render::ParseResult parsed = tv::render::ParseRenderArgs(args);
+  if (parsed.help) {
+    std::fputs(tv::render::Usage().c_str(), stdout);
+    return 0;
+  }
   if (!parsed.options) {
     std::fprintf(stderr, "tarvelle-render: %s\n%s\n", parsed.error.c_str(), tv::render::UsageLine().c_str());
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The toolkit looks for a Wayland socket in $XDG_RUNTIME_DIR and warns when the variable is
+  // unset, as it is in cron jobs and containers; the renderer opens nothing there.
+  toolkitMessages = qInstallMessageHandler(ToolMessages);
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
   if (!parsed.options->video.empty()) return RenderVideo(*parsed.options);
