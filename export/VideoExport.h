@@ -7,6 +7,7 @@
 // a refusal, a failure (encoder, full disk) or a cancel leaves no partial file and an earlier
 // file of the target's name as it was.
 #include "LaunchSoundMix.h"
+#include "MusicTrack.h"
 #include "VideoEncoder.h"
 
 #include <QImage>
@@ -32,6 +33,8 @@ struct ExportRequest {
   QString path;       // the target; its extension chooses the format
   int frames = 0;     // ticks to run, one frame each
   bool sound = true;  // an audio track (mp4, webm); false leaves it out
+  // The list's music under the launch sounds (none: the launch sounds alone).
+  std::shared_ptr<const MusicTrack> music = nullptr;
 };
 
 enum class ExportStatus {

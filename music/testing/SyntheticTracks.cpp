@@ -163,9 +163,10 @@ SyntheticTrack Song(double bpm, double seconds, int rate, uint32_t seed) {
 
 std::vector<float> Clicks(const std::vector<double>& timesMs, double seconds, int rate) {
   std::vector<float> pcm(static_cast<size_t>(seconds * rate));
-  const size_t width = static_cast<size_t>(rate / 500);
+  const size_t width = static_cast<size_t>(rate / 200);
   for (double t : timesMs)
-    for (size_t i = At(t, rate); i < At(t, rate) + width && i < pcm.size(); ++i) pcm[i] = (i % 2) ? 0.9f : -0.9f;
+    for (size_t i = 0; i < width && At(t, rate) + i < pcm.size(); ++i)
+      pcm[At(t, rate) + i] = static_cast<float>(0.9 * std::sin(2 * kPi * 2000.0 * static_cast<double>(i) / rate + kPi / 2));
   return pcm;
 }
 

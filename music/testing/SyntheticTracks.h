@@ -26,7 +26,8 @@ SyntheticTrack SoftPlucks(double bpm, double seconds, int rate, uint32_t seed = 
 // A song: the drums, the plucks and the chord together (for the speed of the analysis).
 SyntheticTrack Song(double bpm, double seconds, int rate, uint32_t seed = 4);
 
-// A click (a 2 ms burst at full scale) at each of the times, in silence: for timing checks.
+// A click (5 ms of a 2 kHz tone at 0.9, starting at its peak) at each of the times, in silence:
+// for timing checks; lossy codecs keep it.
 std::vector<float> Clicks(const std::vector<double>& timesMs, double seconds, int rate);
 
 }  // namespace tv::music::testing

@@ -2,13 +2,17 @@
 #include "EditorPreview.h"
 #include "FGEdit.h"
 #include "ListGrid.h"
+#include "ListFile.h"
 #include "ListTool.h"
+#include "MusicLink.h"
 #include "RowName.h"
 #include "ScriptedPrompts.h"
+#include "SjisQt.h"
 #include "SjisText.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -27,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -979,6 +984,82 @@ TEST_F(EditorWindow, RunListEditorShowsAModalEditorAndReturnsWhenItCloses) {
               std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                            [](QWidget* w) { return qobject_cast<TfrmGEdit*>(w) != nullptr; }));
   EXPECT_TRUE(QFile::exists(file(QStringLiteral("Tarvelle.ini"))));  // section Edit written on closing
+}
+
+// ---- The list's music: read and written with the list, never failing it ----
+
+class EditorMusicFiles : public EditorWindow {
+ protected:
+  void SetUp() override {
+    EditorWindow::SetUp();
+    QDir(dir_.path()).mkpath(QStringLiteral("m"));
+    QDir(dir_.path()).mkpath(QStringLiteral("other"));
+    writeBytes(QStringLiteral("m/song.ogg"), "music");
+    writeBytes(QStringLiteral("a.fwl"), ListFileBytes(numberedList(2)));
+    writeBytes(QStringLiteral("b.fwl"), ListFileBytes(numberedList(1)));
+  }
+  std::string sjis(const QString& name) const { return SjisFromQString(QDir::toNativeSeparators(file(name))); }
+  std::filesystem::path native(const QString& name) const { return std::filesystem::path(file(name).toStdString()); }
+};
+
+TEST_F(EditorMusicFiles, OpenTakesTheListsMusicAndSaveAsCarriesItIntoAnotherFolder) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.ogg")), 750}));
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl"))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(e.music.link());
+  EXPECT_EQ(e.music.link()->file, native(QStringLiteral("m/song.ogg")));
+  EXPECT_EQ(e.music.link()->offsetMs, 750);
+  EXPECT_TRUE(e.stbMainPanels[2]->text().isEmpty());
+
+  log_.saveFiles = {file(QStringLiteral("other/b2.fwl"))};
+  e.mnuSaveAsClick();
+  ASSERT_TRUE(log_.errors.isEmpty()) << log_.errors.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(readBytes(QStringLiteral("other/b2.fwl")), ListFileBytes(numberedList(2))) << "the list file is as ever";
+  const MusicLinkRead read = ReadMusicLink(sjis(QStringLiteral("other/b2.fwl")));
+  ASSERT_TRUE(read.link);
+  EXPECT_EQ(read.link->file, native(QStringLiteral("m/song.ogg")));
+  EXPECT_EQ(read.link->offsetMs, 750);
+  EXPECT_NE(readBytes(QStringLiteral("other/b2.fwl.music")).find("File=../m/song.ogg"), std::string::npos);
+}
+
+TEST_F(EditorMusicFiles, MissingMusicIsAStatusMessageAndTheListOpensAllTheSame) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/gone.mp3")), 0}));
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl"))};
+  e.mnuOpenClick();
+  EXPECT_TRUE(log_.errors.isEmpty());
+  EXPECT_EQ(e.list().rowCount(), 2);
+  EXPECT_FALSE(e.Modified);
+  EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("音楽ファイルが見つかりません（音楽なしで再生します。）"));
+  ASSERT_TRUE(e.music.link()) << "kept, so that saving does not drop what the user chose";
+  e.mnuSaveClick();
+  EXPECT_TRUE(ReadMusicLink(sjis(QStringLiteral("a.fwl"))).link);
+}
+
+TEST_F(EditorMusicFiles, AppendBringsNoMusicAndNewDropsIt) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.ogg")), 10}));
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("b.fwl")), MusicLink{native(QStringLiteral("other/x.ogg")), 20}));
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl")), file(QStringLiteral("b.fwl"))};
+  e.mnuOpenClick();
+  e.mnuLoadClick();
+  ASSERT_TRUE(e.music.link());
+  EXPECT_EQ(e.music.link()->offsetMs, 10);
+  log_.answers = {EditorPrompts::Answer::No};  // discard the appended rows
+  e.mnuNewClick();
+  EXPECT_FALSE(e.music.link());
+}
+
+TEST_F(EditorMusicFiles, SavingAListWithoutMusicOverOneWithMusicRemovesItsSidecar) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.ogg")), 0}));
+  TfrmGEdit& e = open();
+  log_.saveFiles = {file(QStringLiteral("a.fwl"))};
+  log_.answers = {EditorPrompts::Answer::Yes};  // overwrite
+  e.mnuSaveAsClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  EXPECT_FALSE(QFile::exists(file(QStringLiteral("a.fwl.music"))));
+  EXPECT_FALSE(ReadMusicLink(sjis(QStringLiteral("a.fwl"))).link);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// A list's music as the show, the editor and the export take it: the sidecar read, the file
+// decoded, and when the list names music that cannot be played, the one message that says so
+// (the show then goes on without music; the list itself is never refused for it).
+#include "MusicDecoder.h"
+#include "MusicLink.h"
+
+#include <optional>
+#include <string>
+
+namespace tv::music {
+
+struct ListMusic {
+  std::optional<MusicLink> link;  // what the list names (kept even when it cannot be played)
+  DecodedMusic decoded;           // samples when playable
+  std::string problem;            // Shift-JIS message for the status bar; empty when fine or no music
+  bool playable() const { return link && decoded.ok() && !decoded.samples.empty(); }
+};
+
+// The list at sjisListPath and its sidecar, decoded at sampleRate.
+ListMusic LoadListMusic(const std::string& sjisListPath, int sampleRate);
+// A link already in hand (the editor's), decoded at sampleRate.
+ListMusic LoadLinkedMusic(const MusicLink& link, int sampleRate);
+
+// The messages, Shift-JIS.
+std::string MusicMissingText();     // the file is not there
+std::string MusicUnreadableText();  // it is there but does not decode
+std::string MusicLinkDamagedText(); // the sidecar cannot be read
+
+}  // namespace tv::music
