@@ -25,7 +25,7 @@ const char* const kTypeHints[10] = {"", "一尺玉", "菊", "牡丹", "千輪", 
 }  // namespace
 
 // Tab "音": per firework type a switch, its sound file, a browse button and a listen button; and
-// whether a sound waits for the one playing.
+// whether a sound waits for the one playing; whether a played list's music plays.
 void TfrmMain::buildSoundTab(QWidget* page) {
   MakeLabel(page, "↓音声ファイル(*.wav)を指定して下さい", 8, 5, true);
   for (int k = 1; k <= 9; ++k) {
@@ -53,6 +53,9 @@ void TfrmMain::buildSoundTab(QWidget* page) {
   MakeLabel(page, "↑押された状態にすると音が鳴るようになります", 8, 240, true);
   chkSound = Named(new QCheckBox(U("再生中の音が鳴り終わるまで、次の音を鳴らさない"), page), QStringLiteral("chkSound"));
   chkSound->setGeometry(8, 256, 330, 20);
+  chkMusic = Named(new QCheckBox(U("ファイル打ち上げでリストの音楽を鳴らす"), page), QStringLiteral("chkMusic"));
+  chkMusic->setToolTip(U("花火リストに音楽が付いているとき、リストと一緒に再生します"));
+  chkMusic->setGeometry(8, 276, 330, 20);
 }
 
 std::string TfrmMain::soundPathOf(int row) const {

@@ -117,6 +117,9 @@ void HackScreen::start() {
                  SjisToUtf8(Sjis("ランダム再生を行います。")).c_str(),
                  SjisToUtf8(session_->settings().FileName).c_str());
     session_->ListLoadFailed();
+  } else if (sound_) {
+    music_ = StartShowMusic(session_->settings());
+    music_.follow(*session_);
   }
   processWindowEvents();
   if (!gone_) TimFire.start();

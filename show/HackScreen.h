@@ -7,6 +7,7 @@
 // The display scale (section Display's Scale, or --scale) works as in the show run: the canvas is
 // the window's size divided by it and each canvas pixel is drawn as a scale x scale block;
 // automatic (0) is chosen by the window's height, anew at every size change.
+#include "ShowMusic.h"
 #include "ShowSession.h"
 
 #include <QImage>
@@ -69,6 +70,7 @@ class HackScreen : public QObject {
   std::unique_ptr<RasterCanvas> canvas_;
   std::unique_ptr<MtRandom> random_;
   std::unique_ptr<QtSoundPort> sound_;
+  ShowMusic music_;  // the played list's music: with --sound only
   std::unique_ptr<QtGlyphRaster> raster_;
   std::unique_ptr<ShowSession> session_;
   std::unique_ptr<QSocketNotifier> events_;

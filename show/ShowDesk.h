@@ -6,6 +6,7 @@
 // that come, go or change while the show runs gain, lose or get a new window.
 #include "FScreen.h"
 #include "MonitorLayout.h"
+#include "ShowMusic.h"
 #include "Settings.h"
 
 #include <QObject>
@@ -81,6 +82,7 @@ class ShowDesk : public QObject, public ScreenDesk {
   bool listFailed_ = false;
   bool closing_ = false;
   PasswordGate* gate_ = nullptr;
+  ShowMusic music_;  // the played list's music, from the activation on
 };
 
 }  // namespace tv

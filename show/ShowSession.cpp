@@ -93,14 +93,28 @@ bool ShowSession::interrupted() {
 void ShowSession::TimFireTimer() {
   cutShort_ = false;
   FrameStarted = true;
+  const bool toMusic = listClock_ && !settings_.RandFlag && settings_.FileFlag;
+  ListSteps steps;
+  if (toMusic) {
+    steps = listClock_();
+    if (steps.newPass) {
+      ListTicks = 0;
+      ListRow = 0;
+      ListCharCount = 0;
+    }
+  }
   if (settings_.RandFlag) {
     LaunchRandom();
   } else if (settings_.FileFlag) {
-    PlayListRows();
+    for (int step = 0; step < steps.ticks; ++step) {
+      if (step > 0) ListTicks = NextCount(ListTicks);
+      PlayListRows();
+      if (cutShort_) return;
+    }
   }
   if (cutShort_) return;
   if (settings_.TextFlag) LaunchBanner();
-  ListTicks = NextCount(ListTicks);
+  if (steps.ticks > 0) ListTicks = NextCount(ListTicks);
   bool idle = false;
   if (tickInterrupt_) {
     idle = slots_.AdvanceBursts([this] { return interrupted(); });
@@ -108,7 +122,7 @@ void ShowSession::TimFireTimer() {
   } else {
     idle = slots_.AdvanceBursts();
   }
-  if (idle && ListRow == list_.rowCount()) {
+  if (idle && ListRow == list_.rowCount() && !toMusic) {
     // The list starts again. The show has been running all along, so input keeps counting: a list
     // that restarts in every tick (every row a misfire) must not make the keyboard useless.
     const bool started = FrameStarted;

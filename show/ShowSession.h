@@ -5,6 +5,7 @@
 // renderer drive it directly. All times are ticks (1/20 s); coordinates are window pixels.
 #include "BurstContext.h"
 #include "BurstSlots.h"
+#include "MusicListClock.h"
 #include "ProgramList.h"
 #include "Settings.h"
 
@@ -88,6 +89,12 @@ class ShowSession {
   // handled after it, as input always is.
   void setTickInterrupt(std::function<bool()> stop) { tickInterrupt_ = std::move(stop); }
   bool tickCutShort() const { return cutShort_; }
+
+  // A list played to music: each tick asks the clock how many list ticks the music has made due
+  // (MusicListClock), runs that many steps of the list (none when the music has not moved on a
+  // tick, a few when the show is behind it) and starts the list again when the music does,
+  // instead of at the end of the list. No clock: one list step a tick, as ever.
+  void setListClock(std::function<ListSteps()> clock) { listClock_ = std::move(clock); }
   enum class InputKind { Key, MouseDown, MouseMove };
   // Whether input of this kind, handled now, would ask to close (the rules of the handlers below;
   // a plain-mode move after the first counts as one to another pixel).
@@ -143,6 +150,7 @@ class ShowSession {
 
   std::function<void()> closeHook_;
   std::function<bool()> tickInterrupt_;
+  std::function<ListSteps()> listClock_;
   bool cutShort_ = false;
 };
 
