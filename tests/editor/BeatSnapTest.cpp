@@ -1,14 +1,19 @@
 // Rows on the music's time axis: the ticks the run launches them in, and "snap to beat" checked
 // in the headless editor renderer against a track's true beats.
+#include "EditorRun.h"
 #include "EditorVideoSource.h"
+#include "FakeRunView.h"
+#include "MusicRunClock.h"
 #include "MusicAnalysis.h"
 #include "MusicTiming.h"
 #include "SjisText.h"
 #include "SyntheticTracks.h"
+#include "TestDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace tv {
 namespace {
@@ -96,6 +101,65 @@ TEST(SnapRowsToBeats, SnappedRowsBreakOnTheTracksBeatsInTheRenderer) {
     for (double b : track.beatsMs) nearest = std::min(nearest, std::abs(b - at));
     EXPECT_LE(nearest, kTickMs) << "row " << r + 1 << " breaks at " << at << " ms";
   }
+}
+
+// The preview playing with its music for ten minutes, the music's clock a fake one: the timer
+// fires late, early and stalls, yet the run's ticks never stray from the music by a tick.
+TEST(MusicRunClock, TenMinutesOfPreviewStayWithinOneTickOfTheMusic) {
+  ProgramList list;
+  list.rows.clear();
+  for (int r = 0; r < 700; ++r) list.rows.push_back(Row("20", "閃光", 100, 100));
+  test::RecordingCanvas canvas;
+  test::ScriptedRandom random;
+  random.fallback = 0;
+  BurstContext ctx;
+  ctx.canvas = &canvas;
+  ctx.random = &random;
+  ctx.variant = EngineVariant::Editor;
+  TBurstSlots table{ctx};
+  table.ResetSlots();
+  test::FakeRunView view{list};
+  EditorRun run{list, table, ctx, random, view};
+  view.run = &run;
+
+  constexpr int32_t kOffset = 700;
+  MusicRunClock clock;
+  run.onTick = [&clock] { clock.tickRan(); };
+  run.sbnPlayClick();
+  clock.begin(list, run.PlayRow(), kOffset);
+  EXPECT_EQ(clock.resumeMs(), kOffset) << "from the first row the music starts at the offset";
+  int64_t heard = clock.resumeMs();  // the fake audio clock
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> interval(35, 65);
+  int64_t worst = 0;
+  while (heard < kOffset + 10 * 60 * 1000) {
+    heard += (rng() % 400 == 0) ? 350 : interval(rng);
+    const int n = clock.ticksDue(heard);
+    for (int i = 0; i < n; ++i) run.TimFireTimer();
+    const int64_t due = (heard - kOffset) / kTickMs + 1;
+    worst = std::max(worst, due - clock.ticksRun());
+    ASSERT_GE(due, clock.ticksRun()) << "never ahead of the music";
+  }
+  const int64_t due = (heard - kOffset) / kTickMs + 1;
+  EXPECT_LE(due - clock.ticksRun(), 1);
+  EXPECT_LE(worst, 8) << "a stall is made up within a frame or two";
+  // Row r (Time 20 each) goes up in tick 20 (r + 1) + 1: the rows launched are those the music reached.
+  EXPECT_EQ(run.PlayRow(), static_cast<int>((clock.ticksRun() - 1) / 20));
+  EXPECT_GT(run.PlayRow(), 590);
+}
+
+TEST(MusicRunClock, ARunFromALaterRowStartsTheMusicAtThatRowsPlaceAndResumesWhereItStopped) {
+  ProgramList list;
+  list.rows = {Row("10", "牡丹", 1, 1), Row("30", "牡丹", 1, 1), Row("5", "牡丹", 1, 1)};
+  MusicRunClock clock;
+  clock.begin(list, 2, 1000);  // row 3 goes up 5 ticks after row 2, which went up in tick 41
+  EXPECT_EQ(clock.resumeMs(), 1000 + 40 * kTickMs);
+  EXPECT_EQ(clock.ticksDue(-1), 1) << "no music: one tick a timer event";
+  EXPECT_EQ(clock.ticksDue(clock.resumeMs()), 1);
+  clock.tickRan();
+  clock.tickRan();
+  EXPECT_EQ(clock.resumeMs(), 1000 + 42 * kTickMs) << "after a pause the music goes on from the next tick";
+  EXPECT_EQ(clock.ticksDue(clock.resumeMs() - 1), 0);
 }
 
 }  // namespace
