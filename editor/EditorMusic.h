@@ -5,6 +5,7 @@
 #include "MusicLink.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,11 @@ class EditorMusic {
  public:
   const std::optional<MusicLink>& link() const { return link_; }
 
+  // Called after every change of the link (open, new, attach, offset, remove).
+  std::function<void()> onChanged;
+
   // New list: no music.
-  void clear() { link_.reset(); }
+  void clear() { set(std::nullopt); }
   // The list was opened from sjisListPath: its music, if it has any. The message for the status
   // bar (Shift-JIS) when it names music that is not there or a sidecar that cannot be read;
   // empty otherwise. The list itself is opened either way.
@@ -26,9 +30,14 @@ class EditorMusic {
 
   // Attach or replace: the file (made absolute) at the given offset. Remove: no music.
   void attach(const std::filesystem::path& file, int32_t offsetMs = 0);
-  void remove() { link_.reset(); }
+  void remove() { set(std::nullopt); }
+  void setOffset(int32_t offsetMs);
 
  private:
+  void set(std::optional<MusicLink> link) {
+    link_ = std::move(link);
+    if (onChanged) onChanged();
+  }
   std::optional<MusicLink> link_;
 };
 

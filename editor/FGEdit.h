@@ -107,6 +107,10 @@ class TfrmGEdit : public QMainWindow {
   void mnuColorClick();
   void mnuColorPClick();
 
+  // ---- Music (MusicCommand.h) ----
+  void selectedRows(int& top, int& bottom) const { selectionBounds(top, bottom); }
+  WidgetRunView* runView() const { return runView_.get(); }
+
   // Message panel (panel 3 of stbMain), Shift-JIS; repainted at once.
   void showPanelMessage(const std::string& sjis);
   // Shows or hides the bars after the six view options (the list pane 194 px wide or 0).

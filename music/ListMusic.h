@@ -5,8 +5,10 @@
 #include "MusicDecoder.h"
 #include "MusicLink.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tv::music {
 
@@ -21,6 +23,19 @@ struct ListMusic {
 ListMusic LoadListMusic(const std::string& sjisListPath, int sampleRate);
 // A link already in hand (the editor's), decoded at sampleRate.
 ListMusic LoadLinkedMusic(const MusicLink& link, int sampleRate);
+
+// What the editor shows of a track and snaps to: its onsets, tempo and beats (MusicAnalysis) and
+// its loudness envelope, one peak (0..1) per envelope step, all in ms of the music.
+struct MusicOverview {
+  std::vector<double> onsetsMs, beatsMs;
+  double bpm = 0;
+  std::vector<float> peaks;
+  static constexpr int kPeakStepMs = 10;
+  int64_t lengthMs = 0;
+  // Beats and onsets together, ascending: what "snap to beat" moves rows onto.
+  std::vector<double> snapTargets() const;
+};
+MusicOverview OverviewOf(const DecodedMusic& music);
 
 // The messages, Shift-JIS.
 std::string MusicMissingText();     // the file is not there

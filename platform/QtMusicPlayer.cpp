@@ -14,7 +14,8 @@ namespace tv {
 // The track, endlessly, in the sink's format (every channel the same), counting what it gave.
 class LoopingPcm : public QIODevice {
  public:
-  LoopingPcm(std::vector<float> samples, QAudioFormat format) : samples_(std::move(samples)), format_(format) {}
+  LoopingPcm(std::vector<float> samples, QAudioFormat format, bool loop, int64_t firstFrame)
+      : samples_(std::move(samples)), format_(format), loop_(loop), given_(firstFrame) {}
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override { return std::numeric_limits<qint32>::max(); }
   int64_t framesGiven() const { return given_; }
@@ -26,7 +27,10 @@ class LoopingPcm : public QIODevice {
     const int bytes = format_.bytesPerFrame();
     const qint64 count = maxSize / bytes;
     for (qint64 f = 0; f < count; ++f) {
-      const float x = samples_.empty() ? 0.0f : samples_[static_cast<size_t>(given_ % static_cast<int64_t>(samples_.size()))];
+      const auto n = static_cast<int64_t>(samples_.size());
+      float x = 0.0f;
+      if (n > 0 && loop_) x = samples_[static_cast<size_t>(((given_ % n) + n) % n)];
+      else if (given_ >= 0 && given_ < n) x = samples_[static_cast<size_t>(given_)];
       for (int c = 0; c < channels; ++c) {
         char* at = data + f * bytes + c * format_.bytesPerSample();
         if (format_.sampleFormat() == QAudioFormat::Float) {
@@ -45,7 +49,8 @@ class LoopingPcm : public QIODevice {
  private:
   std::vector<float> samples_;
   QAudioFormat format_;
-  int64_t given_ = 0;
+  bool loop_;
+  int64_t given_;  // the track's frame that comes next (negative: silence before the start)
 };
 
 QtMusicPlayer::QtMusicPlayer(QObject* parent) : QObject(parent) {}
@@ -57,7 +62,7 @@ int QtMusicPlayer::OutputRate() {
   return device.preferredFormat().sampleRate() > 0 ? device.preferredFormat().sampleRate() : 48000;
 }
 
-bool QtMusicPlayer::start(std::vector<float> samples, int rate) {
+bool QtMusicPlayer::start(std::vector<float> samples, int rate, bool loop, int64_t startMs) {
   stop();
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull() || samples.empty()) return false;
@@ -69,7 +74,8 @@ bool QtMusicPlayer::start(std::vector<float> samples, int rate) {
   if (!device.isFormatSupported(format)) return false;
   rate_ = rate;
   bytesPerFrame_ = format.bytesPerFrame();
-  pcm_ = std::make_unique<LoopingPcm>(std::move(samples), format);
+  loop_ = loop;
+  pcm_ = std::make_unique<LoopingPcm>(std::move(samples), format, loop, startMs * rate / 1000);
   pcm_->open(QIODevice::ReadOnly);
   sink_ = std::make_unique<QAudioSink>(device, format);
   sink_->setBufferSize(rate / 10 * bytesPerFrame_);  // 100 ms: the position stays close to the ear
@@ -92,8 +98,9 @@ bool QtMusicPlayer::playing() const { return sink_ && sink_->error() == QAudio::
 int64_t QtMusicPlayer::positionMs() const {
   if (!playing() || !pcm_ || pcm_->frames() == 0) return -1;
   const int64_t buffered = (sink_->bufferSize() - sink_->bytesFree()) / std::max(1, bytesPerFrame_);
-  const int64_t heard = std::max<int64_t>(0, pcm_->framesGiven() - buffered);
-  return heard % static_cast<int64_t>(pcm_->frames()) * 1000 / rate_;
+  const int64_t heard = pcm_->framesGiven() - buffered;
+  const auto n = static_cast<int64_t>(pcm_->frames());
+  return (loop_ ? ((heard % n) + n) % n : std::max<int64_t>(0, heard)) * 1000 / rate_;
 }
 
 int64_t QtMusicPlayer::lengthMs() const {

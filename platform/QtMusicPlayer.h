@@ -25,13 +25,13 @@ class QtMusicPlayer : public QObject {
   // output to play on.
   static int OutputRate();
 
-  // Plays mono samples at `rate` in a loop from their start. false when the output refuses them
-  // (nothing plays then).
-  bool start(std::vector<float> samples, int rate);
+  // Plays mono samples at `rate` from startMs on (before the track's start: silence first), in a
+  // loop or once (silence after the end). false when the output refuses them (nothing plays).
+  bool start(std::vector<float> samples, int rate, bool loop = true, int64_t startMs = 0);
   void stop();
   bool playing() const;
-  // Where the track is being heard, ms into it (0 .. length, back to 0 at every loop); -1 when
-  // nothing plays.
+  // Where the track is being heard, ms into it (in a loop 0 .. length, back to 0 at every loop;
+  // once, on past the end); -1 when nothing plays.
   int64_t positionMs() const;
   int64_t lengthMs() const;
 
@@ -40,6 +40,7 @@ class QtMusicPlayer : public QObject {
   std::unique_ptr<QAudioSink> sink_;
   int rate_ = 0;
   int bytesPerFrame_ = 0;
+  bool loop_ = true;
 };
 
 }  // namespace tv

@@ -4,7 +4,9 @@
 #include "ListGrid.h"
 #include "ListFile.h"
 #include "ListTool.h"
+#include "AudioFiles.h"
 #include "MusicLink.h"
+#include "SyntheticTracks.h"
 #include "RowName.h"
 #include "ScriptedPrompts.h"
 #include "SjisQt.h"
@@ -994,7 +996,8 @@ class EditorMusicFiles : public EditorWindow {
     EditorWindow::SetUp();
     QDir(dir_.path()).mkpath(QStringLiteral("m"));
     QDir(dir_.path()).mkpath(QStringLiteral("other"));
-    writeBytes(QStringLiteral("m/song.ogg"), "music");
+    ASSERT_TRUE(music::testing::WriteWaveFile(native(QStringLiteral("m/song.wav")),
+                                              music::testing::SteadyDrums(120, 4, 22050).pcm, 22050));
     writeBytes(QStringLiteral("a.fwl"), ListFileBytes(numberedList(2)));
     writeBytes(QStringLiteral("b.fwl"), ListFileBytes(numberedList(1)));
   }
@@ -1003,14 +1006,15 @@ class EditorMusicFiles : public EditorWindow {
 };
 
 TEST_F(EditorMusicFiles, OpenTakesTheListsMusicAndSaveAsCarriesItIntoAnotherFolder) {
-  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.ogg")), 750}));
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.wav")), 750}));
   TfrmGEdit& e = open();
   log_.openFiles = {file(QStringLiteral("a.fwl"))};
   e.mnuOpenClick();
   ASSERT_TRUE(e.music.link());
-  EXPECT_EQ(e.music.link()->file, native(QStringLiteral("m/song.ogg")));
+  EXPECT_EQ(e.music.link()->file, native(QStringLiteral("m/song.wav")));
   EXPECT_EQ(e.music.link()->offsetMs, 750);
-  EXPECT_TRUE(e.stbMainPanels[2]->text().isEmpty());
+  EXPECT_TRUE(e.stbMainPanels[2]->text().startsWith(QStringLiteral("音楽: song.wav（テンポ 1")))
+      << e.stbMainPanels[2]->text().toStdString();
 
   log_.saveFiles = {file(QStringLiteral("other/b2.fwl"))};
   e.mnuSaveAsClick();
@@ -1018,9 +1022,9 @@ TEST_F(EditorMusicFiles, OpenTakesTheListsMusicAndSaveAsCarriesItIntoAnotherFold
   EXPECT_EQ(readBytes(QStringLiteral("other/b2.fwl")), ListFileBytes(numberedList(2))) << "the list file is as ever";
   const MusicLinkRead read = ReadMusicLink(sjis(QStringLiteral("other/b2.fwl")));
   ASSERT_TRUE(read.link);
-  EXPECT_EQ(read.link->file, native(QStringLiteral("m/song.ogg")));
+  EXPECT_EQ(read.link->file, native(QStringLiteral("m/song.wav")));
   EXPECT_EQ(read.link->offsetMs, 750);
-  EXPECT_NE(readBytes(QStringLiteral("other/b2.fwl.music")).find("File=../m/song.ogg"), std::string::npos);
+  EXPECT_NE(readBytes(QStringLiteral("other/b2.fwl.music")).find("File=../m/song.wav"), std::string::npos);
 }
 
 TEST_F(EditorMusicFiles, MissingMusicIsAStatusMessageAndTheListOpensAllTheSame) {
@@ -1038,7 +1042,7 @@ TEST_F(EditorMusicFiles, MissingMusicIsAStatusMessageAndTheListOpensAllTheSame) 
 }
 
 TEST_F(EditorMusicFiles, AppendBringsNoMusicAndNewDropsIt) {
-  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.ogg")), 10}));
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.wav")), 10}));
   ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("b.fwl")), MusicLink{native(QStringLiteral("other/x.ogg")), 20}));
   TfrmGEdit& e = open();
   log_.openFiles = {file(QStringLiteral("a.fwl")), file(QStringLiteral("b.fwl"))};
@@ -1052,7 +1056,7 @@ TEST_F(EditorMusicFiles, AppendBringsNoMusicAndNewDropsIt) {
 }
 
 TEST_F(EditorMusicFiles, SavingAListWithoutMusicOverOneWithMusicRemovesItsSidecar) {
-  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.ogg")), 0}));
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.wav")), 0}));
   TfrmGEdit& e = open();
   log_.saveFiles = {file(QStringLiteral("a.fwl"))};
   log_.answers = {EditorPrompts::Answer::Yes};  // overwrite
