@@ -13,6 +13,30 @@
 namespace tv {
 namespace {
 
+// A show that plays `list` (Type and Color as codes), silent, on a 640 x 480 canvas.
+struct ListShow {
+  explicit ListShow(const ProgramList& list) {
+    random.fallback = 0;
+    session.Activate(false);
+    EXPECT_FALSE(session.LoadList([&list](const std::string&, ProgramList& out) {
+      out = list;
+      return false;
+    }));
+  }
+  ShowSettings settings = test::QuietSettings();
+  test::RecordingCanvas canvas;
+  test::ScriptedRandom random;
+  ShowSession session{Prepared(settings), ShowEnvironment{&canvas, &random, nullptr, nullptr}, 640, 480};
+
+ private:
+  static ShowSettings Prepared(ShowSettings s) {
+    s.FileFlag = true;
+    s.RandFlag = false;
+    s.FileName = "list.fwl";
+    return s;
+  }
+};
+
 TEST(MusicListClock, TickNIsDueAtTheOffsetPlusNMinusOneTicks) {
   const MusicListClock clock(1000, 60000);
   struct Case {
@@ -48,19 +72,8 @@ TEST(MusicListClock, TenMinutesToTheAudioClockStayWithinOneTick) {
   ProgramList list;
   list.rows.clear();
   for (int r = 0; r < 40; ++r) list.rows.push_back({r == 0 ? "0" : "20", "8", "1", "100", "100"});  // flashes
-  ShowSettings settings = test::QuietSettings();
-  settings.FileFlag = true;
-  settings.RandFlag = false;
-  settings.FileName = "list.fwl";
-  test::RecordingCanvas canvas;
-  test::ScriptedRandom random;
-  random.fallback = 0;
-  ShowSession session(settings, ShowEnvironment{&canvas, &random, nullptr, nullptr}, 640, 480);
-  session.Activate(false);
-  ASSERT_FALSE(session.LoadList([&list](const std::string&, ProgramList& out) {
-    out = list;
-    return false;
-  }));
+  ListShow show(list);
+  ShowSession& session = show.session;
   MusicListClock clock(kOffset, kLength);  // the same rule as the session's, to compare against
   int64_t audioMs = 0;  // the fake audio clock: real time, the track looping
   FollowMusic(session, kOffset, kLength, [&] { return audioMs % kLength; });
@@ -96,19 +109,8 @@ TEST(MusicListClock, TenMinutesToTheAudioClockStayWithinOneTick) {
 TEST(MusicListClock, WithoutAPositionTheListGoesByTheFrameTimer) {
   ProgramList list;
   list.rows = {{"3", "8", "1", "10", "10"}};
-  ShowSettings settings = test::QuietSettings();
-  settings.FileFlag = true;
-  settings.RandFlag = false;
-  settings.FileName = "list.fwl";
-  test::RecordingCanvas canvas;
-  test::ScriptedRandom random;
-  random.fallback = 0;
-  ShowSession session(settings, ShowEnvironment{&canvas, &random, nullptr, nullptr}, 64, 48);
-  session.Activate(false);
-  ASSERT_FALSE(session.LoadList([&list](const std::string&, ProgramList& out) {
-    out = list;
-    return false;
-  }));
+  ListShow show(list);
+  ShowSession& session = show.session;
   FollowMusic(session, 0, 10000, [] { return int64_t{-1}; });
   int launchedIn = 0, tick = 0;
   session.onLaunch = [&](int) { launchedIn = tick; };

@@ -1,16 +1,17 @@
 // tarvelle-render --music and a list's own music: the arguments, and videos decoded back with the
 // music's click where the offset puts it; a list whose music is gone still renders, without it.
 #include "MusicLink.h"
+#include "AudioFiles.h"
 #include "RenderArgs.h"
+#include "RendererProcess.h"
 #include "SjisQt.h"
 #include "SjisText.h"
+#include "SyntheticTracks.h"
 #include "VideoReader.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -44,43 +45,13 @@ struct RenderRun {
 };
 
 RenderRun Render(const QStringList& args) {
-  QProcess p;
-  // A runtime folder of its own, so that Qt has nothing to say on stderr.
-  static QTemporaryDir runtime;
-  QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(TARVELLE_RENDER_EXE), args);
-  RenderRun r;
-  if (!p.waitForFinished(120000)) return r;
-  r.err = QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-  return r;
+  const RunResult r = RunRenderer(args);
+  return {r.code, r.err.toStdString()};
 }
 
-void Put(std::string& s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// 16-bit mono WAV at 48 kHz, 3 s, silent but for 5 ms of a 2 kHz tone at clickMs.
+// 16-bit mono WAV at 48 kHz, 3 s, silent but for a click at clickMs.
 void WriteClickWave(const QString& path, int clickMs) {
-  constexpr int rate = 48000;
-  std::string data;
-  for (int i = 0; i < rate * 3; ++i) {
-    const int k = i - clickMs * rate / 1000;
-    const double x = k >= 0 && k < rate / 200 ? 0.9 * std::cos(2 * M_PI * 2000.0 * k / rate) : 0.0;
-    Put(data, static_cast<uint16_t>(static_cast<int16_t>(x * 32767)), 2);
-  }
-  std::string s = "RIFF";
-  Put(s, static_cast<uint32_t>(36 + data.size()), 4);
-  s += "WAVEfmt ";
-  for (uint32_t v : {16u, 1u | (1u << 16), static_cast<uint32_t>(rate), static_cast<uint32_t>(rate * 2), 2u | (16u << 16)}) Put(s, v, 4);
-  s += "data";
-  Put(s, static_cast<uint32_t>(data.size()), 4);
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write((s + data).data(), static_cast<qint64>(s.size() + data.size()));
+  ASSERT_TRUE(music::testing::WriteWaveFile(path.toStdString(), music::testing::Clicks({double(clickMs)}, 3.0, 48000), 48000));
 }
 
 double FirstLoudMs(const video::testing::DecodedVideo& v) {
