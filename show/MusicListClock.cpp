@@ -14,6 +14,7 @@ int64_t MusicListClock::dueAt(int64_t positionMs) const {
 
 ListSteps MusicListClock::update(int64_t positionMs) {
   ListSteps steps;
+  steps.toMusic = true;
   // A step back of more than half the track is the loop; a small one is the clock's jitter.
   if (last_ >= 0 && positionMs < last_ - lengthMs_ / 2) {
     steps.newPass = true;

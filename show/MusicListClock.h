@@ -11,6 +11,7 @@ namespace tv {
 struct ListSteps {
   int ticks = 1;         // list ticks to run in this frame (0: the music has not moved on a tick)
   bool newPass = false;  // the music started over: the list starts again from its first row
+  bool toMusic = false;  // the steps follow the music (false: the frame timer's one step a tick)
 };
 
 class MusicListClock {

@@ -93,9 +93,8 @@ bool ShowSession::interrupted() {
 void ShowSession::TimFireTimer() {
   cutShort_ = false;
   FrameStarted = true;
-  const bool toMusic = listClock_ && !settings_.RandFlag && settings_.FileFlag;
   ListSteps steps;
-  if (toMusic) {
+  if (listClock_ && !settings_.RandFlag && settings_.FileFlag) {
     steps = listClock_();
     if (steps.newPass) {
       ListTicks = 0;
@@ -122,7 +121,9 @@ void ShowSession::TimFireTimer() {
   } else {
     idle = slots_.AdvanceBursts();
   }
-  if (idle && ListRow == list_.rowCount() && !toMusic) {
+  // To music the list starts again with the music; without it (or while the music has stopped)
+  // when it has run out and nothing burns.
+  if (idle && ListRow == list_.rowCount() && !steps.toMusic) {
     // The list starts again. The show has been running all along, so input keeps counting: a list
     // that restarts in every tick (every row a misfire) must not make the keyboard useless.
     const bool started = FrameStarted;

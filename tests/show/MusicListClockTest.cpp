@@ -116,6 +116,26 @@ TEST(MusicListClock, WithoutAPositionTheListGoesByTheFrameTimer) {
   session.onLaunch = [&](int) { launchedIn = tick; };
   for (tick = 1; tick <= 6; ++tick) session.TimFireTimer();
   EXPECT_EQ(launchedIn, 4) << "Time 3: the fourth tick, as without music";
+  // The flash (15 ticks) burns out and the list starts again at its end, as without music.
+  for (; tick <= 6 + 16; ++tick) session.TimFireTimer();
+  EXPECT_EQ(session.ListRow, 0) << "restarted at the list's end";
+}
+
+TEST(MusicListClock, ToMusicTheListWaitsForTheMusicToStartAgain) {
+  ProgramList list;
+  list.rows = {{"0", "8", "1", "10", "10"}};
+  ListShow show(list);
+  int64_t heard = 0;
+  FollowMusic(show.session, 0, 3000, [&heard] { return heard; });
+  for (int k = 0; k < 40; ++k) {
+    heard += 50;
+    show.session.TimFireTimer();
+  }
+  EXPECT_EQ(show.session.ListRow, 1) << "the flash has burnt out, but the music plays on: no restart";
+  heard = 20;  // the music's loop
+  show.session.TimFireTimer();
+  EXPECT_EQ(show.session.ListRow, 1) << "the pass began again and its first row went up at once";
+  EXPECT_EQ(show.session.ListTicks, 1);
 }
 
 }  // namespace
