@@ -52,10 +52,12 @@ void TfrmMain::buildSoundTab(QWidget* page) {
   }
   MakeLabel(page, "↑押された状態にすると音が鳴るようになります", 8, 240, true);
   chkSound = Named(new QCheckBox(U("再生中の音が鳴り終わるまで、次の音を鳴らさない"), page), QStringLiteral("chkSound"));
-  chkSound->setGeometry(8, 256, 330, 20);
-  chkMusic = Named(new QCheckBox(U("ファイル打ち上げでリストの音楽を鳴らす"), page), QStringLiteral("chkMusic"));
-  chkMusic->setToolTip(U("花火リストに音楽が付いているとき、リストと一緒に再生します"));
-  chkMusic->setGeometry(8, 276, 330, 20);
+  // The page has no room below: the music switch sits at the end of the same line, its meaning
+  // in its hint.
+  chkSound->setGeometry(8, 256, 280, 20);
+  chkMusic = Named(new QCheckBox(U("音楽"), page), QStringLiteral("chkMusic"));
+  chkMusic->setToolTip(U("ファイル打ち上げで、花火リストに付いている音楽をリストと一緒に鳴らします"));
+  chkMusic->setGeometry(288, 256, 54, 20);
 }
 
 std::string TfrmMain::soundPathOf(int row) const {

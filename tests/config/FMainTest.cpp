@@ -423,7 +423,9 @@ TEST_F(FMainTest, TheMusicSwitchIsOnByDefaultAndTheUsersChoiceIsKept) {
   open();
   QCheckBox* music = child<QCheckBox>("chkMusic");
   EXPECT_TRUE(music->isChecked());
-  EXPECT_EQ(music->text(), QStringLiteral("ファイル打ち上げでリストの音楽を鳴らす"));
+  EXPECT_EQ(music->text(), QStringLiteral("音楽"));
+  EXPECT_TRUE(music->parentWidget()->rect().contains(music->geometry())) << "inside its tab page";
+  EXPECT_FALSE(music->geometry().intersects(child<QCheckBox>("chkSound")->geometry()));
   QTest::mouseClick(music, Qt::LeftButton);
   closeDialog();
   EXPECT_EQ(written("Sound", "MusicFlag"), "0");
