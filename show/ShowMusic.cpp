@@ -4,8 +4,6 @@
 
 namespace tv {
 
-bool ShowPlaysListMusic(const ShowSettings& s) { return s.FileFlag && !s.RandFlag && s.sound.music && !s.FileName.empty(); }
-
 ShowMusic StartShowMusic(const ShowSettings& settings) {
   ShowMusic music;
   if (!ShowPlaysListMusic(settings)) return music;

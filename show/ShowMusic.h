@@ -11,10 +11,6 @@
 
 namespace tv {
 
-// Whether a show with these settings plays its list's music: a list played (not random launches)
-// and MusicFlag on.
-bool ShowPlaysListMusic(const ShowSettings& settings);
-
 struct ShowMusic {
   std::unique_ptr<QtMusicPlayer> player;
   int32_t offsetMs = 0;

@@ -34,6 +34,10 @@ int ChooseFontIndex(const std::vector<std::string>& names, const std::string& fo
   return chosen;
 }
 
+bool ShowPlaysListMusic(const ShowSettings& s) {
+  return s.FileFlag && !s.RandFlag && s.sound.music && !s.FileName.empty();
+}
+
 bool IsShowSwitch(const std::string& firstArg) {
   std::string a = firstArg;
   for (char& c : a) {

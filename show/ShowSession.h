@@ -24,6 +24,10 @@ ShowSettings ReadShowWindowSettings(const std::string& iniPath, const std::strin
 // else 0.
 int ChooseFontIndex(const std::vector<std::string>& names, const std::string& font);
 
+// Whether a show with these settings plays its list's music (the list's sidecar): a list played
+// (not random launches) and MusicFlag on.
+bool ShowPlaysListMusic(const ShowSettings& settings);
+
 // True for "/s" and "-s" (ASCII letters folded): the show switch that locks the window's close.
 bool IsShowSwitch(const std::string& firstArg);
 

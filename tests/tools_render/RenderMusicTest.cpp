@@ -118,5 +118,24 @@ TEST_F(RenderMusic, AskedForMusicThatIsNoMusicFailsAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(out));
 }
 
+TEST_F(RenderMusic, SettingsThatPlayTheListBringItsMusicUnlessMusicFlagIsOff) {
+  ASSERT_FALSE(WriteMusicLink(SjisFromQString(list_), MusicLink{dir_.filePath("song.wav").toStdString(), 0}));
+  for (const bool musicOn : {true, false}) {
+    SCOPED_TRACE(musicOn ? "MusicFlag=1" : "MusicFlag=0");
+    QFile ini(dir_.filePath("Tarvelle.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray::fromStdString("[Status]\r\nFileFlag=1\r\nRandFlag=0\r\nFileName=" + SjisFromQString(list_) +
+                                        "\r\n[Sound]\r\nMusicFlag=" + (musicOn ? "1" : "0") + "\r\n"));
+    ini.close();
+    const QString out = dir_.filePath(musicOn ? "on.mp4" : "off.mp4");
+    const RenderRun r = Render({"--size", "64x48", "--ticks", "40", "--ini", ini.fileName(), "--video", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto v = video::testing::DecodeVideo(out, false);
+    ASSERT_TRUE(v.hasAudio);
+    if (musicOn) EXPECT_NEAR(FirstLoudMs(v), 1200, 50);
+    else EXPECT_LT(FirstLoudMs(v), 0) << "no music: silence (the only row goes up after the video)";
+  }
+}
+
 }  // namespace
 }  // namespace tv::render

@@ -4,6 +4,9 @@
 #include "RenderArgs.h"
 #include "Renderer.h"
 #include "SjisQt.h"
+#include "SjisText.h"
+#include "ShowSession.h"
+#include "Settings.h"
 #include "VideoExport.h"
 
 #include <QElapsedTimer>
@@ -71,8 +74,9 @@ int Fail(int code, const std::string& why) {
   return code;
 }
 
-// The music under the video: --music (which must play), else the music of the --list (which,
-// when it cannot be played, is reported and left out, as the show leaves it out).
+// The music under the video: --music (which must play), else the music of the list played (by
+// --list, or by the --ini's settings), which, when it cannot be played, is reported and left out,
+// as the show leaves it out.
 bool LoadMusic(const tv::render::RenderOptions& o, std::shared_ptr<const tv::video::MusicTrack>& track) {
   tv::music::ListMusic music;
   if (!o.music.empty()) {
@@ -82,10 +86,19 @@ bool LoadMusic(const tv::render::RenderOptions& o, std::shared_ptr<const tv::vid
       std::fprintf(stderr, "tarvelle-render: music \"%s\": %s\n", o.music.c_str(), music.decoded.error.c_str());
       return false;
     }
-  } else if (!o.list.empty()) {
-    music = tv::music::LoadListMusic(tv::SjisFromQString(QString::fromLocal8Bit(o.list.c_str())), tv::video::kAudioRate);
+  } else if (!o.list.empty() || !o.ini.empty()) {
+    // The list the show plays: --list, else the settings' FileName when they play a list with
+    // its music (MusicFlag); a --list plays its music whatever the settings say.
+    std::string list;
+    if (!o.list.empty()) {
+      list = tv::SjisFromQString(QString::fromLocal8Bit(o.list.c_str()));
+    } else if (const tv::ShowSettings s = tv::ReadShowSettings(tv::SjisFromQString(QString::fromLocal8Bit(o.ini.c_str())), "");
+               tv::ShowPlaysListMusic(s)) {
+      list = s.FileName;
+    }
+    if (!list.empty()) music = tv::music::LoadListMusic(list, tv::video::kAudioRate);
     if (!music.problem.empty()) {
-      const std::string name = music.link ? music.link->file.string() : o.list + ".music";
+      const std::string name = music.link ? music.link->file.string() : tv::SjisToUtf8(list) + ".music";
       std::fprintf(stderr, "tarvelle-render: the list's music \"%s\" is left out: %s\n", name.c_str(),
                    music.link ? music.decoded.error.c_str() : "its link cannot be read");
     }
