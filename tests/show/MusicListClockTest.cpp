@@ -138,5 +138,23 @@ TEST(MusicListClock, ToMusicTheListWaitsForTheMusicToStartAgain) {
   EXPECT_EQ(show.session.ListTicks, 1);
 }
 
+TEST(ShowPlaysListMusic, OnlyAPlayedListWithTheMusicSwitchOn) {
+  struct Case {
+    bool file, random, music;
+    const char* name;
+    bool plays;
+  };
+  for (const Case& c : {Case{true, false, true, "list.fwl", true}, Case{true, false, false, "list.fwl", false},
+                        Case{true, true, true, "list.fwl", false}, Case{false, false, true, "list.fwl", false},
+                        Case{true, false, true, "", false}}) {
+    ShowSettings s = test::QuietSettings();
+    s.FileFlag = c.file;
+    s.RandFlag = c.random;
+    s.sound.music = c.music;
+    s.FileName = c.name;
+    EXPECT_EQ(ShowPlaysListMusic(s), c.plays) << c.file << c.random << c.music << " \"" << c.name << "\"";
+  }
+}
+
 }  // namespace
 }  // namespace tv
