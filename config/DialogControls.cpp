@@ -75,6 +75,7 @@ DialogControls ControlsFromSettings(const DialogSettings& s, const std::vector<s
     c.typeDown[t] = s.sound.play[t];
   }
   c.chkSound = s.sound.next;
+  c.chkMusic = s.sound.music;
   c.monitorsRead = s.display.Monitors;
   c.scaleRead = s.display.Scale;
   c.cmbMonitors = static_cast<int>(MonitorModeOf(s.display.Monitors));
@@ -106,6 +107,7 @@ DialogSettings SettingsFromControls(const DialogControls& c) {
     s.sound.play[t] = c.typeDown[t];
   }
   s.sound.next = c.chkSound;
+  s.sound.music = c.chkMusic;
   const bool monitorsAsRead = c.cmbMonitors == static_cast<int>(MonitorModeOf(c.monitorsRead));
   s.display.Monitors = monitorsAsRead ? c.monitorsRead : c.cmbMonitors;
   s.display.Scale = c.cmbScale == DisplayScaleOf(c.scaleRead) ? c.scaleRead : c.cmbScale;

@@ -64,6 +64,7 @@ struct DialogControls {
   std::array<std::string, 10> sound{};  // edtSound1..9 (index 0 unused)
   std::array<bool, 10> typeDown{};      // sbnType1..9
   bool chkSound = false;
+  bool chkMusic = true;              // MusicFlag
   // Section Display: cmbMonitors item = MonitorMode, cmbScale item = Scale (0 自動, 1..4). The
   // values as read are kept so that one the lists cannot show is written back while untouched.
   int cmbMonitors = 0, cmbScale = 0;

@@ -65,6 +65,7 @@ void TfrmMain::applyControls(const DialogControls& c) {
     sbnType[k]->setChecked(c.typeDown[k]);
   }
   chkSound->setChecked(c.chkSound);
+  chkMusic->setChecked(c.chkMusic);
   monitorsRead_ = c.monitorsRead;
   scaleRead_ = c.scaleRead;
   cmbMonitors->setCurrentIndex(c.cmbMonitors);
@@ -105,6 +106,7 @@ DialogControls TfrmMain::Controls() const {
     c.typeDown[k] = sbnType[k]->isChecked();
   }
   c.chkSound = chkSound->isChecked();
+  c.chkMusic = chkMusic->isChecked();
   c.cmbMonitors = cmbMonitors->currentIndex();
   c.cmbScale = cmbScale->currentIndex();
   c.monitorsRead = monitorsRead_;

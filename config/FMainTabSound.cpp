@@ -25,7 +25,7 @@ const char* const kTypeHints[10] = {"", "一尺玉", "菊", "牡丹", "千輪", 
 }  // namespace
 
 // Tab "音": per firework type a switch, its sound file, a browse button and a listen button; and
-// whether a sound waits for the one playing.
+// whether a sound waits for the one playing; whether a played list's music plays.
 void TfrmMain::buildSoundTab(QWidget* page) {
   MakeLabel(page, "↓音声ファイル(*.wav)を指定して下さい", 8, 5, true);
   for (int k = 1; k <= 9; ++k) {
@@ -52,7 +52,12 @@ void TfrmMain::buildSoundTab(QWidget* page) {
   }
   MakeLabel(page, "↑押された状態にすると音が鳴るようになります", 8, 240, true);
   chkSound = Named(new QCheckBox(U("再生中の音が鳴り終わるまで、次の音を鳴らさない"), page), QStringLiteral("chkSound"));
-  chkSound->setGeometry(8, 256, 330, 20);
+  // The page has no room below: the music switch sits at the end of the same line, its meaning
+  // in its hint.
+  chkSound->setGeometry(8, 256, 280, 20);
+  chkMusic = Named(new QCheckBox(U("音楽"), page), QStringLiteral("chkMusic"));
+  chkMusic->setToolTip(U("ファイル打ち上げで、花火リストに付いている音楽をリストと一緒に鳴らします"));
+  chkMusic->setGeometry(288, 256, 54, 20);
 }
 
 std::string TfrmMain::soundPathOf(int row) const {

@@ -56,6 +56,7 @@ void TfrmGEdit::mnuNewClick() {
   });
   setCurrentCell(0, column);  // shows row 0
   ListFileName.clear();
+  music.clear();
   edtText->setText(kDefaultBanner);
   model_->setBanner(SjisFromQString(kDefaultBanner));
   UpdateRowStatus();
@@ -87,9 +88,14 @@ bool TfrmGEdit::openInto(bool append) {
     prompts_->showError(this, QStringLiteral("ファイルを開くのに失敗しました"));
     return false;
   }
-  if (!append) ListFileName = path;
+  std::string musicMessage;
+  if (!append) {
+    ListFileName = path;
+    musicMessage = music.opened(path);
+  }
   sgdListClick();
   UpdateRowStatus();
+  if (!musicMessage.empty()) showPanelMessage(musicMessage);
   if (append) {
     Modified = true;
   } else {
@@ -113,8 +119,12 @@ bool TfrmGEdit::writeList() {
   syncBannerIn();
   const bool failed = WriteListFile(ListFileName, model_->list(), [this](const std::string& t) { showPanelMessage(t); });
   showPanelMessage({});
-  if (failed) prompts_->showError(this, QStringLiteral("保存に失敗しました"));
-  return !failed;
+  // The music's link goes beside the list; without it a saved list would lose its music.
+  if (failed || music.saved(ListFileName)) {
+    prompts_->showError(this, QStringLiteral("保存に失敗しました"));
+    return false;
+  }
+  return true;
 }
 
 bool TfrmGEdit::saveList() {

@@ -6,6 +6,7 @@
 #include "EditorVideoSource.h"
 #include "FGEdit.h"
 #include "FontList.h"
+#include "ListMusic.h"
 #include "SjisQt.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ EditorExportInput Snapshot(const TfrmGEdit& w) {
   in.canvasFont = ShowCanvasFont();
   in.glyphFont = QApplication::font();
   in.seed = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
+  in.music = w.music.link();
   return in;
 }
 
@@ -122,7 +124,19 @@ bool VideoExportCommand::exportTo(const QString& path) {
           progress_->setValue(done);
         }, Qt::QueuedConnection);
       };
-      result = video::ExportVideo({path, frames, true}, source, input.size.width(), input.size.height(), &cues, hooks);
+      std::shared_ptr<const video::MusicTrack> track;
+      if (input.music) {
+        music::ListMusic music = music::LoadLinkedMusic(*input.music, video::kAudioRate);
+        if (music.playable()) {
+          track = std::make_shared<video::MusicTrack>(video::MusicTrack{std::move(music.decoded.samples), input.music->offsetMs});
+        } else {
+          // The video is made without the music, as the show plays without it; the status bar says why.
+          QMetaObject::invokeMethod(this, [this, text = music.problem] { window_.showPanelMessage(text); },
+                                    Qt::QueuedConnection);
+        }
+      }
+      result = video::ExportVideo({path, frames, true, track}, source, input.size.width(), input.size.height(), &cues,
+                                  hooks);
     }
     QMetaObject::invokeMethod(this, [this, result, path] { done(result, path); }, Qt::QueuedConnection);
   });

@@ -56,6 +56,7 @@ ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int 
     for (auto it = tickCues.begin(); it != firstStop; ++it) mix.apply(*it);
     if (sound) {
       mix.render(samples.data(), samples.size());
+      if (request.music) request.music->mixInto(samples.data(), samples.size(), static_cast<int64_t>(k - 1) * kSamplesPerTick);
       if (!encoder->writeAudio(samples.data(), samples.size())) {
         return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
       }

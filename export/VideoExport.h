@@ -8,6 +8,7 @@
 // killed process leaves no partial file and an earlier file of the target's name as it was. The
 // video has the permission bits of a new file under the umask, or those of the file it replaces.
 #include "LaunchSoundMix.h"
+#include "MusicTrack.h"
 #include "VideoEncoder.h"
 
 #include <QImage>
@@ -33,6 +34,8 @@ struct ExportRequest {
   QString path;       // the target; its extension chooses the format
   int frames = 0;     // ticks to run, one frame each
   bool sound = true;  // an audio track (mp4, webm); false leaves it out
+  // The list's music under the launch sounds (none: the launch sounds alone).
+  std::shared_ptr<const MusicTrack> music = nullptr;
 };
 
 enum class ExportStatus {

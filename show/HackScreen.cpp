@@ -118,6 +118,9 @@ void HackScreen::start() {
     std::fprintf(stderr, "tarvelle: cannot open the list file \"%s\"; playing random launches instead\n",
                  SjisToUtf8(session_->settings().FileName).c_str());
     session_->ListLoadFailed();
+  } else if (sound_) {
+    music_ = StartShowMusic(session_->settings());
+    music_.follow(*session_);
   }
   processWindowEvents();
   started_ = true;

@@ -13,6 +13,7 @@
 // list stops where it is once the quit query answers true or the window has gone.
 // While the window is unmapped or fully covered, or the screen is blanked, nothing is drawn and
 // the timer sleeps.
+#include "ShowMusic.h"
 #include "ShowSession.h"
 
 #include <QImage>
@@ -97,6 +98,7 @@ class HackScreen : public QObject {
   std::unique_ptr<RasterCanvas> canvas_;
   std::unique_ptr<MtRandom> random_;
   std::unique_ptr<QtSoundPort> sound_;
+  ShowMusic music_;  // the played list's music: with --sound only
   std::unique_ptr<QtGlyphRaster> raster_;
   std::unique_ptr<ShowSession> session_;
   std::unique_ptr<QSocketNotifier> events_;

@@ -193,6 +193,7 @@ void ShowDesk::relayout() {
     }
     // A window that comes while the show runs starts at once, without the list's error box.
     if (activated_ && e.show && e.show->activateShow()) e.show->listLoadFailed();
+    if (activated_ && e.show) music_.follow(e.show->session());
   }
   if (keyboard && created.empty()) keyboard->takeFocusNow();
   watchShowWindows();
@@ -240,6 +241,10 @@ void ShowDesk::activateAll() {
     for (const QPointer<TfrmScreen>& w : failed)
       if (w) w->listLoadFailed();
   }
+  if (!listFailed_ && !closing_) {
+    music_ = StartShowMusic(settings_);
+    for (TfrmScreen* w : shows()) music_.follow(w->session());
+  }
   if (!closing_ && (!sight_ || sight_->seen())) TimFire.start();
 }
 
@@ -273,6 +278,7 @@ bool ShowDesk::queryClose(TfrmScreen& asking) {
 void ShowDesk::closeAll(QWidget* except) {
   closing_ = true;
   TimFire.stop();
+  if (music_.player) music_.player->stop();
   relayoutTimer_.stop();
   for (const Entry& e : entries_)
     if (e.window && e.window != except) e.window->close();

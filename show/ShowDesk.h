@@ -8,6 +8,7 @@
 // sleeps; the frame loop starts again when one can be seen.
 #include "FScreen.h"
 #include "MonitorLayout.h"
+#include "ShowMusic.h"
 #include "Settings.h"
 #include "SightWatch.h"
 
@@ -90,6 +91,7 @@ class ShowDesk : public QObject, public ScreenDesk {
   bool closing_ = false;
   PasswordGate* gate_ = nullptr;
   std::unique_ptr<SightWatch> sight_;
+  ShowMusic music_;  // the played list's music, from the activation on
 };
 
 }  // namespace tv

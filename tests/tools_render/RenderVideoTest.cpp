@@ -1,6 +1,7 @@
 // tarvelle-render --video: its arguments, and the executable run as a user runs it (exit codes
 // and messages, one pass of a list, Ctrl-C leaving nothing behind, no progress off a terminal).
 #include "RenderArgs.h"
+#include "RendererProcess.h"
 #include "SjisText.h"
 #include "VideoReader.h"
 
@@ -55,27 +56,6 @@ TEST(RenderVideoArgs, ContradictionsAreRefused) {
     EXPECT_FALSE(r.options) << testing::PrintToString(a);
     EXPECT_FALSE(r.error.empty());
   }
-}
-
-struct RunResult {
-  int code = -1;
-  QString err;
-};
-
-RunResult RunRenderer(const QStringList& args) {
-  QProcess p;
-  // A runtime folder of its own, so that Qt has nothing to say on stderr.
-  static QTemporaryDir runtime;
-  QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(TARVELLE_RENDER_EXE), args);
-  RunResult r;
-  if (!p.waitForFinished(120000)) return r;
-  r.err = QString::fromLocal8Bit(p.readAllStandardError());
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-  return r;
 }
 
 QStringList Entries(const QTemporaryDir& dir) {

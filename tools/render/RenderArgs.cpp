@@ -1,6 +1,9 @@
 #include "RenderArgs.h"
 
+#include "MusicLink.h"
+
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 
 namespace tv::render {
@@ -42,7 +45,8 @@ bool ParseBurst(const std::string& s, BurstSpec& b) {
 std::string UsageLine() {
   return "usage: tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] "
          "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl] [--scale N]\n"
-         "       tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] ...";
+         "       tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] "
+         "[--music FILE [--music-offset MS]] ...";
 }
 
 std::string Usage() {
@@ -87,7 +91,7 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst" && a != "--ini" &&
-        a != "--list" && a != "--scale" && a != "--video") {
+        a != "--list" && a != "--scale" && a != "--video" && a != "--music" && a != "--music-offset") {
       return fail("unknown argument \"" + a + "\"");
     }
     if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -105,6 +109,13 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
     } else if (a == "--video") {
       if (v.empty()) return fail("empty --video");
       o.video = v;
+    } else if (a == "--music") {
+      if (v.empty()) return fail("empty --music");
+      o.music = v;
+    } else if (a == "--music-offset") {
+      if (!ParseNumber(v, o.musicOffsetMs) || std::abs(o.musicOffsetMs) > kMaxMusicOffsetMs)
+        return fail("bad --music-offset \"" + v + "\" (milliseconds, within " + std::to_string(kMaxMusicOffsetMs) + " either way)");
+      o.haveMusicOffset = true;
     } else if (a == "--ini" || a == "--list") {
       if (v.empty()) return fail("empty " + a);
       (a == "--ini" ? o.ini : o.list) = v;
@@ -123,6 +134,8 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
   const bool video = !o.video.empty();
   if (video && haveOut) return fail("--out and --video exclude each other");
   if (!video && (o.untilEnd || o.noSound)) return fail(std::string(o.untilEnd ? "--until-end" : "--no-sound") + " needs --video");
+  if (!video && !o.music.empty()) return fail("--music needs --video");
+  if (o.haveMusicOffset && o.music.empty()) return fail("--music-offset needs --music");
   if (o.untilEnd && haveTicks) return fail("--ticks and --until-end exclude each other");
   if (!haveTicks && !o.untilEnd) return fail("--ticks is required");
   if (video && haveTicks && o.ticks < 1) return fail("a video needs --ticks of at least 1");

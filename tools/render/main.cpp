@@ -1,7 +1,12 @@
 // tarvelle-render: draws N ticks of the show's engine into a PNG, or streams them into a video,
 // without a window.
+#include "ListMusic.h"
 #include "RenderArgs.h"
 #include "Renderer.h"
+#include "SjisQt.h"
+#include "SjisText.h"
+#include "ShowSession.h"
+#include "Settings.h"
 #include "VideoExport.h"
 
 #include <QElapsedTimer>
@@ -10,6 +15,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #ifdef _WIN32
@@ -74,6 +81,42 @@ int Fail(int code, const std::string& why) {
   return code;
 }
 
+// The music under the video: --music (which must play), else the music of the list played (by
+// --list, or by the --ini's settings), which, when it cannot be played, is reported and left out,
+// as the show leaves it out.
+bool LoadMusic(const tv::render::RenderOptions& o, std::shared_ptr<const tv::video::MusicTrack>& track) {
+  tv::music::ListMusic music;
+  if (!o.music.empty()) {
+    const std::filesystem::path file(std::u8string(o.music.begin(), o.music.end()));
+    music = tv::music::LoadLinkedMusic({file, o.musicOffsetMs}, tv::video::kAudioRate);
+    if (!music.playable()) {
+      std::fprintf(stderr, "tarvelle-render: music \"%s\": %s\n", o.music.c_str(), music.decoded.error.c_str());
+      return false;
+    }
+  } else if (!o.list.empty() || !o.ini.empty()) {
+    // The list the show plays: --list, else the settings' FileName when they play a list with
+    // its music (MusicFlag); a --list plays its music whatever the settings say.
+    std::string list;
+    if (!o.list.empty()) {
+      list = tv::SjisFromQString(QString::fromLocal8Bit(o.list.c_str()));
+    } else if (const tv::ShowSettings s = tv::ReadShowSettings(tv::SjisFromQString(QString::fromLocal8Bit(o.ini.c_str())), "");
+               tv::ShowPlaysListMusic(s)) {
+      list = s.FileName;
+    }
+    if (!list.empty()) music = tv::music::LoadListMusic(list, tv::video::kAudioRate);
+    if (!music.problem.empty()) {
+      const std::string name = music.link ? music.link->file.string() : tv::SjisToUtf8(list) + ".music";
+      std::fprintf(stderr, "tarvelle-render: the list's music \"%s\" is left out: %s\n", name.c_str(),
+                   music.link ? music.decoded.error.c_str() : "its link cannot be read");
+    }
+  }
+  if (music.playable()) {
+    track = std::make_shared<tv::video::MusicTrack>(
+        tv::video::MusicTrack{std::move(music.decoded.samples), music.link->offsetMs});
+  }
+  return true;
+}
+
 int RenderVideo(const tv::render::RenderOptions& o) {
   using namespace tv::video;
   if (!VideoFormatOfPath(o.video)) return Fail(2, "unknown video type \"" + o.video + "\" (use .mp4, .webm or .gif)");
@@ -90,6 +133,8 @@ int RenderVideo(const tv::render::RenderOptions& o) {
       return Fail(2, "the list does not come to its end within " + std::to_string(kMaxPass) + " ticks (one hour)");
     }
   }
+  std::shared_ptr<const MusicTrack> music;
+  if (!LoadMusic(o, music)) return 1;
   SessionFrames source(session);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
@@ -99,7 +144,7 @@ int RenderVideo(const tv::render::RenderOptions& o) {
   const bool terminal = isatty(fileno(stderr)) != 0;
   if (terminal) hooks.progress = [&line](int done, int total) { line.show(done, total); };
   const ExportResult r =
-      ExportVideo({QString::fromLocal8Bit(o.video.c_str()), frames, !o.noSound}, source, o.width, o.height, &cues, hooks);
+      ExportVideo({QString::fromLocal8Bit(o.video.c_str()), frames, !o.noSound, music}, source, o.width, o.height, &cues, hooks);
   if (terminal) line.end();
   switch (r.status) {
     case ExportStatus::Done: return 0;
