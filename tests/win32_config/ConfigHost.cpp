@@ -25,6 +25,11 @@ void CALLBACK ShowTab(HWND, UINT, UINT_PTR id, DWORD) {
 
 int main(int argc, char** argv) {
   gTab = argc > 1 ? std::atoi(argv[1]) : 0;
+  // Per-monitor aware as Tarvelle.scr is by its manifest, so that the dialog sees the monitor's dpi.
+  using AwarenessFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  if (auto set = reinterpret_cast<AwarenessFn>(reinterpret_cast<void (*)()>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
+    set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring dir(exe);
