@@ -258,7 +258,7 @@ TEST(FontOrderTest, SortedWithoutRegardToAsciiCaseEachNameOnce) {
 TEST(ListenTest, PlaysWhatExistsAsFileOrFolderOnly) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarvelle-listen-test";
   std::filesystem::create_directories(dir);
-  const std::filesystem::path file = dir / "ドン.wav";
+  const std::filesystem::path file = dir / std::filesystem::path(u8"ドン.wav");  // not the ANSI code page
   std::ofstream(file) << "not even a wave";
   EXPECT_TRUE(ListenPlays(Utf8ToSjis(reinterpret_cast<const char*>(file.u8string().c_str()))));
   EXPECT_TRUE(ListenPlays(Utf8ToSjis(reinterpret_cast<const char*>(dir.u8string().c_str())))) << "a folder counts";
