@@ -24,6 +24,18 @@ Fn User32(const char* name) {
   return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name))) : nullptr;
 }
 
+BOOL CALLBACK FirstIcon(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  *reinterpret_cast<HICON*>(param) = LoadIconW(module, name);
+  return FALSE;  // the first icon group is the program's icon
+}
+
+// The program's own icon (its first icon resource), else the system's application icon.
+HICON ProgramIcon(HINSTANCE instance) {
+  HICON icon = nullptr;
+  EnumResourceNamesW(instance, RT_GROUP_ICON, FirstIcon, reinterpret_cast<LONG_PTR>(&icon));
+  return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 int DpiOf(HWND hwnd) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   static const auto getDpi = User32<GetDpiForWindowFn>("GetDpiForWindow");
@@ -139,8 +151,7 @@ void ConfigDialogWindow::Run() {
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   wc.lpfnWndProc = DialogProc;
   wc.lpszClassName = kConfigDialogClass;
-  wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));  // the program's icon where it has one
-  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hIcon = ProgramIcon(instance_);
   RegisterClassExW(&wc);  // fails harmlessly when a dialog was shown before
   wc.lpfnWndProc = PaneProc;
   wc.lpszClassName = kPaneClass;
@@ -157,6 +168,7 @@ void ConfigDialogWindow::Run() {
   if (owner_) EnableWindow(owner_, FALSE);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);
+  SetFocus(GetDlgItem(hwnd_, idPclMain));  // the first control, as a dialog starts
 
   MSG msg;
   int quit = -1;
