@@ -276,6 +276,56 @@ TEST_F(Win32DialogTest, FailedWriteReportsAndTheDialogStillCloses) {
   EXPECT_TRUE(sawBox) << "the failure was reported";
 }
 
+// The common file dialog answered by a timer: the chosen file's path lands in its field, and the
+// dialog offered the filter of what is chosen first.
+std::wstring gChosen;
+std::wstring gFilterShown;
+
+void CALLBACK AnswerFileDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring_view(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(p) = w;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, id);
+  constexpr int kFileTypes = 0x470, kFileName = 0x47c;  // cmb1 and cmb13 of the common dialog
+  wchar_t first[128] = {};
+  SendDlgItemMessageW(box, kFileTypes, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  gFilterShown = first;
+  SetDlgItemTextW(box, kFileName, gChosen.c_str());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(Win32DialogTest, BrowseButtonsChooseFilesIntoTheirFieldsWithTheirFilters) {
+  const std::string wave = dir_ + Utf8ToSjis("花火.wav");
+  WriteFileBytes(wave, "RIFF");
+  gChosen = WideFromSjis(wave);
+  gFilterShown.clear();
+  const std::string list = dir_ + Utf8ToSjis("夏.fwl");
+  WriteFileBytes(list, "0\r\n\r\n");
+  std::wstring soundFilter, listFilter;
+  RunDriven(paths_, [&](HWND dialog) {
+    SetTimer(nullptr, 0, 50, AnswerFileDialog);
+    Apply(dialog, {dialogtable::Act::Click, "btnSound5"});  // returns when the file dialog has closed
+    soundFilter = gFilterShown;
+    gChosen = WideFromSjis(list);
+    Apply(dialog, {dialogtable::Act::Click, "rdoFile"});
+    SetTimer(nullptr, 0, 50, AnswerFileDialog);
+    Apply(dialog, {dialogtable::Act::Click, "btnOpen"});
+    listFilter = gFilterShown;
+    return true;
+  });
+  EXPECT_EQ(soundFilter, WideFromUtf8("音声ファイル(*.wav)"));
+  EXPECT_EQ(listFilter, WideFromUtf8("花火リスト(*.fwl)")) << "the list filter again after a sound was chosen";
+  EXPECT_EQ(written("Status", "FileName"), SjisToUtf8(list));
+  EXPECT_EQ(written("Sound", "pyrolan5"), SjisToUtf8(wave));
+  EXPECT_EQ(written("Sound", "pyrolan4"), SjisToUtf8(dir_) + "Tarvelle.wav") << "the other rows keep theirs";
+}
+
 // Every label and button shows its whole text and lies inside its parent, on all four tabs.
 BOOL CALLBACK CheckWhole(HWND w, LPARAM) {
   wchar_t cls[32] = {};
