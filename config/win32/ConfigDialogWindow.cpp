@@ -191,6 +191,11 @@ void ConfigDialogWindow::Run() {
 
 void ConfigDialogWindow::FormCreate() {
   dpi_ = DpiOf(hwnd_);
+  buildControls();
+}
+
+// The controls at the dialog's dpi: the font, the tooltips, the outer size and every child.
+void ConfigDialogWindow::buildControls() {
   LOGFONTW lf{};
   lf.lfHeight = -S(12);
   lf.lfCharSet = SHIFTJIS_CHARSET;
@@ -206,8 +211,12 @@ void ConfigDialogWindow::FormCreate() {
 
   // The client area at design; its height is corrected below.
   RECT want{0, 0, S(layout::kClientWidth), S(layout::kClientHeight)};
-  AdjustWindowRectEx(&want, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+  using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = User32<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+  if (!adjustForDpi || !adjustForDpi(&want, style, FALSE, exStyle, static_cast<UINT>(dpi_)))
+    AdjustWindowRectEx(&want, style, FALSE, exStyle);
   SetWindowPos(hwnd_, nullptr, 0, 0, want.right - want.left, want.bottom - want.top, SWP_NOMOVE | SWP_NOZORDER);
 
   // The common tab control keeps 2 pixels after its last tab for the selected tab's overhang (and
@@ -259,6 +268,26 @@ int ConfigDialogWindow::LongHeight(bool) const {
   GetWindowRect(GetDlgItem(hwnd_, idBtnScreen), &close);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&close), 2);
   return (outer.bottom - outer.top) - client.bottom + close.bottom + S(layout::kBelowCloseButton);
+}
+
+// Moved to a monitor of another dpi (or its dpi changed): the controls are made anew at that dpi
+// and keep what they held; the dialog goes where the system suggests.
+void ConfigDialogWindow::onDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi == dpi_ || dpi <= 0) return;
+  DialogControls keep = Controls();
+  keep.left = suggested.left;
+  keep.top = suggested.top;
+  HWND tabs = GetDlgItem(hwnd_, idPclMain);
+  const auto page = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+  while (HWND child = GetWindow(hwnd_, GW_CHILD)) DestroyWindow(child);
+  if (tooltip_) DestroyWindow(tooltip_);
+  if (font_) DeleteObject(font_);
+  font_ = nullptr;
+  maroon_.clear();
+  dpi_ = dpi;
+  buildControls();
+  applyControls(keep);
+  SendMessageW(GetDlgItem(hwnd_, idPclMain), TCM_SETCURFOCUS, static_cast<WPARAM>(page), 0);
 }
 
 void ConfigDialogWindow::showPage(int index) {
@@ -345,6 +374,9 @@ LRESULT ConfigDialogWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return onColorStatic(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_CLOSE:
       // The close always goes ahead, also after a failed write (the error box has named the file).
       FormCloseQuery();

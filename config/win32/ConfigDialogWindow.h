@@ -70,6 +70,8 @@ class ConfigDialogWindow {
   HWND slider(HWND parent, int id, int lo, int hi, int design, layout::Rect r, layout::Point origin = {});
   void hint(HWND control, const char* utf8);
   void FormCreate();
+  void buildControls();
+  void onDpiChanged(int dpi, const RECT& suggested);
   int LongHeight(bool long_) const;
   void showPage(int index);
   void btnScreenClick();

@@ -276,6 +276,37 @@ TEST_F(Win32DialogTest, FailedWriteReportsAndTheDialogStillCloses) {
   EXPECT_TRUE(sawBox) << "the failure was reported";
 }
 
+TEST_F(Win32DialogTest, AnotherDpiRebuildsTheControlsLargerKeepingWhatTheyHeld) {
+  RunDriven(paths_, [&](HWND dialog) {
+    Apply(dialog, {dialogtable::Act::Slide, "trbSpeed", 9});
+    Apply(dialog, {dialogtable::Act::Click, "sbnColor3"});
+    Apply(dialog, {dialogtable::Act::Type, "edtText", 0, "大玉"});
+    Apply(dialog, {dialogtable::Act::Click, "sbnType2"});
+    RECT suggested{40, 30, 40 + 600, 30 + 600};
+    SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT client, outer;
+    GetClientRect(dialog, &client);
+    GetWindowRect(dialog, &outer);
+    EXPECT_EQ(client.right, 543) << "362 pixels at 144 dpi";
+    const RECT close = ClientRectIn(dialog, Control(dialog, "btnScreen"));
+    EXPECT_EQ(close.right - close.left, 126);
+    EXPECT_EQ(client.bottom, close.bottom + 3) << "2 pixels at design below the close button";
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 30);
+    EXPECT_EQ(SendMessageW(Control(dialog, "trbSpeed"), TBM_GETPOS, 0, 0), 9);
+    EXPECT_TRUE(SpeedButtonDown(Control(dialog, "sbnColor3")));
+    EXPECT_FALSE(SpeedButtonDown(Control(dialog, "sbnColor0")));
+    EXPECT_FALSE(SpeedButtonDown(Control(dialog, "sbnType2")));
+    EXPECT_EQ(TextOf(Control(dialog, "edtText")), WideFromUtf8("大玉"));
+    EXPECT_EQ(SendMessageW(Control(dialog, "pclMain"), TCM_GETCURSEL, 0, 0), 2) << "the tab last shown stays";
+    return true;
+  });
+  EXPECT_EQ(written("Status", "RandSpeed"), "33");
+  EXPECT_EQ(written("Status", "RandColor"), "3");
+  EXPECT_EQ(written("Status", "TextName"), "大玉");
+  EXPECT_EQ(written("Sound", "Play2"), "0");
+}
+
 // The common file dialog answered by a timer: the chosen file's path lands in its field, and the
 // dialog offered the filter of what is chosen first.
 std::wstring gChosen;
