@@ -1,7 +1,7 @@
 // A small host for the Win32 configuration dialog, for looking at it under wine:
 //   win32_config_host [TAB]
 // shows the dialog on tab TAB (0..3) with the settings file and data folder beside this program,
-// as Tarvelle.scr /c does.
+// as Tarvelle.scr /c does (its manifest, host.manifest, asks for what the program's does).
 #include "ConfigDialogWin.h"
 #include "WinText.h"
 
@@ -25,11 +25,6 @@ void CALLBACK ShowTab(HWND, UINT, UINT_PTR id, DWORD) {
 
 int main(int argc, char** argv) {
   gTab = argc > 1 ? std::atoi(argv[1]) : 0;
-  // Per-monitor aware as Tarvelle.scr is by its manifest, so that the dialog sees the monitor's dpi.
-  using AwarenessFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
-  if (auto set = reinterpret_cast<AwarenessFn>(reinterpret_cast<void (*)()>(
-          GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
-    set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring dir(exe);
