@@ -168,7 +168,8 @@ void ConfigDialogWindow::Run() {
   if (owner_) EnableWindow(owner_, FALSE);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);
-  SetFocus(GetDlgItem(hwnd_, idPclMain));  // the first control, as a dialog starts
+  rdoFileClick();  // the launch mode's focus, now that there is a window to hold it
+  if (!IsChild(hwnd_, GetFocus())) SetFocus(GetDlgItem(hwnd_, idPclMain));  // else the first control
 
   MSG msg;
   int quit = -1;

@@ -190,6 +190,20 @@ TEST_F(Win32DialogTest, WithoutAPlaceTheDialogIsCentred) {
   });
 }
 
+TEST_F(Win32DialogTest, FileLaunchStartsWithThePathFocusedAndAllOfItSelected) {
+  writeIni("[Status]\r\nFileFlag=1\r\nFileName=C:\\lists\\summer.fwl\r\n");
+  RunDriven(paths_, [&](HWND dialog) {
+    HWND path = Control(dialog, "edtPath");
+    EXPECT_EQ(GetFocus(), path);
+    DWORD from = 0, to = 0;
+    SendMessageW(path, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, static_cast<DWORD>(TextOf(path).size()));
+    EXPECT_GT(to, 0u);
+    return true;
+  });
+}
+
 TEST_F(Win32DialogTest, SpecialFieldTakesOneDoubleByteCharacter) {
   RunDriven(paths_, [&](HWND dialog) {
     HWND special = Control(dialog, "edtSpecial");
