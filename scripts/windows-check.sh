@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the layers without Qt for 64-bit Windows (engine, storage, text over code page 932,
-# the screen-saver services, tarvelle-list and their tests) with mingw-w64, runs the tests under
-# wine (CTest's summary), checks that tarvelle-list and the Shift-JIS table give the same bytes
-# under wine as on Linux, and packs and installs the Windows packages under wine
-# (scripts/windows-package.sh, tests/windows/package-under-wine.sh). Exits non-zero on any failure.
+# the screen-saver services, tarvelle-list, the Win32 configuration dialog and their tests) with
+# mingw-w64, runs the tests under wine (CTest's summary; the dialog's on a private Xvfb), checks
+# that tarvelle-list and the Shift-JIS table give the same bytes under wine as on Linux and that
+# the Win32 dialog writes the same settings files as the Qt dialog for the shared table of user
+# actions, and packs and installs the Windows packages under wine (scripts/windows-package.sh,
+# tests/windows/package-under-wine.sh). Exits non-zero on any failure.
 #   WINE         the wine command (default: wine on PATH, else /usr/lib/wine/wine64)
 #   NATIVE_BUILD the Linux build folder holding tarvelle-list (default: build; built if missing)
 set -euo pipefail
@@ -32,14 +34,20 @@ cmake --build "$build" -j"$(nproc)"
 # A private wine prefix, made at the first start (a few seconds), kept between runs.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" cmd /c exit >/dev/null 2>&1 || true
+# The prefix plays a Japanese Windows: its two gothic faces by their Japanese names (the host's
+# IPA fonts behind them), so that the dialog's default font resolves as it does there.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ ゴシック"="IPAGothic"\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n' |
+  iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$build/japanese-fonts.reg"
+"$wine" regedit /S "$("$wine" winepath -w "$build/japanese-fonts.reg" 2>/dev/null)" >/dev/null 2>&1 || true
 
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 300) || status=1
 
 # The same outputs as on Linux.
-if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/tests/text/sjis-table" && ! -x "$native/bin/sjis-table" ]]; then
+if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/tests/test_config_table" ||
+      ! -x "$native/tests/text/sjis-table" && ! -x "$native/bin/sjis-table" ]]; then
   cmake -S . -B "$native" >/dev/null
-  cmake --build "$native" -j"$(nproc)" --target tarvelle-list sjis-table
+  cmake --build "$native" -j"$(nproc)" --target tarvelle-list sjis-table test_config_table
 fi
 linux_list=$(find "$native" -name tarvelle-list -type f -perm -u+x | head -1)
 linux_table=$(find "$native" -name sjis-table -type f -perm -u+x | head -1)
@@ -89,6 +97,42 @@ else
   echo "windows-check.sh: Shift-JIS table differs between ICU and code page 932:" >&2
   diff "$work/table.linux" "$work/table.win" | head -20 >&2 || true
   status=1
+fi
+
+# The shared table of dialog actions: the Qt dialog (offscreen) and the Win32 dialog (wine on a
+# private Xvfb) write the same settings files, but for the window's place and the sound paths
+# (beside each program).
+mkdir -p "$work/dialogs.linux" "$work/dialogs.win"
+TARVELLE_DIALOG_TABLE_OUT="$work/dialogs.linux" QT_QPA_PLATFORM=offscreen "$native/tests/test_config_table" \
+  --gtest_color=no >"$work/dialogs.linux.log" 2>&1 || { echo "windows-check.sh: the Qt dialog's table failed" >&2; status=1; }
+TARVELLE_DIALOG_TABLE_OUT="$("$wine" winepath -w "$work/dialogs.win" 2>/dev/null)" \
+  bash tests/win32_config/under-xvfb.sh "$wine" "$build/tests/test_win32_config.exe" --gtest_color=no \
+  --gtest_filter='Rows/SharedTableTest.*' >"$work/dialogs.win.log" 2>&1 ||
+  { echo "windows-check.sh: the Win32 dialog's table failed" >&2; tail -20 "$work/dialogs.win.log" >&2; status=1; }
+comparable() {  # a settings file without Status Left/Top and the Sound paths
+  awk '{ l = $0; sub(/\r$/, "", l) } l ~ /^\[/ { section = l }
+       !((section == "[Status]" && l ~ /^(Left|Top)=/) || (section == "[Sound]" && l ~ /^pyrolan[0-9]=/))' "$1"
+}
+rows=0 differ=0
+for f in "$work/dialogs.linux"/*.ini; do
+  n=$(basename "$f")
+  rows=$((rows + 1))
+  if [[ ! -f "$work/dialogs.win/$n" ]]; then
+    echo "windows-check.sh: the Win32 dialog wrote no $n" >&2
+    differ=$((differ + 1))
+  elif ! cmp -s <(comparable "$f") <(comparable "$work/dialogs.win/$n"); then
+    echo "windows-check.sh: the dialogs wrote different $n:" >&2
+    diff <(comparable "$f" | iconv -f CP932 -t UTF-8) <(comparable "$work/dialogs.win/$n" | iconv -f CP932 -t UTF-8) >&2 || true
+    differ=$((differ + 1))
+  fi
+done
+if [[ $rows -eq 0 ]]; then
+  echo "windows-check.sh: the Qt dialog's table wrote no files" >&2
+  status=1
+elif [[ $differ -gt 0 ]]; then
+  status=1
+else
+  echo "windows-check.sh: dialog action table — the same settings files for all $rows rows"
 fi
 
 # The packages for users (scripts/windows-package.sh) and their install under wine. The installer
