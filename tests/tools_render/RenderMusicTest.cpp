@@ -77,8 +77,14 @@ class RenderMusic : public ::testing::Test {
 
 TEST_F(RenderMusic, MusicGoesIntoTheVideoWithTickZeroAtItsOffset) {
   const QString out = dir_.filePath("m.mp4");
-  const RenderRun r = Render({"--size", "64x48", "--ticks", "40", "--music", dir_.filePath("song.wav"), "--music-offset", "400",
-                        "--video", out});
+  // Settings that launch nothing: the renderer otherwise plays the user's show, random launches and all.
+  const QString ini = dir_.filePath("quiet.ini");
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Status]\r\nRandFlag=0\r\nNoneFlag=1\r\nTextFlag=0\r\n");
+  f.close();
+  const RenderRun r = Render({"--size", "64x48", "--ticks", "40", "--ini", ini, "--music", dir_.filePath("song.wav"),
+                              "--music-offset", "400", "--video", out});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto v = video::testing::DecodeVideo(out, false);
   ASSERT_TRUE(v.hasAudio);
