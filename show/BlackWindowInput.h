@@ -1,0 +1,24 @@
+#pragma once
+// Input on a monitor's black window (section Display's primary-only mode: a monitor without a
+// show), judged by the rules of the show that holds the keyboard: a key as a key; the right or
+// middle button closes at once; in plain mode the left button and a move away from the first
+// position seen there end the show as a key does once a tick has run. Both faces' black windows
+// forward to one of these.
+#include "ShowSession.h"
+
+#include <optional>
+#include <utility>
+
+namespace tv {
+
+class BlackWindowInput {
+ public:
+  void key(ShowSession& show) { show.FormKeyDown(); }
+  void mouseDown(ShowSession& show, MouseButton button);
+  void mouseMove(ShowSession& show, int x, int y);
+
+ private:
+  std::optional<std::pair<int, int>> firstPointer_;
+};
+
+}  // namespace tv
