@@ -23,14 +23,16 @@ mkdir -p "$build"
 exec 9>"$build/.lock"
 flock 9
 
+# A private wine prefix, made at the first start (a few seconds), kept between runs;
+# the build runs the generators of the sounds and the help file in it too.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$wine" cmd /c exit >/dev/null 2>&1 || true
+
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
   -DTARVELLE_PORTABLE_ONLY=ON -DTARVELLE_BENCH=OFF -DTARVELLE_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-# A private wine prefix, made at the first start (a few seconds), kept between runs.
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$wine" cmd /c exit >/dev/null 2>&1 || true
 
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 300) || status=1

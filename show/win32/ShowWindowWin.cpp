@@ -1,0 +1,450 @@
+#include "ShowWindowWin.h"
+
+#include "GdiText.h"
+#include "ListFile.h"
+#include "MtRandom.h"
+#include "PixelCanvas.h"
+#include "ScreenSaverServices.h"
+#include "ShowTexts.h"
+#include "WinAppPaths.h"
+#include "WinSoundPort.h"
+#include "WinText.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::win32 {
+namespace {
+
+constexpr UINT kFrameMs = 50;        // one tick
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr int kGlyphFontPixels = 12;  // the platform's default font size, 9 points at 96 dpi
+constexpr int kCanvasFontPixels = 12;
+constexpr const char* kCanvasFontFace = "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ Ｐゴシック
+constexpr wchar_t kWindowClass[] = L"TarvelleShowWindow";
+// A tick that has run this long lets waiting input that would end the show cut it short.
+constexpr ULONGLONG kTickSliceMs = 40;
+
+PixelRect PixelRectOf(const RECT& r) { return PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+MouseButton ButtonOf(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN: return MouseButton::Left;
+    case WM_RBUTTONDOWN: return MouseButton::Right;
+    case WM_MBUTTONDOWN: return MouseButton::Middle;
+    default: return MouseButton::Other;
+  }
+}
+
+// GetDpiForMonitor of shcore.dll (Windows 8.1 on), looked up so the program also starts without it.
+double MonitorScale(HMONITOR monitor) {
+  static HMODULE shcore = LoadLibraryW(L"shcore.dll");
+  if (!shcore) return 1.0;
+  using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const auto getDpi =
+      reinterpret_cast<GetDpi>(reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")));
+  UINT x = 96, y = 96;
+  if (!getDpi || getDpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y) != S_OK || y == 0) return 1.0;
+  return y / 96.0;
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) {
+    reinterpret_cast<std::vector<Monitor>*>(data)->push_back(
+        {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, MonitorScale(monitor)});
+  }
+  return TRUE;
+}
+
+// The system's password check, with the pointer as the show's mode has it.
+class SystemGate : public PasswordGate {
+ public:
+  explicit SystemGate(HWND hwnd) : hwnd_(hwnd) {}
+  bool passwordInUse() override { return ScreenSaverPasswordInUse(); }
+  bool verifyPassword() override { return VerifyScreenSaverPassword(reinterpret_cast<uintptr_t>(hwnd_)); }
+  void setPointerVisible(bool visible) override { ShowCursor(visible ? TRUE : FALSE); }
+
+ private:
+  HWND hwnd_;
+};
+
+void RegisterShowClass(HINSTANCE instance, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(instance, kWindowClass, &wc)) return;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = kWindowClass;
+  RegisterClassExW(&wc);
+}
+
+}  // namespace
+
+std::vector<Monitor> SystemMonitors() {
+  std::vector<Monitor> out;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&out));
+  if (out.empty()) {
+    out.push_back({RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true, 1.0});
+  }
+  return out;
+}
+
+std::vector<PlacedWindow> PlaceShowWindows(const std::vector<Monitor>& monitors, const DisplaySettings& display) {
+  // The plan speaks device-independent pixels; a monitor's device pixels are its area here.
+  std::vector<MonitorArea> areas;
+  for (const Monitor& m : monitors) {
+    const double dpr = m.devicePixelRatio > 0 ? m.devicePixelRatio : 1.0;
+    const PixelRect a = PixelRectOf(m.area);
+    areas.push_back({PixelRect{a.x, a.y, static_cast<int>(std::lround(a.w / dpr)), static_cast<int>(std::lround(a.h / dpr))},
+                     m.primary, dpr});
+  }
+  std::vector<PlacedWindow> out;
+  for (const WindowPlan& plan : PlanShowWindows(areas, display)) {
+    PlacedWindow p{plan, {}};
+    if (plan.screen >= 0) {
+      p.area = monitors[static_cast<size_t>(plan.screen)].area;
+    } else {
+      // Over several monitors: the bounding box of those with area.
+      bool first = true;
+      for (const Monitor& m : monitors) {
+        if (m.area.right <= m.area.left || m.area.bottom <= m.area.top) continue;
+        if (first) {
+          p.area = m.area;
+          first = false;
+        } else {
+          UnionRect(&p.area, &p.area, &m.area);
+        }
+      }
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+// One window: a show (canvas, fonts, random source, session) or a black monitor's window.
+struct ShowDeskWin::Window {
+  ShowDeskWin* desk = nullptr;
+  HWND hwnd = nullptr;
+  WindowPlan plan;
+  RECT area{};
+  std::unique_ptr<MemoryBitmap> dib;
+  std::unique_ptr<GdiCanvasFace> face;
+  std::unique_ptr<PixelCanvas> canvas;
+  std::unique_ptr<GdiGlyphRaster> raster;
+  std::unique_ptr<MtRandom> random;
+  std::unique_ptr<ShowSession> session;
+  std::unique_ptr<SystemGate> gate;
+  BlackWindowInput blackInput;
+  int scale() const { return std::max(plan.scale, 1); }
+};
+
+ShowDeskWin::ShowDeskWin(HINSTANCE instance, ShowSettings settings, std::string firstArg,
+                         std::vector<Monitor> monitors)
+    : instance_(instance),
+      settings_(std::move(settings)),
+      firstArg_(std::move(firstArg)),
+      monitors_(std::move(monitors)),
+      sound_(std::make_unique<WinSoundPort>()) {}
+
+ShowDeskWin::~ShowDeskWin() {
+  // FormDestroy of every show: sounds stopped, pointer back, the running flag cleared.
+  for (auto& w : windows_) {
+    if (w->hwnd) KillTimer(w->hwnd, kFrameTimer);
+    if (w->session) w->session->FormDestroy();
+  }
+  sound_->stopAll();
+  if (pointerHidden_) ShowCursor(TRUE);
+  for (auto& w : windows_) {
+    if (w->hwnd && IsWindow(w->hwnd)) {
+      SetWindowLongPtrW(w->hwnd, GWLP_USERDATA, 0);
+      DestroyWindow(w->hwnd);
+    }
+  }
+  if (started_) SetScreenSaverRunning(false);
+}
+
+HWND ShowDeskWin::windowAt(size_t i) const { return i < windows_.size() ? windows_[i]->hwnd : nullptr; }
+const WindowPlan& ShowDeskWin::planAt(size_t i) const { return windows_.at(i)->plan; }
+ShowSession* ShowDeskWin::sessionAt(size_t i) const { return i < windows_.size() ? windows_[i]->session.get() : nullptr; }
+
+std::vector<uint32_t> ShowDeskWin::canvasPixels(size_t i) const {
+  if (i >= windows_.size() || !windows_[i]->dib) return {};
+  const MemoryBitmap& b = *windows_[i]->dib;
+  std::vector<uint32_t> out(b.bits(), b.bits() + static_cast<size_t>(b.width()) * static_cast<size_t>(b.height()));
+  for (uint32_t& p : out) p |= 0xFF000000u;
+  return out;
+}
+
+bool ShowDeskWin::start() {
+  if (started_) return !windows_.empty();
+  started_ = true;
+  SetScreenSaverRunning(true);
+  RegisterShowClass(instance_, &ShowDeskWin::WndProc);
+  const std::wstring caption = WideFromUtf8(kProgramCaption);
+  const std::string glyphFont = settings_.Font;
+
+  for (const PlacedWindow& placed : PlaceShowWindows(monitors_, settings_.display)) {
+    auto w = std::make_unique<Window>();
+    w->desk = this;
+    w->plan = placed.plan;
+    w->area = placed.area;
+    if (!placed.plan.black()) {
+      w->dib = std::make_unique<MemoryBitmap>(placed.plan.canvasWidth, placed.plan.canvasHeight);
+      if (!w->dib->ok()) continue;  // no memory for this monitor's canvas: it stays without a window
+      w->dib->fill(0);
+      w->face = std::make_unique<GdiCanvasFace>(kCanvasFontFace, kCanvasFontPixels);
+      w->canvas = std::make_unique<PixelCanvas>(*w->face);
+      w->canvas->attach(PixelBuffer{w->dib->bits(), w->dib->width(), w->dib->height(), w->dib->width()});
+      w->canvas->layoutTiles();
+      w->raster = std::make_unique<GdiGlyphRaster>(glyphFont, kGlyphFontPixels);
+      w->random = std::make_unique<MtRandom>();
+      w->session = std::make_unique<ShowSession>(
+          settings_, ShowEnvironment{w->canvas.get(), w->random.get(), sound_.get(), w->raster.get()},
+          placed.plan.canvasWidth, placed.plan.canvasHeight);
+    }
+    const RECT& a = placed.area;
+    w->hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, caption.c_str(), WS_POPUP, a.left, a.top,
+                              a.right - a.left, a.bottom - a.top, nullptr, nullptr, instance_, nullptr);
+    if (!w->hwnd) continue;
+    SetWindowLongPtrW(w->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w.get()));
+    if (w->session) {
+      HWND hwnd = w->hwnd;
+      w->gate = std::make_unique<SystemGate>(hwnd);
+      w->session->setCloseHook([hwnd] { SendMessageW(hwnd, WM_CLOSE, 0, 0); });
+      ShowSession* session = w->session.get();
+      w->session->setTickInterrupt([this, session, calls = 0]() mutable {
+        // Peeked, not taken: the input is handled after the tick as any input is.
+        if (++calls % 64 != 0) return false;
+        if (GetTickCount64() - tickStartMs_ < kTickSliceMs) return false;
+        MSG m;
+        if (PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
+            (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN))
+          return session->InputWouldClose(ShowSession::InputKind::Key);
+        if (PeekMessageW(&m, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_NOREMOVE | PM_NOYIELD) ||
+            PeekMessageW(&m, nullptr, WM_MBUTTONDOWN, WM_MBUTTONDOWN, PM_NOREMOVE | PM_NOYIELD))
+          return true;
+        return false;
+      });
+    }
+    windows_.push_back(std::move(w));
+  }
+  // The keyboard goes to the first show (the primary monitor's).
+  for (auto& w : windows_) ShowWindow(w->hwnd, SW_SHOWNORMAL);
+  for (auto& w : windows_) {
+    if (!w->session) continue;
+    SetForegroundWindow(w->hwnd);
+    SetFocus(w->hwnd);
+    break;
+  }
+  return !windows_.empty();
+}
+
+void ShowDeskWin::activate() {
+  if (activated_ || closed_) return;
+  activated_ = true;
+  if (!settings_.MouseFlag && !pointerHidden_) {
+    ShowCursor(FALSE);
+    pointerHidden_ = true;
+  }
+  std::vector<ShowSession*> failed;
+  HWND keyboard = nullptr;
+  for (auto& w : windows_) {
+    if (!w->session) continue;
+    if (!keyboard) keyboard = w->hwnd;
+    w->session->Activate(IsShowSwitch(firstArg_));
+    if (w->session->LoadList(&LoadShowList)) failed.push_back(w->session.get());
+  }
+  if (!failed.empty()) {
+    // One box for every show that plays the same list.
+    MessageBoxW(keyboard, WideFromUtf8(kListOpenFailedText).c_str(), WideFromUtf8(kProgramCaption).c_str(),
+                MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
+    for (ShowSession* s : failed) s->ListLoadFailed();
+    if (keyboard && IsWindow(keyboard)) {
+      SetForegroundWindow(keyboard);
+      SetFocus(keyboard);
+    }
+  }
+  if (keyboard && !closed_) SetTimer(keyboard, kFrameTimer, kFrameMs, nullptr);
+}
+
+void ShowDeskWin::run() {
+  MSG msg;
+  while (!closed_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void ShowDeskWin::tick() {
+  if (closed_ || inTick_) return;
+  inTick_ = true;
+  for (auto& w : windows_) {
+    if (closed_) break;
+    if (!w->session) continue;
+    tickStartMs_ = GetTickCount64();
+    w->session->TimFireTimer();
+    present(*w);
+  }
+  inTick_ = false;
+}
+
+// The tiles the tick drew on, straight from the DIB section to the window.
+void ShowDeskWin::present(Window& w) {
+  const std::vector<PixelRect> rects = w.canvas->takeDirtyRects();
+  if (rects.empty() || !IsWindow(w.hwnd)) return;
+  GdiFlush();
+  HDC dc = GetDC(w.hwnd);
+  const int s = w.scale();
+  for (const PixelRect& r : rects) {
+    if (s == 1) {
+      BitBlt(dc, r.x, r.y, r.w, r.h, w.dib->dc(), r.x, r.y, SRCCOPY);
+    } else {
+      StretchBlt(dc, r.x * s, r.y * s, r.w * s, r.h * s, w.dib->dc(), r.x, r.y, r.w, r.h, SRCCOPY);
+    }
+  }
+  ReleaseDC(w.hwnd, dc);
+}
+
+ShowSession* ShowDeskWin::keyboardSession() const {
+  for (const auto& w : windows_)
+    if (w->session) return w->session.get();
+  return nullptr;
+}
+
+bool ShowDeskWin::queryClose(Window& asking) {
+  if (closed_) return true;
+  ShowSession* session = asking.session ? asking.session.get() : keyboardSession();
+  if (!session) return true;
+  PasswordGate* gate = gate_;
+  if (!gate) {
+    for (auto& w : windows_)
+      if (w->gate) {
+        gate = w->gate.get();
+        break;
+      }
+  }
+  if (!gate || session->FormCloseQuery(*gate)) return true;
+  // A refused password holds every show: input counts again from the next tick.
+  for (auto& w : windows_)
+    if (w->session) w->session->FrameStarted = false;
+  return false;
+}
+
+void ShowDeskWin::closeAll() {
+  if (closed_) return;
+  closed_ = true;
+  for (auto& w : windows_) {
+    KillTimer(w->hwnd, kFrameTimer);
+    ShowWindow(w->hwnd, SW_HIDE);
+  }
+  PostQuitMessage(0);
+}
+
+LRESULT CALLBACK ShowDeskWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* w = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!w) return DefWindowProcW(hwnd, msg, wp, lp);
+  return w->desk->handle(*w, msg, wp, lp);
+}
+
+LRESULT ShowDeskWin::handle(Window& w, UINT msg, WPARAM wp, LPARAM lp) {
+  ShowSession* own = w.session.get();
+  const int s = w.scale();
+  switch (msg) {
+    case WM_TIMER:
+      if (wp == kFrameTimer) tick();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w.hwnd, &ps);
+      RECT shown{0, 0, 0, 0};
+      if (w.dib) {
+        GdiFlush();
+        shown = RECT{0, 0, w.dib->width() * s, w.dib->height() * s};
+        RECT r;
+        if (IntersectRect(&r, &ps.rcPaint, &shown)) {
+          // Whole canvas pixels around the exposed part.
+          const int x0 = r.left / s, y0 = r.top / s, x1 = (r.right + s - 1) / s, y1 = (r.bottom + s - 1) / s;
+          StretchBlt(dc, x0 * s, y0 * s, (x1 - x0) * s, (y1 - y0) * s, w.dib->dc(), x0, y0, x1 - x0, y1 - y0, SRCCOPY);
+        }
+      }
+      // Beyond the canvas (a black window, or the rest of a side the scale does not divide).
+      HRGN rest = CreateRectRgnIndirect(&ps.rcPaint);
+      HRGN canvas = CreateRectRgnIndirect(&shown);
+      CombineRgn(rest, rest, canvas, RGN_DIFF);
+      FillRgn(dc, rest, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      DeleteObject(canvas);
+      DeleteObject(rest);
+      EndPaint(w.hwnd, &ps);
+      return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (own) {
+        own->FormKeyDown();
+      } else if (ShowSession* k = keyboardSession()) {
+        w.blackInput.key(*k);
+      }
+      return 0;
+    case WM_SYSCHAR:
+    case WM_SYSKEYUP:
+      return 0;  // no menu, no beep
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (own) {
+        own->FormMouseDown(ButtonOf(msg), GET_X_LPARAM(lp) / s, GET_Y_LPARAM(lp) / s);
+      } else if (ShowSession* k = keyboardSession()) {
+        w.blackInput.mouseDown(*k, ButtonOf(msg));
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      if (own) {
+        own->FormMouseMove(GET_X_LPARAM(lp) / s, GET_Y_LPARAM(lp) / s);
+      } else if (ShowSession* k = keyboardSession()) {
+        w.blackInput.mouseMove(*k, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (own) own->FormMouseUp();
+      return 0;
+    case WM_CLOSE:
+      if (queryClose(w)) closeAll();
+      return 0;
+    case WM_QUERYENDSESSION: {
+      // Asked before the session logs off or shuts down: no, while the show holds its close lock.
+      ShowSession* k = own ? own : keyboardSession();
+      return k && k->CloseLocked ? FALSE : TRUE;
+    }
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_SCREENSAVE) return 0;  // the show already runs
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(w.hwnd, msg, wp, lp);
+}
+
+void RunShow(HINSTANCE instance, const std::string& firstArg) {
+  ShowDeskWin desk(instance, ReadShowWindowSettings(SettingsPath(), DataDir()), firstArg, SystemMonitors());
+  if (!desk.start()) return;
+  desk.activate();
+  desk.run();
+}
+
+}  // namespace tv::win32
