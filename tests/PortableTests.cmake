@@ -36,3 +36,8 @@ endforeach()
 add_executable(test_app app/CommandLineTest.cpp)
 target_link_libraries(test_app PRIVATE tarvelle_app tarvelle_testsupport)
 gtest_discover_tests(test_app)
+
+# The Win32 face (Tarvelle.scr), under wine.
+if(WIN32)
+  add_subdirectory(win32_show)
+endif()
