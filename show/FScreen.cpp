@@ -190,7 +190,7 @@ void TfrmScreen::setKeyboardWindow(bool on) {
   }
 }
 
-bool TfrmScreen::queryCloseOf(ShowSession& asking) { return asking.FormCloseQuery(*gate_); }
+PasswordGate& TfrmScreen::passwordGate() { return *gate_; }
 
 void TfrmScreen::TimFireTimer() {
   if (presenter_) presenter_->beginDrawing();

@@ -1,7 +1,7 @@
 #include "ShowDesk.h"
 
 #include "AppPaths.h"
-#include "BlackWindowInput.h"
+#include "DeskRules.h"
 #include "ScreenSaverServices.h"
 #include "ShowTexts.h"
 #include "SjisQt.h"
@@ -233,16 +233,10 @@ void ShowDesk::TimFireTimer() {
 bool ShowDesk::queryClose(TfrmScreen& asking) {
   if (closing_) return true;
   TfrmScreen* keyboard = keyboardShow();
-  bool allowed = true;
-  if (gate_) {
-    allowed = asking.session().FormCloseQuery(*gate_);
-  } else if (keyboard) {
-    allowed = keyboard->queryCloseOf(asking.session());
-  }
-  if (!allowed) {
-    // A refused password holds every show: input counts again from the next tick.
-    for (TfrmScreen* w : shows()) w->session().FrameStarted = false;
-    return false;
+  if (PasswordGate* gate = gate_ ? gate_ : keyboard ? &keyboard->passwordGate() : nullptr) {
+    std::vector<ShowSession*> sessions;
+    for (TfrmScreen* w : shows()) sessions.push_back(&w->session());
+    if (!QueryDeskClose(asking.session(), *gate, sessions)) return false;
   }
   closeAll(&asking);
   return true;

@@ -4,6 +4,7 @@
 #include "WinText.h"
 
 #include <algorithm>
+#include <map>
 
 namespace tv::win32 {
 namespace {
@@ -13,7 +14,7 @@ int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
   return 0;
 }
 
-bool FaceInstalled(const std::string& utf8Face) {
+bool FaceInstalledNow(const std::string& utf8Face) {
   const std::wstring face = WideFromUtf8(utf8Face);
   if (face.empty() || face.size() >= LF_FACESIZE) return false;
   LOGFONTW lf{};
@@ -24,6 +25,14 @@ bool FaceInstalled(const std::string& utf8Face) {
   EnumFontFamiliesExW(dc, &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
   ReleaseDC(nullptr, dc);
   return found;
+}
+
+// The font list is asked once per face name: every show window makes its fonts anew.
+bool FaceInstalled(const std::string& utf8Face) {
+  static std::map<std::string, bool> known;
+  const auto it = known.find(utf8Face);
+  if (it != known.end()) return it->second;
+  return known[utf8Face] = FaceInstalledNow(utf8Face);
 }
 
 }  // namespace

@@ -329,11 +329,11 @@ bool ShowDeskWin::queryClose(Window& asking) {
         break;
       }
   }
-  if (!gate || session->FormCloseQuery(*gate)) return true;
-  // A refused password holds every show: input counts again from the next tick.
+  if (!gate) return true;
+  std::vector<ShowSession*> sessions;
   for (auto& w : windows_)
-    if (w->session) w->session->FrameStarted = false;
-  return false;
+    if (w->session) sessions.push_back(w->session.get());
+  return QueryDeskClose(*session, *gate, sessions);
 }
 
 void ShowDeskWin::closeAll() {

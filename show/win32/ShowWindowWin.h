@@ -5,7 +5,7 @@
 // timer messages are not queued twice); each show's canvas is a top-down 32-bit DIB section that
 // its PixelCanvas draws into, and only the tiles a tick drew on go to the screen. The rules are the
 // ShowSession's; a window only forwards its messages to it.
-#include "BlackWindowInput.h"
+#include "DeskRules.h"
 #include "MonitorPlan.h"
 #include "ShowSession.h"
 

@@ -209,9 +209,14 @@ TEST(ShowDesk, MouseClicksLaunchAtTheCanvasPixelOfAScaledWindow) {
   desk.activate();
   SendMessageW(desk.windowAt(0), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 100));
   const TBurstSlots& slots = desk.sessionAt(0)->burstSlots();
-  ASSERT_GE(slots.Top, 0);
-  EXPECT_EQ(slots.X[static_cast<size_t>(slots.Top)], 150);
-  EXPECT_EQ(slots.Y[static_cast<size_t>(slots.Top)], 50);
+  int launched = 0;
+  for (size_t i = 0; i < slots.X.size(); ++i) {
+    if (slots.BurstType[i] == 0) continue;
+    ++launched;
+    EXPECT_EQ(slots.X[i], 150);
+    EXPECT_EQ(slots.Y[i], 50);
+  }
+  EXPECT_EQ(launched, 1);
   SendMessageW(desk.windowAt(0), WM_LBUTTONUP, 0, MAKELPARAM(300, 100));
   EXPECT_FALSE(desk.sessionAt(0)->MouseHeld);
   SendMessageW(desk.windowAt(0), WM_MBUTTONDOWN, 0, 0);  // the middle button ends it at once

@@ -1,4 +1,4 @@
-#include "BlackWindowInput.h"
+#include "DeskRules.h"
 
 namespace tv {
 
@@ -16,6 +16,14 @@ void BlackWindowInput::mouseMove(ShowSession& show, int x, int y) {
     return;
   }
   if (*firstPointer_ != std::pair{x, y} && !show.mousePlay()) show.FormKeyDown();
+}
+
+bool QueryDeskClose(ShowSession& asking, PasswordGate& gate, const std::vector<ShowSession*>& shows) {
+  const bool lockedBefore = asking.CloseLocked;
+  if (asking.FormCloseQuery(gate)) return true;
+  if (!lockedBefore)  // the close lock was cleared by input: the password was refused
+    for (ShowSession* s : shows) s->FrameStarted = false;
+  return false;
 }
 
 }  // namespace tv
