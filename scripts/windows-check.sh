@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the layers without Qt for 64-bit Windows (engine, storage, text over code page 932,
-# the screen-saver services, tarvelle-list and their tests) with mingw-w64, runs the tests under
-# wine (CTest's summary), and checks that tarvelle-list and the Shift-JIS table give the same bytes
-# under wine as on Linux. Exits non-zero on any failure.
+# the screen-saver services, tarvelle-list and their tests) and the Win32 face (Tarvelle.scr with
+# its sounds and help file beside it in build-windows/bin) with mingw-w64, runs the tests under
+# wine on a private Xvfb (CTest's summary: among them the Win32 frames against the Linux
+# renderer's and Tarvelle.scr end to end), and checks that tarvelle-list and the Shift-JIS table
+# give the same bytes under wine as on Linux. Exits non-zero on any failure.
 #   WINE         the wine command (default: wine on PATH, else /usr/lib/wine/wine64)
 #   NATIVE_BUILD the Linux build folder holding tarvelle-list (default: build; built if missing)
 set -euo pipefail
@@ -28,20 +30,41 @@ flock 9
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" cmd /c exit >/dev/null 2>&1 || true
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
+# The Linux tools the comparisons run beside the Windows build (the frame test's renderer and glyph
+# fixture among them).
+if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/bin/tarvelle-render" || ! -x "$native/tests/make-glyph-fixture" ]] ||
+   ! find "$native" -name sjis-table -type f -perm -u+x | grep -q .; then
+  cmake -S . -B "$native" >/dev/null
+  cmake --build "$native" -j8 --target tarvelle-list sjis-table tarvelle-render make-glyph-fixture
+fi
+
+cmake -S . -B "$build" -DTARVELLE_NATIVE_BUILD="$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
   -DTARVELLE_PORTABLE_ONLY=ON -DTARVELLE_BENCH=OFF -DTARVELLE_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j8
+
+# Tarvelle.scr needs only Windows' own DLLs.
+imports=$(x86_64-w64-mingw32-objdump -p "$build/bin/Tarvelle.scr" | awk '/DLL Name:/ {print $3}')
+for dll in $imports; do
+  case ${dll,,} in
+    kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|winmm.dll|msvcrt.dll|comctl32.dll|comdlg32.dll|ole32.dll|shcore.dll|uxtheme.dll) ;;
+    *) echo "windows-check.sh: Tarvelle.scr imports $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
+done
+echo "windows-check.sh: Tarvelle.scr ($(stat -c %s "$build/bin/Tarvelle.scr") bytes) imports only $(echo $imports | tr ' ' ',')"
 
 
+# The Win32 face's windows need an X server for wine: a private Xvfb for the test run.
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 300) || status=1
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$build/.display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 300); do [[ -s $build/.display ]] && break; sleep 0.1; done
+(export DISPLAY=:$(head -1 "$build/.display"); cd "$build" && ctest --output-on-failure --timeout 300) || status=1
+wineserver -k 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
 
 # The same outputs as on Linux.
-if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/tests/text/sjis-table" && ! -x "$native/bin/sjis-table" ]]; then
-  cmake -S . -B "$native" >/dev/null
-  cmake --build "$native" -j"$(nproc)" --target tarvelle-list sjis-table
-fi
 linux_list=$(find "$native" -name tarvelle-list -type f -perm -u+x | head -1)
 linux_table=$(find "$native" -name sjis-table -type f -perm -u+x | head -1)
 win_list=$(find "$build" -name tarvelle-list.exe -type f | head -1)

@@ -1,7 +1,7 @@
 // A small host for "/p": a window of 152 x 112 client pixels (the size of the little screen in
 // Windows' settings), into which it starts the given .scr with "/p HWND". It prints, one a line:
 // "child W H" for the child window it finds there (or "child none" after 10 s), then closes its
-// window and prints "ended MS" when the .scr has ended (milliseconds after the close) or
+// window and prints "ended MS" when the .scr has ended (milliseconds after the window has gone) or
 // "ended never" after 10 s. Exit code 0 when the child filled the client area and the .scr ended
 // within a second.
 //   preview-host SCR
@@ -65,8 +65,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     std::printf("child none\n");
   }
   std::fflush(stdout);
-  const ULONGLONG closed = GetTickCount64();
+  // The parent has gone when DestroyWindow returns (wine without a window manager spends up to 2 s
+  // in it waiting for the X server to unmap the window; printed as "destroyed MS").
+  const ULONGLONG destroying = GetTickCount64();
   DestroyWindow(host);
+  const ULONGLONG closed = GetTickCount64();
+  std::printf("destroyed %llu\n", closed - destroying);
   bool ended = false;
   while (GetTickCount64() < closed + 10000) {
     Pump();
