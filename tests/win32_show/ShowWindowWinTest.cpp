@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tv::win32 {
 namespace {
@@ -222,6 +223,40 @@ TEST(ShowDesk, MouseClicksLaunchAtTheCanvasPixelOfAScaledWindow) {
   SendMessageW(desk.windowAt(0), WM_MBUTTONDOWN, 0, 0);  // the middle button ends it at once
   EXPECT_TRUE(desk.closed());
   Pump();
+}
+
+TEST(ShowDesk, AKeyWaitingDuringAHugeTickCutsItShortAndEndsTheShow) {
+  // 400 000 rows with Time 0: all go up in the first tick, which takes seconds.
+  char tmp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, tmp);
+  const std::string path = std::string(tmp) + "tarvelle-huge-tick.fwl";
+  {
+    std::string bytes = "399999\r\n";
+    const std::string row = "0," + Sjis("牡丹") + "," + Sjis("赤") + ",10,10\r\n";
+    for (int i = 0; i < 400000; ++i) bytes += row;
+    bytes += "\r\n";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  ShowSettings s = EveryTickSettings();
+  s.RandFlag = false;
+  s.FileFlag = true;
+  s.FileName = path;
+  ShowDeskWin desk(GetModuleHandleW(nullptr), s, "/s", {At(0, 0, 320, 240, true)});
+  ASSERT_TRUE(desk.start());
+  desk.activate();
+  PostMessageW(desk.windowAt(0), WM_KEYDOWN, 'A', 0);
+  const ULONGLONG t0 = GetTickCount64();
+  desk.tick();
+  const ULONGLONG ms = GetTickCount64() - t0;
+  EXPECT_TRUE(desk.sessionAt(0)->tickCutShort()) << "the tick ran to its end (" << ms << " ms)";
+  EXPECT_LT(desk.sessionAt(0)->ListRow, 400000);
+  EXPECT_FALSE(desk.closed());  // the key waits for the end of the tick ...
+  Pump();
+  EXPECT_TRUE(desk.closed());  // ... and is handled then
+  DeleteFileA(path.c_str());
 }
 
 LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
