@@ -1,10 +1,8 @@
 #include "PreviewWin.h"
 
-#include "GdiText.h"
 #include "ListFile.h"
-#include "MtRandom.h"
-#include "PixelCanvas.h"
 #include "PreviewGeometry.h"
+#include "ShowCanvasWin.h"
 #include "WinAppPaths.h"
 
 #include <algorithm>
@@ -12,21 +10,9 @@
 namespace tv::win32 {
 namespace {
 
-constexpr UINT kFrameMs = 50;
-constexpr UINT_PTR kFrameTimer = 1;
-constexpr int kGlyphFontPixels = 12;
-constexpr const char* kCanvasFontFace = "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ Ｐゴシック
 constexpr wchar_t kPreviewClass[] = L"TarvellePreviewWindow";
 
 }  // namespace
-
-struct PreviewWin::Parts {
-  std::unique_ptr<MemoryBitmap> dib;
-  std::unique_ptr<GdiCanvasFace> face;
-  std::unique_ptr<PixelCanvas> canvas;
-  std::unique_ptr<GdiGlyphRaster> raster;
-  MtRandom random;
-};
 
 PreviewWin::PreviewWin(HINSTANCE instance, HWND parent, ShowSettings settings, int screenWidth, int screenHeight)
     : instance_(instance),
@@ -60,23 +46,16 @@ bool PreviewWin::start() {
     RegisterClassExW(&wc);
   }
 
-  parts_ = std::make_unique<Parts>();
-  parts_->dib = std::make_unique<MemoryBitmap>(width_, height_);
-  if (!parts_->dib->ok()) return false;
-  parts_->dib->fill(0);
   // The preview's rules: coordinates scaled from the screen, the glyph font from the preview's size.
   const PreviewScale scale = ComputePreviewScale(width_, height_, screenWidth_, screenHeight_);
   HDC screen = GetDC(nullptr);
   fontPixels_ = std::max(1, MulDiv(scale.fontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72));
   ReleaseDC(nullptr, screen);
-  parts_->face = std::make_unique<GdiCanvasFace>(kCanvasFontFace, fontPixels_);
-  parts_->canvas = std::make_unique<PixelCanvas>(*parts_->face);
-  parts_->canvas->attach(PixelBuffer{parts_->dib->bits(), width_, height_, width_});
-  parts_->canvas->layoutTiles();
-  parts_->raster = std::make_unique<GdiGlyphRaster>(settings_.Font, kGlyphFontPixels);
+  canvas_ = std::make_unique<ShowCanvasWin>(width_, height_, fontPixels_, settings_.Font);
+  if (!canvas_->ok()) return false;
   // Silent: no sound port.
   session_ = std::make_unique<ShowSession>(
-      settings_, ShowEnvironment{parts_->canvas.get(), &parts_->random, nullptr, parts_->raster.get()}, screenWidth_,
+      settings_, ShowEnvironment{&canvas_->canvas(), &canvas_->random(), nullptr, &canvas_->raster()}, screenWidth_,
       screenHeight_);
   BurstContext& ctx = session_->context();
   ctx.variant = EngineVariant::Editor;
@@ -94,13 +73,7 @@ bool PreviewWin::start() {
   return true;
 }
 
-void PreviewWin::run() {
-  MSG msg;
-  while (!done_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void PreviewWin::run() { RunMessageLoop(done_); }
 
 void PreviewWin::tick() {
   if (done_) return;
@@ -110,21 +83,10 @@ void PreviewWin::tick() {
     return;
   }
   session_->TimFireTimer();
-  const std::vector<PixelRect> rects = parts_->canvas->takeDirtyRects();
-  if (rects.empty() || !IsWindow(hwnd_)) return;
-  GdiFlush();
-  HDC dc = GetDC(hwnd_);
-  for (const PixelRect& r : rects) BitBlt(dc, r.x, r.y, r.w, r.h, parts_->dib->dc(), r.x, r.y, SRCCOPY);
-  ReleaseDC(hwnd_, dc);
+  if (hwnd_) canvas_->presentDirty(hwnd_, 1);
 }
 
-std::vector<uint32_t> PreviewWin::pixels() const {
-  if (!parts_ || !parts_->dib) return {};
-  GdiFlush();
-  std::vector<uint32_t> out(parts_->dib->bits(), parts_->dib->bits() + static_cast<size_t>(width_) * height_);
-  for (uint32_t& p : out) p |= 0xFF000000u;
-  return out;
-}
+std::vector<uint32_t> PreviewWin::pixels() const { return canvas_ ? canvas_->pixels() : std::vector<uint32_t>(); }
 
 LRESULT CALLBACK PreviewWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* p = reinterpret_cast<PreviewWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -138,9 +100,7 @@ LRESULT CALLBACK PreviewWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      GdiFlush();
-      const RECT& r = ps.rcPaint;
-      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, p->parts_->dib->dc(), r.left, r.top, SRCCOPY);
+      p->canvas_->paint(dc, ps.rcPaint, 1);
       EndPaint(hwnd, &ps);
       return 0;
     }

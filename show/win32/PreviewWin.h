@@ -13,6 +13,8 @@
 
 namespace tv::win32 {
 
+class ShowCanvasWin;
+
 class PreviewWin {
  public:
   // The show of `settings` as a screen of screenWidth x screenHeight would play it.
@@ -38,14 +40,13 @@ class PreviewWin {
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  struct Parts;
   HINSTANCE instance_;
   HWND parent_;
   HWND hwnd_ = nullptr;
   ShowSettings settings_;
   int screenWidth_, screenHeight_;
   int width_ = 0, height_ = 0, fontPixels_ = 0;
-  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<ShowCanvasWin> canvas_;
   std::unique_ptr<ShowSession> session_;
   bool done_ = false;
 };

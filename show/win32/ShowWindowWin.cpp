@@ -1,9 +1,7 @@
 #include "ShowWindowWin.h"
 
-#include "GdiText.h"
 #include "ListFile.h"
-#include "MtRandom.h"
-#include "PixelCanvas.h"
+#include "ShowCanvasWin.h"
 #include "ScreenSaverServices.h"
 #include "ShowTexts.h"
 #include "WinAppPaths.h"
@@ -18,11 +16,6 @@
 namespace tv::win32 {
 namespace {
 
-constexpr UINT kFrameMs = 50;        // one tick
-constexpr UINT_PTR kFrameTimer = 1;
-constexpr int kGlyphFontPixels = 12;  // the platform's default font size, 9 points at 96 dpi
-constexpr int kCanvasFontPixels = 12;
-constexpr const char* kCanvasFontFace = "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ Ｐゴシック
 constexpr wchar_t kWindowClass[] = L"TarvelleShowWindow";
 // A tick that has run this long lets waiting input that would end the show cut it short.
 constexpr ULONGLONG kTickSliceMs = 40;
@@ -133,11 +126,7 @@ struct ShowDeskWin::Window {
   HWND hwnd = nullptr;
   WindowPlan plan;
   RECT area{};
-  std::unique_ptr<MemoryBitmap> dib;
-  std::unique_ptr<GdiCanvasFace> face;
-  std::unique_ptr<PixelCanvas> canvas;
-  std::unique_ptr<GdiGlyphRaster> raster;
-  std::unique_ptr<MtRandom> random;
+  std::unique_ptr<ShowCanvasWin> canvas;  // null for a black window
   std::unique_ptr<ShowSession> session;
   std::unique_ptr<SystemGate> gate;
   BlackWindowInput blackInput;
@@ -174,11 +163,8 @@ const WindowPlan& ShowDeskWin::planAt(size_t i) const { return windows_.at(i)->p
 ShowSession* ShowDeskWin::sessionAt(size_t i) const { return i < windows_.size() ? windows_[i]->session.get() : nullptr; }
 
 std::vector<uint32_t> ShowDeskWin::canvasPixels(size_t i) const {
-  if (i >= windows_.size() || !windows_[i]->dib) return {};
-  const MemoryBitmap& b = *windows_[i]->dib;
-  std::vector<uint32_t> out(b.bits(), b.bits() + static_cast<size_t>(b.width()) * static_cast<size_t>(b.height()));
-  for (uint32_t& p : out) p |= 0xFF000000u;
-  return out;
+  if (i >= windows_.size() || !windows_[i]->canvas) return {};
+  return windows_[i]->canvas->pixels();
 }
 
 bool ShowDeskWin::start() {
@@ -195,18 +181,13 @@ bool ShowDeskWin::start() {
     w->plan = placed.plan;
     w->area = placed.area;
     if (!placed.plan.black()) {
-      w->dib = std::make_unique<MemoryBitmap>(placed.plan.canvasWidth, placed.plan.canvasHeight);
-      if (!w->dib->ok()) continue;  // no memory for this monitor's canvas: it stays without a window
-      w->dib->fill(0);
-      w->face = std::make_unique<GdiCanvasFace>(kCanvasFontFace, kCanvasFontPixels);
-      w->canvas = std::make_unique<PixelCanvas>(*w->face);
-      w->canvas->attach(PixelBuffer{w->dib->bits(), w->dib->width(), w->dib->height(), w->dib->width()});
-      w->canvas->layoutTiles();
-      w->raster = std::make_unique<GdiGlyphRaster>(glyphFont, kGlyphFontPixels);
-      w->random = std::make_unique<MtRandom>();
+      w->canvas = std::make_unique<ShowCanvasWin>(placed.plan.canvasWidth, placed.plan.canvasHeight,
+                                                  kCanvasFontPixels, glyphFont);
+      if (!w->canvas->ok()) continue;  // no memory for this monitor's canvas: it stays without a window
+      ShowCanvasWin& c = *w->canvas;
       w->session = std::make_unique<ShowSession>(
-          settings_, ShowEnvironment{w->canvas.get(), w->random.get(), sound_.get(), w->raster.get()},
-          placed.plan.canvasWidth, placed.plan.canvasHeight);
+          settings_, ShowEnvironment{&c.canvas(), &c.random(), sound_.get(), &c.raster()}, placed.plan.canvasWidth,
+          placed.plan.canvasHeight);
     }
     const RECT& a = placed.area;
     w->hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, caption.c_str(), WS_POPUP, a.left, a.top,
@@ -273,13 +254,7 @@ void ShowDeskWin::activate() {
   if (keyboard && !closed_) SetTimer(keyboard, kFrameTimer, kFrameMs, nullptr);
 }
 
-void ShowDeskWin::run() {
-  MSG msg;
-  while (!closed_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void ShowDeskWin::run() { RunMessageLoop(closed_); }
 
 void ShowDeskWin::tick() {
   if (closed_ || inTick_) return;
@@ -289,26 +264,9 @@ void ShowDeskWin::tick() {
     if (!w->session) continue;
     tickStartMs_ = GetTickCount64();
     w->session->TimFireTimer();
-    present(*w);
+    w->canvas->presentDirty(w->hwnd, w->scale());
   }
   inTick_ = false;
-}
-
-// The tiles the tick drew on, straight from the DIB section to the window.
-void ShowDeskWin::present(Window& w) {
-  const std::vector<PixelRect> rects = w.canvas->takeDirtyRects();
-  if (rects.empty() || !IsWindow(w.hwnd)) return;
-  GdiFlush();
-  HDC dc = GetDC(w.hwnd);
-  const int s = w.scale();
-  for (const PixelRect& r : rects) {
-    if (s == 1) {
-      BitBlt(dc, r.x, r.y, r.w, r.h, w.dib->dc(), r.x, r.y, SRCCOPY);
-    } else {
-      StretchBlt(dc, r.x * s, r.y * s, r.w * s, r.h * s, w.dib->dc(), r.x, r.y, r.w, r.h, SRCCOPY);
-    }
-  }
-  ReleaseDC(w.hwnd, dc);
 }
 
 ShowSession* ShowDeskWin::keyboardSession() const {
@@ -364,24 +322,11 @@ LRESULT ShowDeskWin::handle(Window& w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(w.hwnd, &ps);
-      RECT shown{0, 0, 0, 0};
-      if (w.dib) {
-        GdiFlush();
-        shown = RECT{0, 0, w.dib->width() * s, w.dib->height() * s};
-        RECT r;
-        if (IntersectRect(&r, &ps.rcPaint, &shown)) {
-          // Whole canvas pixels around the exposed part.
-          const int x0 = r.left / s, y0 = r.top / s, x1 = (r.right + s - 1) / s, y1 = (r.bottom + s - 1) / s;
-          StretchBlt(dc, x0 * s, y0 * s, (x1 - x0) * s, (y1 - y0) * s, w.dib->dc(), x0, y0, x1 - x0, y1 - y0, SRCCOPY);
-        }
+      if (w.canvas) {
+        w.canvas->paint(dc, ps.rcPaint, s);
+      } else {
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       }
-      // Beyond the canvas (a black window, or the rest of a side the scale does not divide).
-      HRGN rest = CreateRectRgnIndirect(&ps.rcPaint);
-      HRGN canvas = CreateRectRgnIndirect(&shown);
-      CombineRgn(rest, rest, canvas, RGN_DIFF);
-      FillRgn(dc, rest, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      DeleteObject(canvas);
-      DeleteObject(rest);
       EndPaint(w.hwnd, &ps);
       return 0;
     }

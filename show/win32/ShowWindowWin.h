@@ -71,7 +71,6 @@ class ShowDeskWin {
   ShowSession* keyboardSession() const;
   bool queryClose(Window& asking);
   void closeAll();
-  void present(Window& w);
 
   HINSTANCE instance_;
   ShowSettings settings_;
