@@ -110,6 +110,26 @@ else
 fi
 gone 20 || fail "the show's window stayed after it ended"
 
+# 1b. Settings that launch nothing by themselves: the screen stays black until a click.
+dir0=$(folder quiet '[Status]\r\nRandFlag=0\r\nFileFlag=0\r\nNoneFlag=1\r\n')
+start "$dir0" /s
+if wait_window 60; then
+  sleep 2
+  quiet=$(lit_fraction)
+  awk -v f="$quiet" 'BEGIN{exit !(f < 0.0005)}' || fail "RandFlag=0: something went up by itself (lit share $quiet)"
+  xdotool mousemove 200 200 click 1  # mouse play: a burst at the pointer
+  if wait_lit 10; then
+    echo "scr-end-to-end.sh: RandFlag=0: black until a click launched a burst"
+  else
+    fail "RandFlag=0: a click launched nothing"
+  fi
+  end_with_key "$pid" "quiet"
+else
+  fail "quiet: /s did not start"
+  kill "$pid" 2>/dev/null
+fi
+gone 20
+
 # 2. A second /s ends at once and the first goes on.
 start "$dir" /s
 first=$pid
