@@ -63,10 +63,10 @@ lit_fraction() {  # the share of the screen that is not black
   import -window root "$work/shot.png" 2>/dev/null &&
     convert "$work/shot.png" -colorspace gray -threshold 1% -format "%[fx:mean]" info: 2>/dev/null
 }
-wait_lit() {  # seconds: until fireworks are on the screen
-  local deadline=$(($(date +%s) + $1))
+wait_lit() {  # seconds [share]: until fireworks are on the screen
+  local deadline=$(($(date +%s) + $1)) share=${2:-0.002}
   while [[ $(date +%s) -lt $deadline ]]; do
-    awk -v f="$(lit_fraction)" 'BEGIN{exit !(f > 0.002)}' && return 0
+    awk -v f="$(lit_fraction)" -v s="$share" 'BEGIN{exit !(f > s)}' && return 0
     sleep 0.1
   done
   return 1
@@ -110,18 +110,22 @@ else
 fi
 gone 20 || fail "the show's window stayed after it ended"
 
-# 1b. Settings that launch nothing by themselves: the screen stays black until a click.
+# 1b. Settings that launch nothing by themselves: the screen stays black until the mouse plays.
 dir0=$(folder quiet '[Status]\r\nRandFlag=0\r\nFileFlag=0\r\nNoneFlag=1\r\n')
 start "$dir0" /s
 if wait_window 60; then
   sleep 2
   quiet=$(lit_fraction)
   awk -v f="$quiet" 'BEGIN{exit !(f < 0.0005)}' || fail "RandFlag=0: something went up by itself (lit share $quiet)"
-  xdotool mousemove 200 200 click 1  # mouse play: a burst at the pointer
-  if wait_lit 10; then
-    echo "scr-end-to-end.sh: RandFlag=0: black until a click launched a burst"
+  # Mouse play: a drag launches a burst at every move (a single click's burst may be a flash,
+  # which is on the screen for one tick only).
+  xdotool mousemove 100 200 mousedown 1
+  for x in 140 180 220 260 300 340 380 420; do xdotool mousemove "$x" 200; sleep 0.05; done
+  xdotool mouseup 1
+  if wait_lit 10 0.0005; then
+    echo "scr-end-to-end.sh: RandFlag=0: black until a drag launched bursts"
   else
-    fail "RandFlag=0: a click launched nothing"
+    fail "RandFlag=0: a drag launched nothing"
   fi
   end_with_key "$pid" "quiet"
 else
@@ -199,14 +203,17 @@ done
 
 start "$dir6" /s
 if wait_window 60; then
-  sleep 2
   # The error box: its OK button clicked (without a window manager the keyboard does not reach
   # wine's box on Xvfb). The box is the small window with the caption.
-  box=""
-  for id in $(xdotool search --name "$caption" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    [[ $WIDTH -lt 400 ]] && box="$X $Y $WIDTH $HEIGHT"
+  box="" deadline=$(($(date +%s) + 30))
+  while [[ -z $box && $(date +%s) -lt $deadline ]]; do
+    for id in $(xdotool search --name "$caption" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      [[ $WIDTH -lt 400 ]] && box="$X $Y $WIDTH $HEIGHT"
+    done
+    [[ -n $box ]] || sleep 0.2
   done
+  sleep 0.5  # the box drawn and ready for the click
   if [[ -n $box ]]; then
     read -r bx by bw bh <<<"$box"
     xdotool mousemove $((bx + bw / 2)) $((by + bh - 21)) click 1
