@@ -17,6 +17,8 @@ namespace tv::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TarvelleShowWindow";
+constexpr UINT kRelayoutMessage = WM_APP + 1;
+constexpr int kTicksBetweenMonitorLooks = 20;
 // A tick that has run this long lets waiting input that would end the show cut it short.
 constexpr ULONGLONG kTickSliceMs = 40;
 
@@ -147,6 +149,8 @@ ShowDeskWin::~ShowDeskWin() {
     if (w->hwnd) KillTimer(w->hwnd, kFrameTimer);
     if (w->session) w->session->FormDestroy();
   }
+  for (auto& w : retired_)
+    if (w->session) w->session->FormDestroy();
   sound_->stopAll();
   if (pointerHidden_) ShowCursor(TRUE);
   for (auto& w : windows_) {
@@ -167,63 +171,112 @@ std::vector<uint32_t> ShowDeskWin::canvasPixels(size_t i) const {
   return windows_[i]->canvas->pixels();
 }
 
+std::unique_ptr<ShowDeskWin::Window> ShowDeskWin::createWindow(const PlacedWindow& placed) {
+  auto w = std::make_unique<Window>();
+  w->desk = this;
+  w->plan = placed.plan;
+  w->area = placed.area;
+  if (!placed.plan.black()) {
+    w->canvas = std::make_unique<ShowCanvasWin>(placed.plan.canvasWidth, placed.plan.canvasHeight, kCanvasFontPixels,
+                                                settings_.Font);
+    if (!w->canvas->ok()) return nullptr;  // no memory for this monitor's canvas: it stays without a window
+    ShowCanvasWin& c = *w->canvas;
+    w->session = std::make_unique<ShowSession>(
+        settings_, ShowEnvironment{&c.canvas(), &c.random(), sound_.get(), &c.raster()}, placed.plan.canvasWidth,
+        placed.plan.canvasHeight);
+  }
+  const RECT& a = placed.area;
+  w->hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, WideFromUtf8(kProgramCaption).c_str(),
+                            WS_POPUP, a.left, a.top, a.right - a.left, a.bottom - a.top, nullptr, nullptr, instance_,
+                            nullptr);
+  if (!w->hwnd) return nullptr;
+  SetWindowLongPtrW(w->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w.get()));
+  if (w->session) {
+    HWND hwnd = w->hwnd;
+    w->gate = std::make_unique<SystemGate>(hwnd);
+    w->session->setCloseHook([hwnd] { SendMessageW(hwnd, WM_CLOSE, 0, 0); });
+    ShowSession* session = w->session.get();
+    w->session->setTickInterrupt([this, session, calls = 0]() mutable {
+      // Peeked, not taken: the input is handled after the tick as any input is.
+      if (++calls % 64 != 0) return false;
+      if (GetTickCount64() - tickStartMs_ < kTickSliceMs) return false;
+      MSG m;
+      if (PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
+          (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN))
+        return session->InputWouldClose(ShowSession::InputKind::Key);
+      if (PeekMessageW(&m, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_NOREMOVE | PM_NOYIELD) ||
+          PeekMessageW(&m, nullptr, WM_MBUTTONDOWN, WM_MBUTTONDOWN, PM_NOREMOVE | PM_NOYIELD))
+        return true;
+      return false;
+    });
+  }
+  return w;
+}
+
 bool ShowDeskWin::start() {
   if (started_) return !windows_.empty();
   started_ = true;
   SetScreenSaverRunning(true);
   RegisterShowClass(instance_, &ShowDeskWin::WndProc);
-  const std::wstring caption = WideFromUtf8(kProgramCaption);
-  const std::string glyphFont = settings_.Font;
-
-  for (const PlacedWindow& placed : PlaceShowWindows(monitors_, settings_.display)) {
-    auto w = std::make_unique<Window>();
-    w->desk = this;
-    w->plan = placed.plan;
-    w->area = placed.area;
-    if (!placed.plan.black()) {
-      w->canvas = std::make_unique<ShowCanvasWin>(placed.plan.canvasWidth, placed.plan.canvasHeight,
-                                                  kCanvasFontPixels, glyphFont);
-      if (!w->canvas->ok()) continue;  // no memory for this monitor's canvas: it stays without a window
-      ShowCanvasWin& c = *w->canvas;
-      w->session = std::make_unique<ShowSession>(
-          settings_, ShowEnvironment{&c.canvas(), &c.random(), sound_.get(), &c.raster()}, placed.plan.canvasWidth,
-          placed.plan.canvasHeight);
-    }
-    const RECT& a = placed.area;
-    w->hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, caption.c_str(), WS_POPUP, a.left, a.top,
-                              a.right - a.left, a.bottom - a.top, nullptr, nullptr, instance_, nullptr);
-    if (!w->hwnd) continue;
-    SetWindowLongPtrW(w->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w.get()));
-    if (w->session) {
-      HWND hwnd = w->hwnd;
-      w->gate = std::make_unique<SystemGate>(hwnd);
-      w->session->setCloseHook([hwnd] { SendMessageW(hwnd, WM_CLOSE, 0, 0); });
-      ShowSession* session = w->session.get();
-      w->session->setTickInterrupt([this, session, calls = 0]() mutable {
-        // Peeked, not taken: the input is handled after the tick as any input is.
-        if (++calls % 64 != 0) return false;
-        if (GetTickCount64() - tickStartMs_ < kTickSliceMs) return false;
-        MSG m;
-        if (PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
-            (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN))
-          return session->InputWouldClose(ShowSession::InputKind::Key);
-        if (PeekMessageW(&m, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_NOREMOVE | PM_NOYIELD) ||
-            PeekMessageW(&m, nullptr, WM_MBUTTONDOWN, WM_MBUTTONDOWN, PM_NOREMOVE | PM_NOYIELD))
-          return true;
-        return false;
-      });
-    }
-    windows_.push_back(std::move(w));
-  }
-  // The keyboard goes to the first show (the primary monitor's).
+  for (const PlacedWindow& placed : PlaceShowWindows(monitors_, settings_.display))
+    if (auto w = createWindow(placed)) windows_.push_back(std::move(w));
   for (auto& w : windows_) ShowWindow(w->hwnd, SW_SHOWNORMAL);
+  takeKeyboard();
+  return !windows_.empty();
+}
+
+// The keyboard goes to the first show (the primary monitor's).
+void ShowDeskWin::takeKeyboard() {
   for (auto& w : windows_) {
     if (!w->session) continue;
     SetForegroundWindow(w->hwnd);
     SetFocus(w->hwnd);
     break;
   }
-  return !windows_.empty();
+}
+
+void ShowDeskWin::relayout(std::vector<Monitor> monitors) {
+  if (!started_ || closed_) return;
+  const std::vector<PlacedWindow> placed = PlaceShowWindows(monitors, settings_.display);
+  if (placed.empty()) return;  // no monitor for now: keep what there is
+  monitors_ = std::move(monitors);
+  for (auto& w : windows_) KillTimer(w->hwnd, kFrameTimer);
+  std::vector<std::unique_ptr<Window>> old = std::move(windows_);
+  windows_.clear();
+  std::vector<Window*> created;
+  for (const PlacedWindow& p : placed) {
+    const auto same = std::find_if(old.begin(), old.end(), [&](const std::unique_ptr<Window>& w) {
+      return w && w->plan == p.plan && EqualRect(&w->area, &p.area);
+    });
+    if (same != old.end()) {
+      windows_.push_back(std::move(*same));
+    } else if (auto w = createWindow(p)) {
+      created.push_back(w.get());
+      windows_.push_back(std::move(w));
+    }
+  }
+  // Windows of monitors that went: hidden and destroyed; their parts stay until the desk ends, as
+  // this may run inside one of their own handlers.
+  for (auto& w : old) {
+    if (!w) continue;
+    SetWindowLongPtrW(w->hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(w->hwnd);
+    w->hwnd = nullptr;
+    retired_.push_back(std::move(w));
+  }
+  HWND keyboard = nullptr;
+  for (auto& w : windows_)
+    if (w->session && !keyboard) keyboard = w->hwnd;
+  for (Window* w : created) {
+    ShowWindow(w->hwnd, SW_SHOWNORMAL);
+    // A window that comes while the show runs starts at once, without the list's error box.
+    if (activated_ && w->session) {
+      w->session->Activate(IsShowSwitch(firstArg_));
+      if (w->session->LoadList(&LoadShowList)) w->session->ListLoadFailed();
+    }
+  }
+  takeKeyboard();
+  if (activated_ && keyboard) SetTimer(keyboard, kFrameTimer, kFrameMs, nullptr);
 }
 
 void ShowDeskWin::activate() {
@@ -267,6 +320,16 @@ void ShowDeskWin::tick() {
     w->canvas->presentDirty(w->hwnd, w->scale());
   }
   inTick_ = false;
+  // Monitors that come or go: not every system tells a tool window (WM_DISPLAYCHANGE), so the
+  // list is looked at once a second as well.
+  if (followSystemMonitors_ && !closed_ && ++ticksSinceMonitorLook_ >= kTicksBetweenMonitorLooks) {
+    ticksSinceMonitorLook_ = 0;
+    std::vector<Monitor> now = SystemMonitors();
+    const auto same = [](const Monitor& x, const Monitor& y) {
+      return EqualRect(&x.area, &y.area) && x.primary == y.primary && x.devicePixelRatio == y.devicePixelRatio;
+    };
+    if (!std::equal(now.begin(), now.end(), monitors_.begin(), monitors_.end(), same)) relayout(std::move(now));
+  }
 }
 
 ShowSession* ShowDeskWin::keyboardSession() const {
@@ -373,6 +436,18 @@ LRESULT ShowDeskWin::handle(Window& w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_SCREENSAVE) return 0;  // the show already runs
       break;
+    case WM_DISPLAYCHANGE:
+      // Sent to every window, and possibly while a tick peeks for input: the new layout is made
+      // once, from the message loop.
+      if (!relayoutPosted_) {
+        relayoutPosted_ = true;
+        PostMessageW(w.hwnd, kRelayoutMessage, 0, 0);
+      }
+      break;
+    case kRelayoutMessage:
+      relayoutPosted_ = false;
+      if (followSystemMonitors_) relayout(SystemMonitors());
+      return 0;
     case WM_SETCURSOR:
       if (LOWORD(lp) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
@@ -387,6 +462,7 @@ LRESULT ShowDeskWin::handle(Window& w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void RunShow(HINSTANCE instance, const std::string& firstArg) {
   ShowDeskWin desk(instance, ReadShowWindowSettings(SettingsPath(), DataDir()), firstArg, SystemMonitors());
+  desk.followSystemMonitors();
   if (!desk.start()) return;
   desk.activate();
   desk.run();

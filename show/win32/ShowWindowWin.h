@@ -1,7 +1,8 @@
 #pragma once
 // TfrmScreen's Win32 face: the show on every monitor. Black, borderless, top-most windows without
 // a task-bar button, placed by the monitor plan (section Display) over the monitors that
-// EnumDisplayMonitors lists; one 50 ms WM_TIMER ticks every show (a late tick is not made up, as
+// EnumDisplayMonitors lists (again after WM_DISPLAYCHANGE: monitors that come or go gain or lose
+// their window); one 50 ms WM_TIMER ticks every show (a late tick is not made up, as
 // timer messages are not queued twice); each show's canvas is a top-down 32-bit DIB section that
 // its PixelCanvas draws into, and only the tiles a tick drew on go to the screen. The rules are the
 // ShowSession's; a window only forwards its messages to it.
@@ -51,6 +52,12 @@ class ShowDeskWin {
   // Runs the message loop until the show has closed.
   void run();
 
+  // Applies another monitor list (the system's after WM_DISPLAYCHANGE): windows whose place is
+  // unchanged stay, the others are replaced; new shows start at once.
+  void relayout(std::vector<Monitor> monitors);
+  // From now on the desk follows the system's monitors (WM_DISPLAYCHANGE, and a look once a second).
+  void followSystemMonitors() { followSystemMonitors_ = true; }
+
   // One tick of every show, and the tiles drawn on sent to the screen.
   void tick();
   bool closed() const { return closed_; }
@@ -69,6 +76,8 @@ class ShowDeskWin {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle(Window& w, UINT msg, WPARAM wp, LPARAM lp);
   ShowSession* keyboardSession() const;
+  std::unique_ptr<Window> createWindow(const PlacedWindow& placed);
+  void takeKeyboard();
   bool queryClose(Window& asking);
   void closeAll();
 
@@ -77,9 +86,13 @@ class ShowDeskWin {
   std::string firstArg_;
   std::vector<Monitor> monitors_;
   std::vector<std::unique_ptr<Window>> windows_;
+  std::vector<std::unique_ptr<Window>> retired_;  // windows of monitors that went
   std::unique_ptr<SoundPort> sound_;
   PasswordGate* gate_ = nullptr;
   ULONGLONG tickStartMs_ = 0;  // when the running show's tick began
+  bool relayoutPosted_ = false;
+  bool followSystemMonitors_ = false;
+  int ticksSinceMonitorLook_ = 0;
   bool started_ = false, activated_ = false, closed_ = false, pointerHidden_ = false, inTick_ = false;
 };
 

@@ -225,6 +225,38 @@ TEST(ShowDesk, MouseClicksLaunchAtTheCanvasPixelOfAScaledWindow) {
   Pump();
 }
 
+TEST(ShowDesk, MonitorsThatComeOrGoGainOrLoseTheirWindow) {
+  const Monitor a = At(0, 0, 320, 240, true), b = At(320, 0, 200, 150, false), c = At(0, 240, 256, 192, false);
+  ShowDeskWin desk(GetModuleHandleW(nullptr), EveryTickSettings(), "/s", {a, b});
+  ASSERT_TRUE(desk.start());
+  desk.activate();
+  desk.tick();
+  HWND first = desk.windowAt(0), second = desk.windowAt(1);
+
+  desk.relayout({a});  // the second monitor is unplugged
+  ASSERT_EQ(desk.windowCount(), 1u);
+  EXPECT_EQ(desk.windowAt(0), first) << "the remaining monitor's window was replaced";
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_TRUE(desk.sessionAt(0)->FrameStarted) << "the remaining show was restarted";
+
+  desk.relayout({a, c});  // another one comes
+  ASSERT_EQ(desk.windowCount(), 2u);
+  EXPECT_EQ(desk.windowAt(0), first);
+  RECT r{};
+  GetWindowRect(desk.windowAt(1), &r);
+  EXPECT_EQ(r.top, 240);
+  EXPECT_EQ(r.right - r.left, 256);
+  EXPECT_TRUE(desk.sessionAt(1)->CloseLocked) << "the new show was not started";
+  for (int t = 0; t < 5; ++t) desk.tick();
+  EXPECT_GT(CountNonBlack(desk.canvasPixels(1)), 0);
+
+  desk.relayout({});  // no monitor for a moment: the windows stay
+  EXPECT_EQ(desk.windowCount(), 2u);
+  SendMessageW(desk.windowAt(1), WM_KEYDOWN, 'A', 0);
+  EXPECT_TRUE(desk.closed());
+  Pump();
+}
+
 TEST(ShowDesk, AKeyWaitingDuringAHugeTickCutsItShortAndEndsTheShow) {
   // 400 000 rows with Time 0: all go up in the first tick, which takes seconds.
   char tmp[MAX_PATH] = {};

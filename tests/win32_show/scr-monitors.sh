@@ -66,6 +66,20 @@ run_case() {  # monitors, then what each monitor must show: "lit lit" or "lit bl
     'BEGIN{ok = (wl == "lit") == (l > 0.002) && (wr == "lit") == (r > 0.002); exit !ok}' ||
     fail "Monitors=$monitors: the monitors do not show what they should"
   [[ $(xdotool search --name "$caption" 2>/dev/null | wc -l) -ge 2 ]] || fail "Monitors=$monitors: not a window per monitor"
+  if [[ $monitors == 0 ]]; then
+    # The second monitor unplugged while the show runs: its window goes, the first plays on.
+    xrandr --output DUMMY1 --off
+    local gone_by=$(($(date +%s) + 20)) count=2
+    while [[ $(date +%s) -lt $gone_by ]]; do
+      count=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | wc -l)
+      [[ $count -le 1 ]] && break
+      sleep 0.2
+    done
+    echo "scr-monitors.sh: second monitor unplugged: $count visible show window(s)"
+    [[ $count -eq 1 ]] || fail "the unplugged monitor's window stayed"
+    kill -0 "$pid" 2>/dev/null || fail "the show ended when a monitor went"
+    xrandr --output DUMMY1 --auto --right-of DUMMY0 2>/dev/null
+  fi
   xdotool mousemove 1000 200 key a
   local end=$(($(date +%s) + 20))
   while kill -0 "$pid" 2>/dev/null && [[ $(date +%s) -lt $end ]]; do sleep 0.1; done
