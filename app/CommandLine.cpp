@@ -77,3 +77,18 @@ std::string ProgramUsage() {
 std::string ProgramVersion() { return std::string("tarvelle ") + TARVELLE_VERSION + "\n"; }
 
 }  // namespace tv
+
+namespace tv {
+
+uintptr_t SwitchWindowHandle(const std::string& firstArg, const std::string& secondArg) {
+  const size_t colon = firstArg.find(':');
+  if (colon != std::string::npos) return ParentWindowHandle(firstArg.substr(colon + 1));
+  return ParentWindowHandle(secondArg);
+}
+
+bool IsPreviewSwitch(const std::string& firstArg) {
+  const std::string firstTwo = FoldAscii(firstArg.substr(0, 2));
+  return firstTwo == "/p" || firstTwo == "-p";
+}
+
+}  // namespace tv

@@ -25,3 +25,15 @@ std::string ProgramUsage();
 std::string ProgramVersion();
 
 }  // namespace tv
+
+namespace tv {
+
+// Windows' preview and dialog switches name a window: "/p 1234" or "/p:1234" (and so "/c:1234").
+// The number after a ':' of the first argument, else the second argument as ParentWindowHandle
+// reads it; 0 when neither is a decimal integer.
+uintptr_t SwitchWindowHandle(const std::string& firstArg, const std::string& secondArg);
+
+// "/p" or "-p" in its first two characters (ASCII letters folded): the preview request.
+bool IsPreviewSwitch(const std::string& firstArg);
+
+}  // namespace tv

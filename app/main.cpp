@@ -1,5 +1,6 @@
 // Program entry: single-instance test, title, dispatch to exactly one main window.
 #include "CommandLine.h"
+#include "ShowTexts.h"
 #include "ConfigEntry.h"
 #include "DisplayCheck.h"
 #include "HackMain.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-QString Title() { return QStringLiteral("Velyraスクリーンセーバー２"); }
+QString Title() { return QString::fromUtf8(tv::kProgramCaption); }
 
 // From the moment the last window has gone to the end of the process, whatever teardown does.
 constexpr int kEndAfterLastWindowMs = 200;

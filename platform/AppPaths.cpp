@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include "AppLayoutRules.h"
 #include "SjisQt.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,6 @@
 
 namespace tv {
 namespace {
-
-// Files that only a build folder or a copied program folder holds beside the executable.
-constexpr const char* kFilesBesideAProgramFolder[] = {"Tarvelle.ini", "Tarvelle.hlp", "BigFire.wav", "Tarvelle.wav"};
 
 QString WithSlash(QString dir) {
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');

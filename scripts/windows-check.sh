@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the layers without Qt for 64-bit Windows (engine, storage, text over code page 932,
-# the screen-saver services, tarvelle-list, the Win32 configuration dialog and their tests) with
-# mingw-w64, runs the tests under wine (CTest's summary; the dialog's on a private Xvfb), checks
-# that tarvelle-list and the Shift-JIS table give the same bytes under wine as on Linux and that
-# the Win32 dialog writes the same settings files as the Qt dialog for the shared table of user
-# actions, and packs and installs the Windows packages under wine (scripts/windows-package.sh,
-# tests/windows/package-under-wine.sh). Exits non-zero on any failure.
+# the screen-saver services, tarvelle-list and their tests) and the Win32 face (Tarvelle.scr with
+# its sounds and help file beside it in build-windows/bin, the configuration dialog) with mingw-w64,
+# runs the tests under wine on a private Xvfb (CTest's summary: among them the Win32 frames against
+# the Linux renderer's and Tarvelle.scr end to end), checks that tarvelle-list and the Shift-JIS
+# table give the same bytes under wine as on Linux and that the Win32 dialog writes the same
+# settings files as the Qt dialog for the shared table of user actions, and packs and installs the
+# Windows packages under wine (scripts/windows-package.sh, tests/windows/package-under-wine.sh).
+# Exits non-zero on any failure.
 #   WINE         the wine command (default: wine on PATH, else /usr/lib/wine/wine64)
 #   NATIVE_BUILD the Linux build folder holding tarvelle-list (default: build; built if missing)
 set -euo pipefail
@@ -26,12 +28,8 @@ mkdir -p "$build"
 exec 9>"$build/.lock"
 flock 9
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
-  -DTARVELLE_PORTABLE_ONLY=ON -DTARVELLE_BENCH=OFF -DTARVELLE_GTEST_SOURCE=/usr/src/googletest \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
-
-# A private wine prefix, made at the first start (a few seconds), kept between runs.
+# A private wine prefix, made at the first start (a few seconds), kept between runs;
+# the build runs the generators of the sounds and the help file in it too.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" cmd /c exit >/dev/null 2>&1 || true
 # The prefix plays a Japanese Windows: its two gothic faces by their Japanese names (the host's
@@ -40,15 +38,42 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
   iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$build/japanese-fonts.reg"
 "$wine" regedit /S "$("$wine" winepath -w "$build/japanese-fonts.reg" 2>/dev/null)" >/dev/null 2>&1 || true
 
+# The Linux tools the comparisons run beside the Windows build (the frame test's renderer and glyph
+# fixture among them).
+if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/bin/tarvelle-render" || ! -x "$native/tests/make-glyph-fixture" ||
+      ! -x "$native/tests/test_config_table" ]] ||
+   ! find "$native" -name sjis-table -type f -perm -u+x | grep -q .; then
+  cmake -S . -B "$native" >/dev/null
+  cmake --build "$native" -j8 --target tarvelle-list sjis-table tarvelle-render make-glyph-fixture test_config_table
+fi
+
+cmake -S . -B "$build" -DTARVELLE_NATIVE_BUILD="$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
+  -DTARVELLE_PORTABLE_ONLY=ON -DTARVELLE_BENCH=OFF -DTARVELLE_GTEST_SOURCE=/usr/src/googletest \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j8
+
+# Tarvelle.scr needs only Windows' own DLLs.
+imports=$(x86_64-w64-mingw32-objdump -p "$build/bin/Tarvelle.scr" | awk '/DLL Name:/ {print $3}')
+for dll in $imports; do
+  case ${dll,,} in
+    kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|winmm.dll|msvcrt.dll|comctl32.dll|comdlg32.dll|ole32.dll|shcore.dll|uxtheme.dll) ;;
+    *) echo "windows-check.sh: Tarvelle.scr imports $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
+done
+echo "windows-check.sh: Tarvelle.scr ($(stat -c %s "$build/bin/Tarvelle.scr") bytes) imports only $(echo $imports | tr ' ' ',')"
+
+
+# The Win32 face's windows need an X server for wine: a private Xvfb for the test run.
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 300) || status=1
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$build/.display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 300); do [[ -s $build/.display ]] && break; sleep 0.1; done
+(export DISPLAY=:$(head -1 "$build/.display"); cd "$build" && ctest --output-on-failure --timeout 300) || status=1
+wineserver -k 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
 
 # The same outputs as on Linux.
-if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/tests/test_config_table" ||
-      ! -x "$native/tests/text/sjis-table" && ! -x "$native/bin/sjis-table" ]]; then
-  cmake -S . -B "$native" >/dev/null
-  cmake --build "$native" -j"$(nproc)" --target tarvelle-list sjis-table test_config_table
-fi
 linux_list=$(find "$native" -name tarvelle-list -type f -perm -u+x | head -1)
 linux_table=$(find "$native" -name sjis-table -type f -perm -u+x | head -1)
 win_list=$(find "$build" -name tarvelle-list.exe -type f | head -1)

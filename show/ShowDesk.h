@@ -76,9 +76,7 @@ class ShowDesk : public QObject, public ScreenDesk {
   TfrmScreen* keyboardShow() const;
   // Input on a black window, judged by the keyboard show's rules.
   friend class BlackScreen;
-  void blackKey();
-  void blackMouseDown(Qt::MouseButton button);
-  void blackMouseMoved();
+  ShowSession* keyboardSession() const;
 
   ShowSettings settings_;
   std::string firstArg_;
