@@ -56,7 +56,7 @@ cmake --build "$build" -j8
 imports=$(x86_64-w64-mingw32-objdump -p "$build/bin/Tarvelle.scr" | awk '/DLL Name:/ {print $3}')
 for dll in $imports; do
   case ${dll,,} in
-    kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|winmm.dll|msvcrt.dll|comctl32.dll|comdlg32.dll|ole32.dll|shcore.dll|uxtheme.dll) ;;
+    kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|winmm.dll|msvcrt.dll|comctl32.dll|comdlg32.dll|imm32.dll|ole32.dll|shcore.dll|uxtheme.dll) ;;
     *) echo "windows-check.sh: Tarvelle.scr imports $dll, which Windows does not bring" >&2; exit 1 ;;
   esac
 done
@@ -175,8 +175,13 @@ else
   status=1
 fi
 if [[ -f "$build/bin/Tarvelle.scr" ]]; then
-  if bash scripts/windows-package.sh "$build/bin" &&
-     WINE=$wine bash tests/windows/package-under-wine.sh "$root/dist" "$build/bin"; then
+  # What users get is the program without its debugging symbols (about a tenth of the build's size).
+  release=$work/release
+  mkdir -p "$release"
+  cp "$build/bin/Tarvelle.scr" "$build/bin/BigFire.wav" "$build/bin/Tarvelle.wav" "$build/bin/Tarvelle.hlp" "$release/"
+  x86_64-w64-mingw32-strip "$release/Tarvelle.scr"
+  if bash scripts/windows-package.sh "$release" &&
+     WINE=$wine bash tests/windows/package-under-wine.sh "$root/dist" "$release"; then
     echo "windows-check.sh: dist/ packages of Tarvelle.scr — ok"
   else
     echo "windows-check.sh: packaging Tarvelle.scr failed" >&2

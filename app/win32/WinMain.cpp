@@ -9,9 +9,7 @@
 #include "WinAppPaths.h"
 #include "WinText.h"
 
-#ifdef TARVELLE_HAS_WIN32_CONFIG
 #include "ConfigDialogWin.h"
-#endif
 
 #include <windows.h>
 #include <shellapi.h>
@@ -65,10 +63,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       tv::win32::RunShow(instance, first);
       break;
     case tv::StartAction::ConfigDialog: {
-#ifdef TARVELLE_HAS_WIN32_CONFIG
       const tv::win32::ConfigDialogPaths paths{tv::win32::SettingsPath(), tv::win32::DataDir()};
       tv::win32::RunConfigDialog(instance, WindowOrNull(tv::SwitchWindowHandle(first, second)), paths);
-#endif
       break;
     }
     case tv::StartAction::PasswordChange:
