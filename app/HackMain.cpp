@@ -6,6 +6,7 @@
 #include "HackWindow.h"
 #include "PromptExit.h"
 #include "QuitSignals.h"
+#include "SightWatch.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,29 +42,36 @@ int RunHackMode(int argc, char** argv, const std::vector<std::string>& args) {
     return 1;
   }
 
-  // The show draws into the daemon's window itself; Qt only lays out glyphs and plays sounds, so
-  // it runs without a windowing system of its own (no second display connection, no window).
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Velyraスクリーンセーバー２"));
+  {
+    // The show draws into the daemon's window itself; Qt only lays out glyphs and plays sounds, so
+    // it runs without a windowing system of its own (no second display connection, no window).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velyraスクリーンセーバー２"));
 
-  ShowSettings settings = ReadShowWindowSettings(SettingsPath(), DataDir());
-  ApplyHackOptions(parsed.options, settings);
-  HackScreen screen(std::move(settings), std::move(window), parsed.options.sound);
-  QObject::connect(&screen, &HackScreen::windowGone, &app, &QCoreApplication::quit);
+    ShowSettings settings = ReadShowWindowSettings(SettingsPath(), DataDir());
+    ApplyHackOptions(parsed.options, settings);
+    HackScreen screen(std::move(settings), std::move(window), parsed.options.sound);
+    screen.setQuitQuery([] { return QuitSignalReceived() != 0; });
+    QObject::connect(&screen, &HackScreen::windowGone, &app, &QCoreApplication::quit);
+    screen.watchSight(OpenSightWatch(), target.value_or(SightWatch::kRootWindow));
 
-  std::unique_ptr<QSocketNotifier> quit;
-  if (quitFd >= 0) {
-    quit = std::make_unique<QSocketNotifier>(quitFd, QSocketNotifier::Read);
-    QObject::connect(quit.get(), &QSocketNotifier::activated, &app, [] {
-      DrainQuitSignals();
-      QCoreApplication::quit();
-    });
+    std::unique_ptr<QSocketNotifier> quit;
+    if (quitFd >= 0) {
+      quit = std::make_unique<QSocketNotifier>(quitFd, QSocketNotifier::Read);
+      QObject::connect(quit.get(), &QSocketNotifier::activated, &app, [] {
+        DrainQuitSignals();
+        QCoreApplication::quit();
+      });
+    }
+    screen.start();
+    app.exec();
+    // The window ended the show: the sound system's teardown must not keep us. (After a signal,
+    // its alarm bounds the teardown.)
+    if (QuitSignalReceived() == 0) EndProcessWithin(kEndAfterQuitMs);
   }
-  screen.start();
-  app.exec();
-  // The window or a signal ended the show: the sound system's teardown must not keep us.
-  EndProcessWithin(kEndAfterQuitMs);
+  // Ended by a daemon's signal: by that signal, as a hack that the daemon killed ends.
+  if (const int signal = QuitSignalReceived()) EndBySignal(signal);
   return 0;
 }
 

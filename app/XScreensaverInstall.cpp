@@ -44,7 +44,62 @@ std::string XScreensaverHackCommand(const QString& programPath, const QString& p
   return (NeedsShellQuotes(path) ? "'" + path + "'" : path) + " --root";
 }
 
-int InstallIntoXScreensaver(const QString& home, const std::string& command, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Writes `text` as the new file `path` (a link is followed) through a temporary file beside it.
+bool ReplaceFile(const QString& path, const std::string& text, QString& error) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) &&
+      file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && file.commit())
+    return true;
+  error = file.errorString();
+  return false;
+}
+
+// A new file of xscreensaver's default list with `command` added; the exit code, 1 (and a message
+// on err) when there are no defaults to take it from or it cannot be written.
+int MakeFromDefaults(const QString& path, const std::string& shown, const std::string& command,
+                     const QStringList& appDefaults, std::ostream& out, std::ostream& err) {
+  QString defaults;
+  for (const QString& candidate : appDefaults) {
+    if (QFileInfo(candidate).isFile()) {
+      defaults = candidate;
+      break;
+    }
+  }
+  QFile in(defaults);
+  if (defaults.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+    err << "tarvelle: " << shown << " does not exist yet and xscreensaver's own defaults were not found, so "
+        << "nothing was written. " << kHowToMakeTheFile << "\n";
+    return 1;
+  }
+  const QByteArray bytes = in.readAll();
+  const std::string fresh =
+      ProgramsFileFromDefaults(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const ProgramsEdit edit = AddToProgramsList(fresh, command);
+  if (fresh.empty() || edit.outcome != ProgramsEditOutcome::Added) {
+    err << "tarvelle: " << shown << " does not exist yet and " << QFile::encodeName(defaults).toStdString()
+        << " holds no list of screen savers, so nothing was written. " << kHowToMakeTheFile << "\n";
+    return 1;
+  }
+  if (QString why; !ReplaceFile(path, edit.text, why)) {
+    err << "tarvelle: cannot write " << shown << " (" << why.toStdString() << ").\n";
+    return 1;
+  }
+  out << "Wrote " << shown << " with xscreensaver's default list and \"" << command
+      << "\" added. Choose Tarvelle in xscreensaver-settings.\n";
+  return 0;
+}
+
+}  // namespace
+
+QStringList XScreensaverAppDefaults() {
+  return {QStringLiteral("/etc/X11/app-defaults/XScreenSaver"), QStringLiteral("/usr/share/X11/app-defaults/XScreenSaver"),
+          QStringLiteral("/usr/local/share/X11/app-defaults/XScreenSaver")};
+}
+
+int InstallIntoXScreensaver(const QString& home, const std::string& command, std::ostream& out, std::ostream& err,
+                            const QStringList& appDefaults) {
   const QString path = QDir(home).filePath(QStringLiteral(".xscreensaver"));
   const std::string shown = QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
   if (command.empty()) {
@@ -52,9 +107,8 @@ int InstallIntoXScreensaver(const QString& home, const std::string& command, std
         << "; install Tarvelle (cmake --install or the .deb) and run this again.\n";
     return 1;
   }
-  if (!QFileInfo::exists(path)) {
-    err << "tarvelle: " << shown << " does not exist yet, so nothing was written. " << kHowToMakeTheFile << "\n";
-    return 1;
+  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+    return MakeFromDefaults(path, shown, command, appDefaults, out, err);
   }
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) {
@@ -99,12 +153,8 @@ int InstallIntoXScreensaver(const QString& home, const std::string& command, std
 
   // QSaveFile writes a temporary file beside the target (a link is followed), gives it the
   // target's permissions and renames it over the target only when everything was written.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(edit.text.data(), static_cast<qint64>(edit.text.size())) != static_cast<qint64>(edit.text.size()) ||
-      !file.commit()) {
-    err << "tarvelle: cannot write " << shown << " (" << file.errorString().toStdString()
-        << "); it was left as it was.\n";
+  if (QString why; !ReplaceFile(path, edit.text, why)) {
+    err << "tarvelle: cannot write " << shown << " (" << why.toStdString() << "); it was left as it was.\n";
     return 1;
   }
   out << "Added \"" << command << "\" to the list of " << shown
@@ -117,7 +167,7 @@ int RunInstallXScreensaver() {
   if (home.isEmpty()) home = QDir::homePath();
   const std::string command = XScreensaverHackCommand(QCoreApplication::applicationFilePath(),
                                                       QStandardPaths::findExecutable(QStringLiteral("tarvelle")));
-  return InstallIntoXScreensaver(home, command, std::cout, std::cerr);
+  return InstallIntoXScreensaver(home, command, std::cout, std::cerr, XScreensaverAppDefaults());
 }
 
 }  // namespace tv

@@ -247,4 +247,32 @@ ProgramsEdit AddToProgramsList(std::string_view fileText, std::string_view comma
   return {ProgramsEditOutcome::Added, std::move(text)};
 }
 
+std::string ProgramsFileFromDefaults(std::string_view appDefaultsText) {
+  constexpr std::string_view kResource = "*programs:";
+  const std::vector<Line> lines = SplitLines(appDefaultsText);
+  auto lineText = [&](std::size_t i) { return appDefaultsText.substr(lines[i].begin, lines[i].end - lines[i].begin); };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view head = lineText(i);
+    while (!head.empty() && IsBlank(head.front())) head.remove_prefix(1);
+    if (!head.starts_with(kResource)) continue;
+    std::string file =
+        "# XScreenSaver Preferences File\n"
+        "# Written by tarvelle --install-xscreensaver from xscreensaver's own defaults; every\n"
+        "# setting that is not here is xscreensaver's default.\n"
+        "\n"
+        "programs:";
+    file += head.substr(kResource.size());
+    std::size_t last = i;
+    for (; last + 1 < lines.size() && Continues(lineText(last)); ++last) {
+      file += '\n';
+      file += lineText(last + 1);
+    }
+    // xscreensaver-settings ends the list with a continued line and an empty one.
+    if (!Continues(lineText(last))) file += '\\';
+    file += "\n\n";
+    return file;
+  }
+  return {};
+}
+
 }  // namespace tv

@@ -47,6 +47,12 @@ struct ProgramsEdit {
 // of the file stays as it is. A hack of the same program anywhere in the list adds nothing.
 ProgramsEdit AddToProgramsList(std::string_view fileText, std::string_view command);
 
+// A new ~/.xscreensaver that holds only xscreensaver's own default list: the "*programs:"
+// resource of the daemon's installed defaults (its app-defaults file, `appDefaultsText`) as the
+// file's "programs:" key, laid out as there; every other setting stays with the daemon's
+// defaults. Empty when the text has no such resource.
+std::string ProgramsFileFromDefaults(std::string_view appDefaultsText);
+
 // The first word of a hack's command without its folder or quotes: "/usr/bin/tarvelle --root" and
 // "'/opt/my saver/tarvelle' --root" both give "tarvelle".
 std::string ProgramOfCommand(std::string_view command);

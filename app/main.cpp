@@ -1,12 +1,15 @@
 // Program entry: single-instance test, title, dispatch to exactly one main window.
 #include "CommandLine.h"
+#include "ShowTexts.h"
 #include "ConfigEntry.h"
+#include "DisplayCheck.h"
 #include "HackMain.h"
 #include "HackOptions.h"
 #include "PromptExit.h"
 #include "ShowDesk.h"
 #include "ScreenSaverServices.h"
 #include "SingleInstance.h"
+#include "ToolkitTranslations.h"
 #include "XScreensaverInstall.h"
 
 #include <QApplication>
@@ -14,13 +17,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-QString Title() { return QStringLiteral("Velyraスクリーンセーバー２"); }
+QString Title() { return QString::fromUtf8(tv::kProgramCaption); }
 
 // From the moment the last window has gone to the end of the process, whatever teardown does.
 constexpr int kEndAfterLastWindowMs = 200;
@@ -79,6 +83,11 @@ void RunShow(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  switch (tv::InfoRequestOf(argc > 1 ? argv[1] : "")) {
+    case tv::InfoRequest::Usage: std::fputs(tv::ProgramUsage().c_str(), stdout); return 0;
+    case tv::InfoRequest::Version: std::fputs(tv::ProgramVersion().c_str(), stdout); return 0;
+    case tv::InfoRequest::None: break;
+  }
   // Hack mode (inside a screen-saver daemon's window) runs beside other copies: no single instance.
   if (const std::vector<std::string> args(argv + 1, argv + argc); tv::IsHackCommandLine(args)) {
     return tv::RunHackMode(argc, argv, args);
@@ -105,11 +114,16 @@ int main(int argc, char** argv) {
   }
   core.reset();
 
+  if (std::string why; !tv::DisplayReachable(why)) {
+    std::fprintf(stderr, "tarvelle: %s\n", why.c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(Title());
   if (action == tv::StartAction::ShowRun) {
     RunShow(app);
   } else {
+    tv::LoadToolkitTranslations(app);  // the dialog's and the editor's file dialogs
     RunMainWindow(app, tv::CreateConfigDialog(), false);
   }
   return 0;

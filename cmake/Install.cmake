@@ -4,6 +4,18 @@
 # Only the programs and data named here are installed: no test, benchmark or helper program.
 set(TARVELLE_DATADIR ${CMAKE_INSTALL_DATADIR}/tarvelle)
 
+# Stripping (cmake --install --strip, and so the package) also drops the compilers' .comment and
+# .note sections, as Debian's own packages are stripped.
+if(CMAKE_STRIP AND NOT CMAKE_STRIP MATCHES "strip-for-package")
+  set(TARVELLE_SYSTEM_STRIP ${CMAKE_STRIP} CACHE FILEPATH "The strip program behind strip-for-package")
+endif()
+if(TARVELLE_SYSTEM_STRIP)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/strip-for-package.sh.in ${CMAKE_BINARY_DIR}/strip-for-package
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+                 @ONLY)
+  set(CMAKE_STRIP ${CMAKE_BINARY_DIR}/strip-for-package CACHE FILEPATH "strip" FORCE)
+endif()
+
 install(TARGETS tarvelle tarvelle-render tarvelle-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/BigFire.wav ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Tarvelle.wav
               ${TARVELLE_HELP_FILE}
@@ -24,14 +36,25 @@ install(FILES ${tarvelle_data}/icons/tarvelle.svg DESTINATION ${CMAKE_INSTALL_DA
 # Manual pages are installed compressed, as Debian's policy asks (-n: no name or time inside, so
 # the same page gives the same bytes).
 find_program(TARVELLE_GZIP gzip REQUIRED)
-set(tarvelle_man_gz ${CMAKE_BINARY_DIR}/man/tarvelle.6.gz)
-add_custom_command(OUTPUT ${tarvelle_man_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-  COMMAND ${TARVELLE_GZIP} -9 -n -c ${tarvelle_data}/man/tarvelle.6 > ${tarvelle_man_gz}
-  DEPENDS ${tarvelle_data}/man/tarvelle.6
-  COMMENT "Compressing the manual page")
-add_custom_target(tarvelle_man ALL DEPENDS ${tarvelle_man_gz})
-install(FILES ${tarvelle_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+set(tarvelle_gz_files)
+# Compresses data/SOURCE into the build folder's GZ_NAME, and installs that into DESTINATION.
+function(tarvelle_install_gz source gz_name destination)
+  set(gz ${CMAKE_BINARY_DIR}/man/${gz_name})
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${TARVELLE_GZIP} -9 -n -c ${tarvelle_data}/${source} > ${gz}
+    DEPENDS ${tarvelle_data}/${source}
+    COMMENT "Compressing ${source}")
+  install(FILES ${gz} DESTINATION ${destination})
+  set(tarvelle_gz_files ${tarvelle_gz_files} ${gz} PARENT_SCOPE)
+endfunction()
+tarvelle_install_gz(man/tarvelle.6 tarvelle.6.gz ${CMAKE_INSTALL_MANDIR}/man6)
+tarvelle_install_gz(man/tarvelle-render.1 tarvelle-render.1.gz ${CMAKE_INSTALL_MANDIR}/man1)
+tarvelle_install_gz(man/tarvelle-list.1 tarvelle-list.1.gz ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence and the history, where Debian keeps them for every package.
+tarvelle_install_gz(debian/changelog changelog.gz ${CMAKE_INSTALL_DATADIR}/doc/tarvelle)
+install(FILES ${tarvelle_data}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvelle)
+add_custom_target(tarvelle_man ALL DEPENDS ${tarvelle_gz_files})
 install(FILES ${tarvelle_data}/metainfo/org.velyra.tarvelle.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The hack's page in xscreensaver-settings.
 install(FILES ${tarvelle_data}/xscreensaver/tarvelle.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

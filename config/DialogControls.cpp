@@ -1,5 +1,7 @@
 #include "DialogControls.h"
 
+#include "DialogTexts.h"
+#include "FileIo.h"
 #include "SjisText.h"
 
 #include <algorithm>
@@ -75,6 +77,7 @@ DialogControls ControlsFromSettings(const DialogSettings& s, const std::vector<s
     c.typeDown[t] = s.sound.play[t];
   }
   c.chkSound = s.sound.next;
+  c.chkMusic = s.sound.music;
   c.monitorsRead = s.display.Monitors;
   c.scaleRead = s.display.Scale;
   c.cmbMonitors = static_cast<int>(MonitorModeOf(s.display.Monitors));
@@ -106,6 +109,7 @@ DialogSettings SettingsFromControls(const DialogControls& c) {
     s.sound.play[t] = c.typeDown[t];
   }
   s.sound.next = c.chkSound;
+  s.sound.music = c.chkMusic;
   const bool monitorsAsRead = c.cmbMonitors == static_cast<int>(MonitorModeOf(c.monitorsRead));
   s.display.Monitors = monitorsAsRead ? c.monitorsRead : c.cmbMonitors;
   s.display.Scale = c.cmbScale == DisplayScaleOf(c.scaleRead) ? c.scaleRead : c.cmbScale;
@@ -119,7 +123,28 @@ std::string FieldBytes(const std::string& loadedSjis, const std::u16string& fiel
 
 bool FitsSjisBytes(const std::u16string& text, std::size_t maxBytes) { return Utf16ToSjis(text).size() <= maxBytes; }
 
-std::vector<std::string> NameFilters(const std::string& pipeFilter) {
+std::vector<std::string> SortedFontNames(std::vector<std::string> names) {
+  auto lower = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? u + 32 : u;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); });
+  });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+int32_t CentredEdge(int32_t screen, int32_t outer) { return (screen - outer) / 2; }
+
+bool ListenPlays(const std::string& sjisPath) { return !sjisPath.empty() && PathExists(sjisPath); }
+
+std::string WriteFailedMessage(const WriteOutcome& outcome, const std::string& iniPath) {
+  return Utf8ToSjis(dialogtext::kWriteFailed) + "\n\n" + (outcome.file.empty() ? iniPath : outcome.file);
+}
+
+std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string& pipeFilter) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
@@ -128,10 +153,15 @@ std::vector<std::string> NameFilters(const std::string& pipeFilter) {
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+  return pairs;
+}
+
+std::vector<std::string> NameFilters(const std::string& pipeFilter) {
   std::vector<std::string> filters;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    const std::string& desc = parts[i];
-    std::string patterns = parts[i + 1];
+  for (const auto& [desc, pattern] : FilterPairs(pipeFilter)) {
+    std::string patterns = pattern;
     std::replace(patterns.begin(), patterns.end(), ';', ' ');
     const std::string tail = "(" + patterns + ")";
     const bool hasTail = desc.size() >= tail.size() && desc.compare(desc.size() - tail.size(), tail.size(), tail) == 0;

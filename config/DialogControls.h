@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -64,6 +65,7 @@ struct DialogControls {
   std::array<std::string, 10> sound{};  // edtSound1..9 (index 0 unused)
   std::array<bool, 10> typeDown{};      // sbnType1..9
   bool chkSound = false;
+  bool chkMusic = true;              // MusicFlag
   // Section Display: cmbMonitors item = MonitorMode, cmbScale item = Scale (0 自動, 1..4). The
   // values as read are kept so that one the lists cannot show is written back while untouched.
   int cmbMonitors = 0, cmbScale = 0;
@@ -84,7 +86,23 @@ std::string FieldBytes(const std::string& loadedSjis, const std::u16string& fiel
 // Whether a text fits into maxBytes Shift-JIS bytes (edtSpecial takes one double-byte character).
 bool FitsSjisBytes(const std::u16string& text, std::size_t maxBytes);
 
-// A file dialog filter of the form "desc|pattern|desc|pattern" as Qt name filters; a description
+// The screen's font names (Shift-JIS) as cmbFont lists them: sorted without regard to the case of
+// the ASCII letters, each name once.
+std::vector<std::string> SortedFontNames(std::vector<std::string> names);
+
+// The centred edge of a window of the given outer size on a screen: (screen - outer) div 2.
+int32_t CentredEdge(int32_t screen, int32_t outer);
+
+// Whether a listen button plays its path: a file or folder of any attributes bears it.
+bool ListenPlays(const std::string& sjisPath);
+
+// The message of a settings write that failed, naming the file (Shift-JIS): its line, two line
+// breaks, the path.
+std::string WriteFailedMessage(const WriteOutcome& outcome, const std::string& iniPath);
+
+// A file dialog filter of the form "desc|pattern|desc|pattern" as (description, pattern) pairs.
+std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string& pipeFilter);
+// The same filter as Qt name filters; a description
 // that already ends in "(pattern)" is kept as it is. UTF-8.
 std::vector<std::string> NameFilters(const std::string& pipeFilter);
 

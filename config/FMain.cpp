@@ -24,9 +24,9 @@ namespace tv {
 
 namespace {
 
-constexpr int kClientWidth = 362;   // pixels, at design
-constexpr int kClientHeight = 341;  // pixels, at design; corrected by LongHeight
-constexpr int kTabWidth = 88;       // pixels per tab
+using layout::kClientHeight;
+using layout::kClientWidth;
+using layout::kTabWidth;
 const QColor kMaroon(128, 0, 0);
 
 }  // namespace
@@ -113,29 +113,29 @@ TfrmMain::TfrmMain(std::string settingsPath, std::string exeDir, QWidget* parent
   // Fixed single border: system menu and minimise button, no maximise, no resizing.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFont(FontForName(Sjis("ＭＳ Ｐゴシック"), kDefaultFontPixels));
+  setFont(FontForName(Sjis(dialogtext::kDialogFont), kDefaultFontPixels));
   resize(kClientWidth, kClientHeight);
 
   pclMain = Named(new TabWidget(this), QStringLiteral("pclMain"));
-  pclMain->setGeometry(4, 4, kClientWidth - 8, 302);
+  pclMain->setGeometry(Q(layout::pclMain));
   tbsMain = Named(new QWidget, QStringLiteral("tbsMain"));
   tbsFire = Named(new QWidget, QStringLiteral("tbsFire"));
   tbsSound = Named(new QWidget, QStringLiteral("tbsSound"));
   tbsString = Named(new QWidget, QStringLiteral("tbsString"));
-  pclMain->addTab(tbsMain, U("全般"));
-  pclMain->addTab(tbsFire, U("色"));
-  pclMain->addTab(tbsSound, U("音"));
-  pclMain->addTab(tbsString, U("文字"));
+  pclMain->addTab(tbsMain, U(dialogtext::kTabs[0]));
+  pclMain->addTab(tbsFire, U(dialogtext::kTabs[1]));
+  pclMain->addTab(tbsSound, U(dialogtext::kTabs[2]));
+  pclMain->addTab(tbsString, U(dialogtext::kTabs[3]));
   buildMainTab(tbsMain);
   buildFireTab(tbsFire);
   buildSoundTab(tbsSound);
   buildStringTab(tbsString);
   pclMain->setCurrentIndex(0);
 
-  Button1 = Named(new QPushButton(U("花火ファイルを作る"), this), QStringLiteral("Button1"));
-  Button1->setGeometry(8, 311, 136, 25);
-  btnScreen = Named(new QPushButton(U("閉じる"), this), QStringLiteral("btnScreen"));
-  btnScreen->setGeometry(kClientWidth - 8 - 84, 311, 84, 25);
+  Button1 = Named(new QPushButton(U(dialogtext::kMakeList), this), QStringLiteral("Button1"));
+  Button1->setGeometry(Q(layout::Button1));
+  btnScreen = Named(new QPushButton(U(dialogtext::kClose), this), QStringLiteral("btnScreen"));
+  btnScreen->setGeometry(Q(layout::btnScreen));
   connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
   connect(btnScreen, &QPushButton::clicked, this, &TfrmMain::btnScreenClick);
 
@@ -155,7 +155,7 @@ void TfrmMain::FormCreate() {
 }
 
 int TfrmMain::LongHeight(bool) const {
-  return frameGeometry().height() - height() + btnScreen->y() + btnScreen->height() + 2;
+  return frameGeometry().height() - height() + btnScreen->y() + btnScreen->height() + layout::kBelowCloseButton;
 }
 
 void TfrmMain::showEvent(QShowEvent* e) {

@@ -135,6 +135,7 @@ class TfrmMain : public QWidget {
   std::array<QPushButton*, 10> btnSound{};
   std::array<QToolButton*, 10> sbnSound{};
   QCheckBox* chkSound = nullptr;
+  QCheckBox* chkMusic = nullptr;  // a played list's music on or off
   // 文字
   QCheckBox* chkText = nullptr;
   QWidget* pnlText = nullptr;

@@ -26,10 +26,10 @@ void TfrmMain::FormActivate() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   const QSize outer = frameGeometry().size();
-  const int32_t centredLeft = (area.width() - outer.width()) / 2;
-  const int32_t centredTop = (area.height() - outer.height()) / 2;
+  const int32_t centredLeft = CentredEdge(area.width(), outer.width());
+  const int32_t centredTop = CentredEdge(area.height(), outer.height());
   const DialogSettings s = ReadDialogSettings(settingsPath_, exeDir_, centredLeft, centredTop);
-  fontNames_ = ScreenFontNames();
+  fontNames_ = SortedFontNames(ScreenFontNames());
   applyControls(ControlsFromSettings(s, fontNames_));
 }
 
@@ -65,6 +65,7 @@ void TfrmMain::applyControls(const DialogControls& c) {
     sbnType[k]->setChecked(c.typeDown[k]);
   }
   chkSound->setChecked(c.chkSound);
+  chkMusic->setChecked(c.chkMusic);
   monitorsRead_ = c.monitorsRead;
   scaleRead_ = c.scaleRead;
   cmbMonitors->setCurrentIndex(c.cmbMonitors);
@@ -105,6 +106,7 @@ DialogControls TfrmMain::Controls() const {
     c.typeDown[k] = sbnType[k]->isChecked();
   }
   c.chkSound = chkSound->isChecked();
+  c.chkMusic = chkMusic->isChecked();
   c.cmbMonitors = cmbMonitors->currentIndex();
   c.cmbScale = cmbScale->currentIndex();
   c.monitorsRead = monitorsRead_;
@@ -115,9 +117,7 @@ DialogControls TfrmMain::Controls() const {
 bool TfrmMain::IniRecord() {
   const WriteOutcome out = WriteDialogSettings(settingsPath_, SettingsFromControls(Controls()));
   if (!out.failed) return true;
-  const std::string file = out.file.empty() ? settingsPath_ : out.file;
-  QMessageBox::critical(this, kCaption,
-                        U("設定ファイルに書き込めませんでした。") + QStringLiteral("\n\n") + QStringFromSjis(file));
+  QMessageBox::critical(this, kCaption, QStringFromSjis(WriteFailedMessage(out, settingsPath_)));
   return false;
 }
 

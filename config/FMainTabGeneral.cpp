@@ -1,6 +1,7 @@
 #include "FMain.h"
 #include "FMainParts.h"
 
+#include "AppPaths.h"
 #include "SjisQt.h"
 
 #include <QButtonGroup>
@@ -41,21 +42,21 @@ class SjisBytesValidator : public QValidator {
 // special firework's character.
 void TfrmMain::buildMainTab(QWidget* page) {
   grpMouse = Named(new QGroupBox(page), QStringLiteral("grpMouse"));
-  grpMouse->setGeometry(6, 4, 336, 38);
-  rdoMouse = Named(new QRadioButton(U("マウスで遊べるｽｸﾘｰﾝｾｰﾊﾞｰ"), grpMouse), QStringLiteral("rdoMouse"));
-  rdoMouse->setGeometry(10, 9, 170, 22);
-  rdoNormal = Named(new QRadioButton(U("普通のｽｸﾘｰﾝｾｰﾊﾞｰ"), grpMouse), QStringLiteral("rdoNormal"));
-  rdoNormal->setGeometry(190, 9, 140, 22);
+  grpMouse->setGeometry(Q(layout::grpMouse));
+  rdoMouse = Named(new QRadioButton(U(dialogtext::kMouse), grpMouse), QStringLiteral("rdoMouse"));
+  rdoMouse->setGeometry(Q(layout::rdoMouse));
+  rdoNormal = Named(new QRadioButton(U(dialogtext::kNormal), grpMouse), QStringLiteral("rdoNormal"));
+  rdoNormal->setGeometry(Q(layout::rdoNormal));
   rdoMouse->setChecked(true);
 
   grpRadio = Named(new QGroupBox(page), QStringLiteral("grpRadio"));
-  grpRadio->setGeometry(6, 46, 336, 148);
-  rdoRandom = Named(new QRadioButton(U("ランダム打ち上げ"), grpRadio), QStringLiteral("rdoRandom"));
-  rdoRandom->setGeometry(6, 9, 116, 22);
-  rdoFile = Named(new QRadioButton(U("ファイル打ち上げ"), grpRadio), QStringLiteral("rdoFile"));
-  rdoFile->setGeometry(122, 9, 116, 22);
-  rdoNone = Named(new QRadioButton(U("打ち上げ無し"), grpRadio), QStringLiteral("rdoNone"));
-  rdoNone->setGeometry(238, 9, 96, 22);
+  grpRadio->setGeometry(Q(layout::grpRadio));
+  rdoRandom = Named(new QRadioButton(U(dialogtext::kRandom), grpRadio), QStringLiteral("rdoRandom"));
+  rdoRandom->setGeometry(Q(layout::rdoRandom));
+  rdoFile = Named(new QRadioButton(U(dialogtext::kFile), grpRadio), QStringLiteral("rdoFile"));
+  rdoFile->setGeometry(Q(layout::rdoFile));
+  rdoNone = Named(new QRadioButton(U(dialogtext::kNone), grpRadio), QStringLiteral("rdoNone"));
+  rdoNone->setGeometry(Q(layout::rdoNone));
   // Exclusive while the user clicks; FormActivate may leave all three clear.
   launchGroup_ = new QButtonGroup(this);
   launchGroup_->addButton(rdoRandom);
@@ -64,50 +65,51 @@ void TfrmMain::buildMainTab(QWidget* page) {
   rdoRandom->setChecked(true);
   for (QRadioButton* r : {rdoRandom, rdoFile, rdoNone}) connect(r, &QRadioButton::clicked, this, &TfrmMain::rdoFileClick);
 
-  const QRect panel(6, 36, 324, 104);
+  const QRect panel = Q(layout::launchPanel);
   pnlRandom = Named(new QWidget(grpRadio), QStringLiteral("pnlRandom"));
   pnlRandom->setGeometry(panel);
-  trbSpeed = Slider(pnlRandom, QStringLiteral("trbSpeed"), kSpeedMin, kSpeedMax, 6, QRect(8, 18, 308, 30));
-  MakeLabel(pnlRandom, "派手", 8, 52);
-  QLabel* calm = MakeLabel(pnlRandom, "風情", 0, 52);
-  calm->move(316 - calm->width(), 52);
+  trbSpeed = Slider(pnlRandom, QStringLiteral("trbSpeed"), kSpeedMin, kSpeedMax, 6, Q(layout::trbSpeed));
+  MakeLabel(pnlRandom, dialogtext::kFlashy, layout::lblFlashy);
+  QLabel* calm = MakeLabel(pnlRandom, dialogtext::kTasteful, 0, layout::kSliderLabelsY);
+  calm->move(layout::kTastefulRight - calm->width(), layout::kSliderLabelsY);
 
   pnlFile = Named(new QWidget(grpRadio), QStringLiteral("pnlFile"));
   pnlFile->setGeometry(panel);
-  MakeLabel(pnlFile, "打ち上げる花火ファイルを選択して下さい", 6, 14, true);
+  MakeLabel(pnlFile, dialogtext::kChooseList, layout::lblChooseList, true);
   edtPath = Named(new QLineEdit(pnlFile), QStringLiteral("edtPath"));
-  edtPath->setGeometry(6, 36, 250, 24);
+  edtPath->setGeometry(Q(layout::edtPath));
   edtPath->installEventFilter(this);
-  btnOpen = Named(new QPushButton(U("参照"), pnlFile), QStringLiteral("btnOpen"));
-  btnOpen->setToolTip(U("参照"));
-  btnOpen->setGeometry(262, 35, 58, 26);
+  btnOpen = Named(new QPushButton(U(dialogtext::kBrowse), pnlFile), QStringLiteral("btnOpen"));
+  btnOpen->setToolTip(U(dialogtext::kBrowse));
+  btnOpen->setGeometry(Q(layout::btnOpen));
   connect(btnOpen, &QPushButton::clicked, this, &TfrmMain::btnOpenClick);
 
   pnlNone = Named(new QWidget(grpRadio), QStringLiteral("pnlNone"));
   pnlNone->setGeometry(panel);
   pnlNone->setFocusPolicy(Qt::StrongFocus);
-  MakeLabel(pnlNone, "何も打ち上げません", 6, 10);
-  MakeLabel(pnlNone, "マウスのクリック、ドラッグだけで打ち上げる時", 6, 42, true);
-  MakeLabel(pnlNone, "文字だけを打ち上げる時　　　などに使います。", 6, 62, true);
+  MakeLabel(pnlNone, dialogtext::kNothing, layout::lblNothing);
+  MakeLabel(pnlNone, dialogtext::kMouseOnly, layout::lblMouseOnly, true);
+  MakeLabel(pnlNone, dialogtext::kTextOnly, layout::lblTextOnly, true);
 
   grpSpecial = Named(new QGroupBox(page), QStringLiteral("grpSpecial"));
-  grpSpecial->setGeometry(6, 198, 336, 44);
+  grpSpecial->setGeometry(Q(layout::grpSpecial));
   edtSpecial = Named(new QLineEdit(grpSpecial), QStringLiteral("edtSpecial"));
-  edtSpecial->setGeometry(10, 12, 36, 24);
+  edtSpecial->setGeometry(Q(layout::edtSpecial));
   edtSpecial->setAlignment(Qt::AlignCenter);
   edtSpecial->setValidator(new SjisBytesValidator(2, edtSpecial));
-  MakeLabel(grpSpecial, "スペシャル花火（絵文字、記号などを１文字入力）", 52, 17);
+  MakeLabel(grpSpecial, dialogtext::kSpecial, layout::lblSpecial);
 
   // Section Display, in the free strip below the special character: how the show uses several
   // monitors and its display scale.
-  MakeLabel(page, "モニタ", 10, 251);
+  MakeLabel(page, dialogtext::kMonitors, layout::lblMonitors);
   cmbMonitors = Named(new QComboBox(page), QStringLiteral("cmbMonitors"));
-  cmbMonitors->addItems({U("各モニタ"), U("全体で一つ"), U("メインのみ")});
-  cmbMonitors->setGeometry(52, 247, 112, 22);
-  QLabel* scaleLabel = MakeLabel(page, "表示倍率", 182, 251);
+  for (const char* item : dialogtext::kMonitorItems) cmbMonitors->addItem(U(item));
+  cmbMonitors->setGeometry(Q(layout::cmbMonitors));
+  QLabel* scaleLabel = MakeLabel(page, dialogtext::kScale, layout::lblScale);
   cmbScale = Named(new QComboBox(page), QStringLiteral("cmbScale"));
-  cmbScale->addItems({U("自動"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-  cmbScale->setGeometry(scaleLabel->x() + scaleLabel->width() + 6, 247, 72, 22);
+  for (const char* item : dialogtext::kScaleItems) cmbScale->addItem(U(item));
+  cmbScale->setGeometry(scaleLabel->x() + scaleLabel->width() + layout::kLabelGap, layout::kListTop,
+                        layout::kScaleListWidth, layout::kListHeight);
 
   rdoFileClick();
 }
@@ -131,11 +133,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfrmMain::btnOpenClick() {
-  QString dir = QStringFromSjis(exeDir_);
-  while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QDir::separator()))) dir.chop(1);
-  OpenDialog1->setDirectory(dir);
+  OpenDialog1->setDirectory(DialogStartFolder(QStringFromSjis(exeDir_)));
   QString chosen;
-  if (runOpenDialog(chosen)) edtPath->setText(chosen);
+  if (runOpenDialog(chosen)) {
+    RememberDialogFolder(chosen);
+    edtPath->setText(chosen);
+  }
 }
 
 }  // namespace tv

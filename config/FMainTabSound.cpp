@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,20 +17,13 @@ namespace tv {
 
 using namespace fmain;
 
-namespace {
-
-const char* const kTypeHints[10] = {"", "一尺玉", "菊", "牡丹", "千輪", "蝶", "柳", "火柱", "閃光", "字"};
-
-}  // namespace
-
 // Tab "音": per firework type a switch, its sound file, a browse button and a listen button; and
-// whether a sound waits for the one playing.
+// whether a sound waits for the one playing; whether a played list's music plays.
 void TfrmMain::buildSoundTab(QWidget* page) {
-  MakeLabel(page, "↓音声ファイル(*.wav)を指定して下さい", 8, 5, true);
+  MakeLabel(page, dialogtext::kSoundsAbove, layout::lblSoundsAbove, true);
   for (int k = 1; k <= 9; ++k) {
-    const int y = 22 + (k - 1) * 24;
-    sbnType[k] = SpeedButton(page, QStringLiteral("sbnType%1").arg(k), FireworkPicture(k), kTypeHints[k],
-                             QRect(8, y, 26, 23));
+    sbnType[k] = SpeedButton(page, QStringLiteral("sbnType%1").arg(k), FireworkPicture(k), dialogtext::kTypeHints[k],
+                             Q(layout::TypeButton(k)));
     sbnType[k]->setCheckable(true);
     // Down (switch on): the bright picture; up: the picture greyed, so the state reads at a glance.
     QIcon icon;
@@ -40,19 +32,22 @@ void TfrmMain::buildSoundTab(QWidget* page) {
     sbnType[k]->setIcon(icon);
     sbnType[k]->setChecked(true);
     edtSound[k] = Named(new QLineEdit(page), QStringLiteral("edtSound%1").arg(k));
-    edtSound[k]->setToolTip(U("音声ファイル(*.wav)を指定して下さい"));
-    edtSound[k]->setGeometry(38, y, 222, 23);
-    btnSound[k] = Named(new QPushButton(U("参照"), page), QStringLiteral("btnSound%1").arg(k));
-    btnSound[k]->setToolTip(U("ファイルを探します"));
-    btnSound[k]->setGeometry(264, y, 44, 23);
-    sbnSound[k] = SpeedButton(page, QStringLiteral("sbnSound%1").arg(k), SpeakerPicture(), "試聴",
-                              QRect(312, y, 26, 23));
+    edtSound[k]->setToolTip(U(dialogtext::kSoundHint));
+    edtSound[k]->setGeometry(Q(layout::SoundField(k)));
+    btnSound[k] = Named(new QPushButton(U(dialogtext::kBrowse), page), QStringLiteral("btnSound%1").arg(k));
+    btnSound[k]->setToolTip(U(dialogtext::kSoundBrowseHint));
+    btnSound[k]->setGeometry(Q(layout::SoundBrowse(k)));
+    sbnSound[k] = SpeedButton(page, QStringLiteral("sbnSound%1").arg(k), SpeakerPicture(), dialogtext::kListenHint,
+                              Q(layout::ListenButton(k)));
     connect(btnSound[k], &QPushButton::clicked, this, [this, k] { btnSound1Click(k); });
     connect(sbnSound[k], &QToolButton::clicked, this, [this, k] { sbnSound1Click(k); });
   }
-  MakeLabel(page, "↑押された状態にすると音が鳴るようになります", 8, 240, true);
-  chkSound = Named(new QCheckBox(U("再生中の音が鳴り終わるまで、次の音を鳴らさない"), page), QStringLiteral("chkSound"));
-  chkSound->setGeometry(8, 256, 330, 20);
+  MakeLabel(page, dialogtext::kSoundsBelow, layout::lblSoundsBelow, true);
+  chkSound = Named(new QCheckBox(U(dialogtext::kWaitForSound), page), QStringLiteral("chkSound"));
+  chkSound->setGeometry(Q(layout::chkSound));
+  chkMusic = Named(new QCheckBox(U(dialogtext::kMusic), page), QStringLiteral("chkMusic"));
+  chkMusic->setToolTip(U(dialogtext::kMusicHint));
+  chkMusic->setGeometry(Q(layout::chkMusic));
 }
 
 std::string TfrmMain::soundPathOf(int row) const {
@@ -68,7 +63,7 @@ void TfrmMain::btnSound1Click(int row) {
 
 void TfrmMain::sbnSound1Click(int row) {
   const std::string path = soundPathOf(row);
-  if (path.empty() || !QFileInfo::exists(QStringFromSjis(path))) return;
+  if (!ListenPlays(path)) return;
   sound_->play(path, false);
 }
 

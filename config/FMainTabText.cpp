@@ -13,41 +13,37 @@ namespace tv {
 
 using namespace fmain;
 
-namespace {
-
-// cmbTextColor's items; the item index is the colour code.
-const char* const kColorItems[10] = {"ランダム", "赤", "緑", "青", "黄", "紫", "水色", "白", "黒", "虹色"};
-
-}  // namespace
-
 // Tab "文字": the text to launch, its wait, characters per line and lines per screen, font and colour.
 void TfrmMain::buildStringTab(QWidget* page) {
-  chkText = Named(new QCheckBox(U("文字を打ち上げる"), page), QStringLiteral("chkText"));
-  chkText->setGeometry(8, 6, 200, 20);
+  chkText = Named(new QCheckBox(U(dialogtext::kLaunchText), page), QStringLiteral("chkText"));
+  chkText->setGeometry(Q(layout::chkText));
 
   pnlText = Named(new QWidget(page), QStringLiteral("pnlText"));
-  pnlText->setGeometry(0, 30, 346, 240);
-  MakeLabel(pnlText, "打ち上げたい文字を記入して下さい", 8, 2, true);
+  pnlText->setGeometry(Q(layout::pnlText));
+  MakeLabel(pnlText, dialogtext::kWriteText, layout::lblWriteText, true);
   edtText = Named(new QLineEdit(pnlText), QStringLiteral("edtText"));
-  edtText->setGeometry(8, 20, 330, 24);
+  edtText->setGeometry(Q(layout::edtText));
 
   // Position label, "/max", slider, caption; a row is 34 pixels high.
   auto row = [this](const QString& name, const char* max, const char* caption, int lo, int hi, int design, int y,
                     QLabel*& position) {
     position = Named(new QLabel(pnlText), QStringLiteral("lbl") + name.mid(3));
-    position->setGeometry(4, y + 6, 22, 16);
+    position->setGeometry(Q(layout::RowPosition(y)));
     position->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MakeLabel(pnlText, max, 28, y + 6);
-    QSlider* s = Slider(pnlText, name, lo, hi, design, QRect(56, y, 142, 28));
-    MakeLabel(pnlText, caption, 204, y + 6);
+    MakeLabel(pnlText, max, layout::RowMaximum(y));
+    QSlider* s = Slider(pnlText, name, lo, hi, design, Q(layout::RowSlider(y)));
+    MakeLabel(pnlText, caption, layout::RowCaption(y));
     return s;
   };
-  trbTime = row(QStringLiteral("trbTime"), "/10", "次の文字までの待ち時間", kWaitMin, kWaitMax, 5, 70, lblTime);
-  MakeLabel(pnlText, "小", 58, 54);
-  QLabel* large = MakeLabel(pnlText, "大", 0, 54);
-  large->move(196 - large->width(), 54);
-  trbText = row(QStringLiteral("trbText"), "/20", "一行あたりの文字数", kNumberMin, kNumberMax, 5, 104, lblText);
-  trbLine = row(QStringLiteral("trbLine"), "/10", "一画面あたりの行数", kLineMin, kLineMax, 4, 138, lblLine);
+  trbTime = row(QStringLiteral("trbTime"), "/10", dialogtext::kWaitCaption, kWaitMin, kWaitMax, 5, layout::kWaitRowTop,
+                lblTime);
+  MakeLabel(pnlText, dialogtext::kSmall, layout::lblSmall);
+  QLabel* large = MakeLabel(pnlText, dialogtext::kLarge, 0, layout::kSmallLargeY);
+  large->move(layout::kLargeRight - large->width(), layout::kSmallLargeY);
+  trbText = row(QStringLiteral("trbText"), "/20", dialogtext::kPerLineCaption, kNumberMin, kNumberMax, 5,
+                layout::kPerLineRowTop, lblText);
+  trbLine = row(QStringLiteral("trbLine"), "/10", dialogtext::kLinesCaption, kLineMin, kLineMax, 4,
+                layout::kLinesRowTop, lblLine);
   connect(trbTime, &QSlider::valueChanged, this, &TfrmMain::trbTimeChange);
   connect(trbText, &QSlider::valueChanged, this, &TfrmMain::trbTextChange);
   connect(trbLine, &QSlider::valueChanged, this, &TfrmMain::trbLineChange);
@@ -55,16 +51,18 @@ void TfrmMain::buildStringTab(QWidget* page) {
   trbTextChange();
   trbLineChange();
 
-  QLabel* fontLabel = MakeLabel(pnlText, "フォント", 8, 188);
+  QLabel* fontLabel = MakeLabel(pnlText, dialogtext::kFontLabel, layout::lblFont);
   cmbFont = Named(new QComboBox(pnlText), QStringLiteral("cmbFont"));
-  cmbFont->setGeometry(fontLabel->x() + fontLabel->width() + 6, 184, 168, 24);
+  cmbFont->setGeometry(fontLabel->x() + fontLabel->width() + layout::kLabelGap, layout::kTextListsTop,
+                       layout::kFontListWidth, layout::kTextListsHeight);
   cmbFont->setMaxVisibleItems(16);
   connect(cmbFont, &QComboBox::currentIndexChanged, this, &TfrmMain::cmbFontChange);
-  QLabel* colorLabel = MakeLabel(pnlText, "色", cmbFont->geometry().right() + 10, 188);
+  QLabel* colorLabel = MakeLabel(pnlText, dialogtext::kColorLabel,
+                                 cmbFont->x() + cmbFont->width() + layout::kColorLabelGap, layout::kTextLabelsY);
   cmbTextColor = Named(new QComboBox(pnlText), QStringLiteral("cmbTextColor"));
-  const int colorX = colorLabel->x() + colorLabel->width() + 6;
-  cmbTextColor->setGeometry(colorX, 184, 338 - colorX, 24);
-  for (const char* item : kColorItems) cmbTextColor->addItem(U(item));
+  const int colorX = colorLabel->x() + colorLabel->width() + layout::kLabelGap;
+  cmbTextColor->setGeometry(colorX, layout::kTextListsTop, layout::kListsRight - colorX, layout::kTextListsHeight);
+  for (const char* item : dialogtext::kColorHints) cmbTextColor->addItem(U(item));
   cmbTextColor->setCurrentIndex(0);
 }
 

@@ -1,7 +1,10 @@
 #include "EditorPrompts.h"
 
+#include "AppPaths.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tv {
@@ -40,6 +43,8 @@ QString QtEditorPrompts::chooseSaveFile(QWidget* parent, const QString& startNam
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // A name without a folder starts where the last dialog was, never in the working folder.
+  if (QFileInfo(startName).isRelative()) dialog.setDirectory(DialogStartFolder());
   dialog.selectFile(startName);
   return runFileDialog(dialog);
 }

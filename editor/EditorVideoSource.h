@@ -9,6 +9,7 @@
 #include "BurstSlots.h"
 #include "EditorRun.h"
 #include "MtRandom.h"
+#include "MusicLink.h"
 #include "ProgramList.h"
 #include "QtGlyphRaster.h"
 #include "RasterCanvas.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tv {
@@ -32,6 +34,7 @@ struct EditorExportInput {
   QFont canvasFont;    // the text and glyph-cell font
   QFont glyphFont;     // the character bursts' raster font, as the preview's
   uint32_t seed = 1;   // rainbow colours
+  std::optional<MusicLink> music;  // the list's music, decoded by the export itself
 };
 
 class EditorVideoSource : public video::FrameSource {

@@ -3,6 +3,7 @@
 
 #include "EditorPreview.h"
 #include "FontList.h"
+#include "MusicCommand.h"
 #include "SjisQt.h"
 #include "WidgetRunView.h"
 
@@ -32,6 +33,7 @@ TfrmGEdit::TfrmGEdit(QWidget* parent, std::string settingsPath, std::string exeD
   buildMenus();
   readSettings();
   wireRun();
+  new MusicCommand(*this);  // the window's child: music menus, strip and playback
 
   setCurrentCell(0, 0);
   showChosenButtons();

@@ -19,6 +19,7 @@
 // The plain rules behind it live in ProgramListModel, RowCommands, FieldRules, RowBuffer and
 // editor/run/ (EditorRun, RunMenus, UpDownKeys).
 #include "AppPaths.h"
+#include "EditorMusic.h"
 #include "EditorPrompts.h"
 #include "EditorRun.h"
 #include "ProgramListModel.h"
@@ -106,6 +107,10 @@ class TfrmGEdit : public QMainWindow {
   void mnuColorClick();
   void mnuColorPClick();
 
+  // ---- Music (MusicCommand.h) ----
+  void selectedRows(int& top, int& bottom) const { selectionBounds(top, bottom); }
+  WidgetRunView* runView() const { return runView_.get(); }
+
   // Message panel (panel 3 of stbMain), Shift-JIS; repainted at once.
   void showPanelMessage(const std::string& sjis);
   // Shows or hides the bars after the six view options (the list pane 194 px wide or 0).
@@ -117,6 +122,7 @@ class TfrmGEdit : public QMainWindow {
   int ChosenColor = 1;  // 1..9, 10 = random
   int PlayRow = 0;      // the time bar's position: the next row to launch
   std::string ListFileName;  // Shift-JIS full path, empty when there is none
+  EditorMusic music;         // the list's music track, saved beside it
   SoundSettings sounds;      // the editor's own copy; switches of missing files are off
   struct ViewOptions {
     bool RunButton = true, ProgramList = true, Status = true, ToolButton = true, TimeBar = true, TextBar = true;

@@ -1,6 +1,8 @@
 #include "FGEdit.h"
 #include "FGEditParts.h"
 
+#include "AppPaths.h"
+
 #include "ListFile.h"
 #include "ListGrid.h"
 #include "SjisQt.h"
@@ -54,6 +56,7 @@ void TfrmGEdit::mnuNewClick() {
   });
   setCurrentCell(0, column);  // shows row 0
   ListFileName.clear();
+  music.clear();
   edtText->setText(kDefaultBanner);
   model_->setBanner(SjisFromQString(kDefaultBanner));
   UpdateRowStatus();
@@ -62,11 +65,10 @@ void TfrmGEdit::mnuNewClick() {
 }
 
 bool TfrmGEdit::openInto(bool append) {
-  QString folder = QStringFromSjis(exeDir_);
-  while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
-    folder.chop(1);
-  const QString chosen = prompts_->chooseOpenFile(this, folder);
+  const QString chosen = prompts_->chooseOpenFile(
+      this, DialogStartFolder(QStringFromSjis(exeDir_)));
   if (chosen.isEmpty()) return false;
+  RememberDialogFolder(chosen);
   const std::string path = chosenPathToSjis(chosen);
   const int row = currentRow();
   const int column = currentColumn();
@@ -86,9 +88,14 @@ bool TfrmGEdit::openInto(bool append) {
     prompts_->showError(this, QStringLiteral("ファイルを開くのに失敗しました"));
     return false;
   }
-  if (!append) ListFileName = path;
+  std::string musicMessage;
+  if (!append) {
+    ListFileName = path;
+    musicMessage = music.opened(path);
+  }
   sgdListClick();
   UpdateRowStatus();
+  if (!musicMessage.empty()) showPanelMessage(musicMessage);
   if (append) {
     Modified = true;
   } else {
@@ -112,8 +119,12 @@ bool TfrmGEdit::writeList() {
   syncBannerIn();
   const bool failed = WriteListFile(ListFileName, model_->list(), [this](const std::string& t) { showPanelMessage(t); });
   showPanelMessage({});
-  if (failed) prompts_->showError(this, QStringLiteral("保存に失敗しました"));
-  return !failed;
+  // The music's link goes beside the list; without it a saved list would lose its music.
+  if (failed || music.saved(ListFileName)) {
+    prompts_->showError(this, QStringLiteral("保存に失敗しました"));
+    return false;
+  }
+  return true;
 }
 
 bool TfrmGEdit::saveList() {
@@ -128,6 +139,7 @@ bool TfrmGEdit::saveListAs() {
   for (;;) {
     chosen = prompts_->chooseSaveFile(this, saveName_);
     if (chosen.isEmpty()) return false;
+    RememberDialogFolder(chosen);
     saveName_ = chosen;
     if (!QFileInfo::exists(chosen)) break;
     const auto answer = prompts_->ask(this, QStringLiteral("このファイル名はすでに存在します\r\r上書きしてよろしいですか？"));

@@ -140,6 +140,7 @@ QWidget* TfrmGEdit::buildListArea(QWidget* parent) {
   sgdList->setObjectName(QStringLiteral("sgdList"));
   sgdList->setFont(FontForName(Sjis("ＭＳ ゴシック"), 12));
   sgdList->setModel(model_);
+  sgdList->fitColumnTo(1, QStringLiteral("一尺玉"));  // the longest type name
   connect(sgdList, &ListGrid::currentCellMoved, this, [this] {
     if (noClickDepth_ == 0) sgdListClick();
   });

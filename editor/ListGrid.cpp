@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -32,6 +33,26 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
   setWordWrap(false);
   setTextElideMode(Qt::ElideNone);  // a long name is cut at the cell edge
   setCornerButtonEnabled(false);
+}
+
+void ListGrid::fitColumnTo(int column, const QString& text) {
+  fittedColumn_ = column;
+  fittedText_ = text;
+  applyFittedColumn();
+}
+
+void ListGrid::setModel(QAbstractItemModel* model) {
+  QTableView::setModel(model);
+  // Connected after the header's own handler, which sets every column back to the default.
+  if (model) connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::applyFittedColumn);
+  applyFittedColumn();
+}
+
+void ListGrid::applyFittedColumn() {
+  if (fittedColumn_ < 0 || !model() || fittedColumn_ >= model()->columnCount()) return;
+  const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int needed = fontMetrics().horizontalAdvance(fittedText_) + 2 * textMargin + 1;
+  setColumnWidth(fittedColumn_, std::max(kColumnWidth, needed));
 }
 
 int ListGrid::visibleRowCount() const { return std::max(1, viewport()->height() / kRowHeight); }

@@ -1,9 +1,12 @@
 #include "VideoExportCommand.h"
 
+#include "AppPaths.h"
+
 #include "EditorPreview.h"
 #include "EditorVideoSource.h"
 #include "FGEdit.h"
 #include "FontList.h"
+#include "ListMusic.h"
 #include "SjisQt.h"
 
 #include <QAction>
@@ -36,6 +39,7 @@ EditorExportInput Snapshot(const TfrmGEdit& w) {
   in.canvasFont = ShowCanvasFont();
   in.glyphFont = QApplication::font();
   in.seed = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
+  in.music = w.music.link();
   return in;
 }
 
@@ -63,7 +67,7 @@ QString VideoExportCommand::chooseFileWithDialog() {
   dialog.setNameFilters(Filters());
   QString folder = lastFolder_;
   if (folder.isEmpty() && !window_.ListFileName.empty()) folder = QFileInfo(QStringFromSjis(window_.ListFileName)).absolutePath();
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  dialog.setDirectory(folder.isEmpty() ? DialogStartFolder() : folder);
   // A name typed without an extension takes the chosen filter's.
   auto suffixOf = [](const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); };
   dialog.setDefaultSuffix(suffixOf(Filters().constFirst()));
@@ -120,7 +124,19 @@ bool VideoExportCommand::exportTo(const QString& path) {
           progress_->setValue(done);
         }, Qt::QueuedConnection);
       };
-      result = video::ExportVideo({path, frames, true}, source, input.size.width(), input.size.height(), &cues, hooks);
+      std::shared_ptr<const video::MusicTrack> track;
+      if (input.music) {
+        music::ListMusic music = music::LoadLinkedMusic(*input.music, video::kAudioRate);
+        if (music.playable()) {
+          track = std::make_shared<video::MusicTrack>(video::MusicTrack{std::move(music.decoded.samples), input.music->offsetMs});
+        } else {
+          // The video is made without the music, as the show plays without it; the status bar says why.
+          QMetaObject::invokeMethod(this, [this, text = music.problem] { window_.showPanelMessage(text); },
+                                    Qt::QueuedConnection);
+        }
+      }
+      result = video::ExportVideo({path, frames, true, track}, source, input.size.width(), input.size.height(), &cues,
+                                  hooks);
     }
     QMetaObject::invokeMethod(this, [this, result, path] { done(result, path); }, Qt::QueuedConnection);
   });

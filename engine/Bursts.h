@@ -25,6 +25,9 @@ struct BurstTypeInfo {
   int code;
   const char* listNameUtf8;  // the name lists and the editor's grid hold
   int lifetime;              // ticks: phases 1 .. lifetime
+  // The phase whose call first draws the burst: its break, in the tick the phase runs (phase p
+  // runs in the (p - 1)-th tick after the launch tick). Every routine draws from its first call.
+  int breakPhase = 1;
 };
 const BurstTypeInfo* FindBurstType(int code);  // 1..9, else nullptr
 // Calls the type's routine; origins beyond +-kFarOrigin px are drawn as if at that distance.

@@ -135,6 +135,8 @@ EncoderStatus FfmpegEncoder::open(const QString& path, VideoFormat format, int w
   }
   AVDictionary* opts = nullptr;
   if (format == VideoFormat::Gif) av_dict_set(&opts, "loop", "0", 0);  // loop for ever
+  // The index (moov) before the media data, so that a player or a browser starts at once.
+  if (format == VideoFormat::Mp4) av_dict_set(&opts, "movflags", "+faststart", 0);
   const int r = avformat_write_header(out_, &opts);
   av_dict_free(&opts);
   if (r < 0) {

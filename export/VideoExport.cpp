@@ -1,13 +1,13 @@
 #include "VideoExport.h"
 
+#include "FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace tv::video {
@@ -21,15 +21,16 @@ ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int 
   }
   const QFileInfo target(request.path);
   if (target.isDir()) return {ExportStatus::Failed, "\"" + shown + "\" is a folder"};
-  QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-  if (!temp.open()) {
+  // Unnamed until complete where the system allows it, so that even a killed export leaves nothing.
+  PendingFile pending;
+  if (!pending.create(std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()))) {
     return {ExportStatus::Failed, "cannot create a file in \"" + target.absolutePath().toStdString() + "\""};
   }
-  temp.close();  // the encoder writes it by name; the object still removes it unless renamed
+  const QString writePath = QFile::decodeName(QByteArray::fromStdString(pending.writePath().string()));
 
   std::unique_ptr<VideoEncoder> encoder = hooks.makeEncoder ? hooks.makeEncoder() : MakeFfmpegEncoder();
   const bool sound = request.sound && HasSound(*format);
-  switch (encoder->open(temp.fileName(), *format, width, height, sound)) {
+  switch (encoder->open(writePath, *format, width, height, sound)) {
     case EncoderStatus::Ok: break;
     case EncoderStatus::Refused: return {ExportStatus::Refused, encoder->error()};
     case EncoderStatus::Failed: return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
@@ -55,6 +56,7 @@ ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int 
     for (auto it = tickCues.begin(); it != firstStop; ++it) mix.apply(*it);
     if (sound) {
       mix.render(samples.data(), samples.size());
+      if (request.music) request.music->mixInto(samples.data(), samples.size(), static_cast<int64_t>(k - 1) * kSamplesPerTick);
       if (!encoder->writeAudio(samples.data(), samples.size())) {
         return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
       }
@@ -67,13 +69,7 @@ ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int 
   if (!encoder->finish()) return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};
   encoder.reset();
 
-  // The temporary file is private (0600); the video gets the usual permissions of a new file.
-  QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  std::error_code ec;
-  std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp.fileName()).toStdString()),
-                          std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
-  if (ec) return {ExportStatus::Failed, "cannot write \"" + shown + "\": " + ec.message()};
-  temp.setAutoRemove(false);
+  if (!pending.publish()) return {ExportStatus::Failed, "cannot write \"" + shown + "\""};
   return {};
 }
 

@@ -3,10 +3,12 @@
 // is driven one tick at a time, each canvas is encoded as it is drawn and the launch sounds of
 // that tick are mixed into the audio track, so nothing but the current frame is held.
 //
-// The file is written under a temporary name beside the target and renamed over it at the end:
-// a refusal, a failure (encoder, full disk) or a cancel leaves no partial file and an earlier
-// file of the target's name as it was.
+// The file is written as a pending file beside the target (PendingFile: unnamed on Linux) and put
+// under the target's name at the end: a refusal, a failure (encoder, full disk), a cancel or a
+// killed process leaves no partial file and an earlier file of the target's name as it was. The
+// video has the permission bits of a new file under the umask, or those of the file it replaces.
 #include "LaunchSoundMix.h"
+#include "MusicTrack.h"
 #include "VideoEncoder.h"
 
 #include <QImage>
@@ -32,6 +34,8 @@ struct ExportRequest {
   QString path;       // the target; its extension chooses the format
   int frames = 0;     // ticks to run, one frame each
   bool sound = true;  // an audio track (mp4, webm); false leaves it out
+  // The list's music under the launch sounds (none: the launch sounds alone).
+  std::shared_ptr<const MusicTrack> music = nullptr;
 };
 
 enum class ExportStatus {

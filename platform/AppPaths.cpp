@@ -1,11 +1,13 @@
 #include "AppPaths.h"
 
+#include "AppLayoutRules.h"
 #include "SjisQt.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #if __has_include(<pwd.h>)
 #include <pwd.h>
@@ -19,9 +21,6 @@
 
 namespace tv {
 namespace {
-
-// Files that only a build folder or a copied program folder holds beside the executable.
-constexpr const char* kFilesBesideAProgramFolder[] = {"Tarvelle.ini", "Tarvelle.hlp", "BigFire.wav", "Tarvelle.wav"};
 
 QString WithSlash(QString dir) {
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
@@ -83,6 +82,41 @@ std::string SettingsPath() {
   if (layout.settingsDir.isEmpty()) return {};  // installed, and no home folder: nothing is written
   if (layout.installed) QDir().mkpath(layout.settingsDir);
   return NativeSjis(layout.settingsDir) + "Tarvelle.ini";
+}
+
+namespace {
+
+QString WithoutTrailingSlash(QString dir) {
+  while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QDir::separator()))) dir.chop(1);
+  return dir;
+}
+
+QString& LastFolder() {
+  static QString folder;  // of this run only
+  return folder;
+}
+
+}  // namespace
+
+QString ChooseDialogFolder(const QString& lastUsed, const QString& dataDir, bool installed, const QString& documents) {
+  if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir()) return WithoutTrailingSlash(lastUsed);
+  const QFileInfo data(dataDir);
+  if (!installed && !dataDir.isEmpty() && data.isDir() && data.isWritable()) return WithoutTrailingSlash(dataDir);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return WithoutTrailingSlash(documents);
+  return QDir::homePath();
+}
+
+QString LastDialogFolder() { return LastFolder(); }
+
+QString DialogStartFolder() { return DialogStartFolder(CurrentAppLayout().dataDir); }
+
+QString DialogStartFolder(const QString& dataDir) {
+  return ChooseDialogFolder(LastFolder(), dataDir, CurrentAppLayout().installed,
+                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void RememberDialogFolder(const QString& chosenFile) {
+  if (!chosenFile.isEmpty()) LastFolder() = QFileInfo(chosenFile).absolutePath();
 }
 
 }  // namespace tv

@@ -40,4 +40,19 @@ std::string DataDir();
 // file there.
 std::string SettingsPath();
 
+// The folder a file dialog opens in: `lastUsed` (the folder of the last file chosen in a dialog)
+// while it exists; else `dataDir` when it belongs to a copy in a folder of its own (not
+// `installed`) and the user may write there, as before; else `documents`, the user's documents
+// folder (never an installed copy's share/tarvelle, which is nobody's to write in); else the home
+// folder. Looks only at the file system.
+QString ChooseDialogFolder(const QString& lastUsed, const QString& dataDir, bool installed, const QString& documents);
+// The folder of the file last chosen in a file dialog of this run; empty before the first.
+QString LastDialogFolder();
+// The same for the running program: the last folder of this run, `dataDir` (by default the
+// program's data folder), the documents folder.
+QString DialogStartFolder();
+QString DialogStartFolder(const QString& dataDir);
+// The file the user has just chosen in a file dialog: its folder is where the next one opens.
+void RememberDialogFolder(const QString& chosenFile);
+
 }  // namespace tv

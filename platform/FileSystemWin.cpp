@@ -62,6 +62,32 @@ bool OsFile::write(const char* data, std::size_t size) {
   return true;
 }
 
+bool OsFile::reserve(std::uint64_t size) {
+  if (!isOpen()) return false;
+  HANDLE h = AsHandle(handle_);
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(h, &length)) return false;
+  // A file this long has its clusters already (files here are never sparse).
+  if (static_cast<std::uint64_t>(length.QuadPart) >= size) return true;
+  // The clusters for `size` bytes, then the end of the shorter file moved there (zeros, clusters
+  // allocated as it grows): both fail on a full disk without touching the content. A file system
+  // that takes no allocation request (some network shares) still has the second.
+  FILE_ALLOCATION_INFO allocation = {};
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFileInformationByHandle(h, FileAllocationInfo, &allocation, sizeof allocation)) {
+    const DWORD why = GetLastError();
+    if (why == ERROR_DISK_FULL || why == ERROR_HANDLE_DISK_FULL) return false;
+  }
+  return truncate(size);
+}
+
+bool OsFile::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
+  if (!isOpen()) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) && write(data, size);
+}
+
 bool OsFile::truncate(std::uint64_t size) {
   if (!isOpen()) return false;
   LARGE_INTEGER at;
@@ -80,4 +106,32 @@ bool OsFile::close() {
   return ok;
 }
 
+// Windows has no unnamed file: a hidden temporary name beside the target, renamed over it.
+PendingFile::~PendingFile() {
+  if (!tempName_.empty()) DeleteFileW(tempName_.c_str());
+}
+
+bool PendingFile::create(const std::filesystem::path& target) {
+  target_ = target;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path name = HiddenNameBeside(target, ".part");
+    OsFile file;
+    if (!file.createNew(name)) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    file.close();
+    tempName_ = writePath_ = name;
+    return true;
+  }
+  return false;
+}
+
+bool PendingFile::publish() {
+  if (tempName_.empty() || !ReplaceFileAtomically(tempName_, target_)) return false;
+  tempName_.clear();
+  return true;
+}
+
 }  // namespace tv
+

@@ -1,34 +1,18 @@
 #include "FontList.h"
 
+#include "FontAliases.h"
 #include "SjisQt.h"
+#include "SjisText.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
-#include <algorithm>
-
 namespace tv {
 namespace {
 
-struct Alias {
-  const char* nameUtf8;
-  QStringList faces;  // first installed one wins
-};
-
-const std::vector<Alias>& Aliases() {
-  static const std::vector<Alias> aliases = {
-      {"ＭＳ ゴシック", {"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "DejaVu Sans Mono"}},
-      {"ＭＳ Ｐゴシック", {"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", "DejaVu Sans"}},
-  };
-  return aliases;
-}
-
-QString FirstInstalled(const QStringList& faces) {
+bool Installed(const std::string& utf8Face) {
   const QStringList installed = QFontDatabase::families();
-  for (const QString& f : faces) {
-    if (installed.contains(f, Qt::CaseInsensitive)) return f;
-  }
-  return faces.isEmpty() ? QString() : faces.back();
+  return installed.contains(QString::fromStdString(utf8Face), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -39,24 +23,14 @@ std::vector<std::string> ScreenFontNames() {
     if (QFontDatabase::isPrivateFamily(f)) continue;
     names.push_back(SjisFromQString(f));
   }
-  for (const Alias& a : Aliases()) names.push_back(Utf8ToSjis(a.nameUtf8));
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-      return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
-    });
-  });
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const FontAlias& a : FontAliases()) names.push_back(Utf8ToSjis(a.nameUtf8));
+  SortFontNames(names);
   return names;
 }
 
 QString FontFamilyFor(const std::string& sjisName) {
-  for (const Alias& a : Aliases()) {
-    if (sjisName == Utf8ToSjis(a.nameUtf8)) return FirstInstalled(a.faces);
-  }
-  return QStringFromSjis(sjisName);
+  return QString::fromStdString(FontFaceFor(sjisName, &Installed));
 }
-
 QFont FontForName(const std::string& sjisName, int pixelSize) {
   QFont f(FontFamilyFor(sjisName));
   f.setPixelSize(std::max(1, pixelSize));

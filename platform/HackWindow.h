@@ -30,8 +30,12 @@ class HackWindow {
   virtual int eventDescriptor() const = 0;
   // Reads what has arrived, without waiting.
   virtual std::vector<HackWindowEvent> takeEvents() = 0;
-  // Copies the parts `region` of `image` (RGB32, window coordinates) onto the window.
-  virtual void draw(const QImage& image, const QRegion& region) = 0;
+  // Whether the window has gone (destroyed, or its display lost), looked up without waiting and
+  // without losing an event: what is read meanwhile comes with the next takeEvents().
+  virtual bool goneMeanwhile() { return false; }
+  // Copies the parts `region` of `image` (RGB32) onto the window, image pixel (x, y) to window
+  // pixel `at` + (x, y).
+  virtual void draw(const QImage& image, const QRegion& region, QPoint at = {}) = 0;
   // True once pixels travel through memory shared with the display server.
   virtual bool sharesMemory() const { return false; }
   // An RGB32 image of `size` (the window's) over the memory the server reads, for the caller to

@@ -68,8 +68,39 @@ class XcbHackWindow : public HackWindow {
 
   void beginDrawing() override { fence_.wait(c_); }
 
+  bool goneMeanwhile() override {
+    readEvents(held_);
+    return gone_;
+  }
+
   std::vector<HackWindowEvent> takeEvents() override {
     std::vector<HackWindowEvent> out;
+    out.swap(held_);
+    readEvents(out);
+    return out;
+  }
+
+  void draw(const QImage& image, const QRegion& region, QPoint at) override {
+    if (gone_) return;
+    if (!at.isNull()) {
+      // A picture smaller than a huge window, placed in it: sent in requests, as it is rare.
+      drawByRequests(image, region, image.rect() & QRect(-at, size_), at);
+      xcb_flush(c_);
+      return;
+    }
+    const QRect bounds = image.rect() & QRect(QPoint(0, 0), size_);
+    if (bounds.isEmpty()) return;
+    if (shmReady(bounds.size())) {
+      drawShared(image, region, bounds);
+    } else {
+      drawByRequests(image, region, bounds);
+    }
+    xcb_flush(c_);
+  }
+
+ private:
+  // Appends what has arrived to `out`, without waiting.
+  void readEvents(std::vector<HackWindowEvent>& out) {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
       switch (e->response_type & 0x7f) {
         case 0: {  // an error of a request without reply: the window has gone under our feet
@@ -102,22 +133,8 @@ class XcbHackWindow : public HackWindow {
       std::free(e);
     }
     if (xcb_connection_has_error(c_)) gone(out);  // the display went away
-    return out;
   }
 
-  void draw(const QImage& image, const QRegion& region) override {
-    if (gone_) return;
-    const QRect bounds = image.rect() & QRect(QPoint(0, 0), size_);
-    if (bounds.isEmpty()) return;
-    if (shmReady(bounds.size())) {
-      drawShared(image, region, bounds);
-    } else {
-      drawByRequests(image, region, bounds);
-    }
-    xcb_flush(c_);
-  }
-
- private:
   int bytesPerPixel() const { return form_ == PixelForm::Rgb16 ? 2 : 4; }
   // 32-bit scan-line pad.
   size_t rowBytes(int width) const {
@@ -174,7 +191,8 @@ class XcbHackWindow : public HackWindow {
     shm_.reset();
   }
 
-  void drawByRequests(const QImage& image, const QRegion& region, const QRect& bounds) {
+  // `at`: where the image's origin stands in the window.
+  void drawByRequests(const QImage& image, const QRegion& region, const QRect& bounds, QPoint at = {}) {
     for (const QRect& r0 : region) {
       const QRect r = r0 & bounds;
       if (r.isEmpty()) continue;
@@ -190,7 +208,7 @@ class XcbHackWindow : public HackWindow {
         }
         if (buffer_.size() > maxPayload_) break;  // a single row wider than any request: not drawable
         xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w_, gc_, static_cast<uint16_t>(r.width()),
-                      static_cast<uint16_t>(rows), static_cast<int16_t>(r.left()), static_cast<int16_t>(y), 0, depth_,
+                      static_cast<uint16_t>(rows), static_cast<int16_t>(r.left() + at.x()), static_cast<int16_t>(y + at.y()), 0, depth_,
                       static_cast<uint32_t>(buffer_.size()), buffer_.data());
       }
     }
@@ -231,6 +249,7 @@ class XcbHackWindow : public HackWindow {
   QSize size_;
   size_t maxPayload_ = 0;
   bool gone_ = false;
+  std::vector<HackWindowEvent> held_;  // read by goneMeanwhile(), for the next takeEvents()
   std::vector<uint8_t> buffer_;
   bool shmOffered_ = false;
   x11::ServerFence fence_;  // behind the last ShmPutImages, which may still read the shared image
@@ -241,18 +260,9 @@ class XcbHackWindow : public HackWindow {
 }  // namespace
 
 std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::string& error, HackDrawing drawing) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    error = "no X display: DISPLAY is not set";
-    return nullptr;
-  }
   int screenNumber = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    error = std::string("cannot open the X display ") + display;
-    return nullptr;
-  }
+  xcb_connection_t* c = x11::ConnectDisplay(screenNumber, error);
+  if (!c) return nullptr;
   const auto fail = [&](const std::string& why) -> std::unique_ptr<HackWindow> {
     error = why;
     xcb_disconnect(c);

@@ -1,4 +1,5 @@
-// Windows: the screen-saver running flag, the 9x password check and the password change.
+// Windows: the screen-saver running flag, the 9x password check and the password change, through the
+// wide functions (PwdChangePasswordA has no other form: its provider name is ASCII).
 #include "ScreenSaverServices.h"
 
 #include <windows.h>
@@ -15,9 +16,9 @@ namespace {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
 bool IsNtFamily() {
-  OSVERSIONINFOA info{};
+  OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 #if defined(_MSC_VER)
 #pragma warning(pop)
@@ -36,15 +37,15 @@ Function ProcAddress(HMODULE lib, const char* name) {
 
 void SetScreenSaverRunning(bool running) {
   BOOL old = FALSE;
-  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &old, 0);
+  SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &old, 0);
 }
 
 bool ScreenSaverPasswordInUse() {
   if (IsNtFamily()) return false;
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD value = 0, size = sizeof value, type = 0;
-  const bool inUse = RegQueryValueExA(key, "ScreenSaveUsepassword", nullptr, &type,
+  const bool inUse = RegQueryValueExW(key, L"ScreenSaveUsepassword", nullptr, &type,
                                       reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
                      type == REG_DWORD && value != 0;
   RegCloseKey(key);
@@ -52,7 +53,7 @@ bool ScreenSaverPasswordInUse() {
 }
 
 bool VerifyScreenSaverPassword(uintptr_t nativeWindow) {
-  HMODULE lib = LoadLibraryA("PASSWORD.CPL");
+  HMODULE lib = LoadLibraryW(L"PASSWORD.CPL");
   if (!lib) return true;
   using Verify = BOOL(WINAPI*)(HWND);
   auto verify = ProcAddress<Verify>(lib, "VerifyScreenSavePwd");
@@ -62,7 +63,7 @@ bool VerifyScreenSaverPassword(uintptr_t nativeWindow) {
 }
 
 void ChangeScreenSaverPassword(uintptr_t parentWindow) {
-  HMODULE lib = LoadLibraryA("MPR.DLL");
+  HMODULE lib = LoadLibraryW(L"MPR.DLL");
   if (!lib) return;
   using Change = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
   if (auto change = ProcAddress<Change>(lib, "PwdChangePasswordA")) {

@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
-#include <QUrl>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -54,12 +59,41 @@ void TakeStartLock(const QString& name) {
 
 void ReleaseStartLock(const QString& name) { HeldLocks().erase(name); }
 
+// Whether the other end of a connected local socket runs as this user.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+#ifdef SO_PEERCRED
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  const int fd = static_cast<int>(socket.socketDescriptor());
+  return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+#else
+  // No way to ask: the private folder alone keeps others out.
+  (void)socket;
+  return true;
+#endif
+}
+
+// Connects to a copy of this user's under `name`: true when one answered.
+bool ConnectToOwnCopy(QLocalSocket& socket, const QString& name, int timeoutMs) {
+  socket.connectToServer(name);
+  if (!socket.waitForConnected(timeoutMs)) return false;
+  if (PeerIsThisUser(socket)) return true;
+  socket.abort();
+  return false;
+}
+
 bool Answers(const QString& name, int timeoutMs) {
   QLocalSocket socket;
-  socket.connectToServer(name);
-  const bool connected = socket.waitForConnected(timeoutMs);
+  const bool connected = ConnectToOwnCopy(socket, name, timeoutMs);
   if (connected) socket.abort();
   return connected;
+}
+
+// A folder that is the user's own, a real folder (not a link), that nobody else may enter.
+bool IsPrivateFolder(const QByteArray& path) {
+  struct stat st {};
+  return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
 }
 
 }  // namespace
@@ -67,11 +101,18 @@ bool Answers(const QString& name, int timeoutMs) {
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 SingleInstance::~SingleInstance() { close(); }
 
+QString SingleInstance::PrivateFolder() {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && runtime.startsWith('/') && IsPrivateFolder(runtime)) return QFile::decodeName(runtime);
+  const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("tarvelle-%1").arg(::geteuid()));
+  const QByteArray path = QFile::encodeName(own);
+  ::mkdir(path.constData(), 0700);  // or there already: checked below either way
+  return IsPrivateFolder(path) ? own : QString();
+}
+
 QString SingleInstance::ServerName() {
-  QString user = qEnvironmentVariable("USER");
-  if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-  if (user.isEmpty()) user = QDir::home().dirName();
-  return QStringLiteral("Tarvelle-") + QString::fromLatin1(QUrl::toPercentEncoding(user));
+  const QString folder = PrivateFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Tarvelle"));
 }
 
 QString SingleInstance::LockPath(const QString& name) {
@@ -81,10 +122,10 @@ QString SingleInstance::LockPath(const QString& name) {
 }
 
 bool SingleInstance::AskRunningCopyToRaise(const QString& name, int timeoutMs) {
+  if (name.isEmpty()) return false;
   TakeStartLock(name);
   QLocalSocket socket;
-  socket.connectToServer(name);
-  if (!socket.waitForConnected(timeoutMs)) return false;
+  if (!ConnectToOwnCopy(socket, name, timeoutMs)) return false;
   // A copy answered the connection: it runs, whether or not the request gets through in time.
   ReleaseStartLock(name);
   socket.write(kRaiseRequest);
@@ -97,6 +138,7 @@ bool SingleInstance::AskRunningCopyToRaise(const QString& name, int timeoutMs) {
 bool SingleInstance::listen(std::function<void()> onRaise, const QString& name) {
   onRaise_ = std::move(onRaise);
   otherCopyRuns_ = false;
+  if (name.isEmpty()) return false;
   // Qt's listen replaces whatever socket has the name, so a live copy must be asked first.
   if (Answers(name, kProbeMs)) {
     otherCopyRuns_ = true;
@@ -119,6 +161,11 @@ bool SingleInstance::listen(std::function<void()> onRaise, const QString& name) 
   }
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
+      if (!PeerIsThisUser(*s)) {
+        s->abort();
+        s->deleteLater();
+        continue;
+      }
       connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
       connect(s, &QLocalSocket::readyRead, this, [this, s] {
         const QByteArray data = s->readAll();

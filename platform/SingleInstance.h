@@ -1,9 +1,11 @@
 #pragma once
 // One copy of the program at a time: a copy with a main window listens on a local socket named
-// after the product and the user; a later copy connects, asks it to raise its window, and ends.
-// Copies started at the same moment take turns: the look-up takes a lock file beside the socket
-// and keeps it until the same copy has listened (or ended), so the look-up and the take-over of
-// the name are one step between copies.
+// after the product in a folder that only the user can reach; a later copy connects, asks it to
+// raise its window, and ends. Copies started at the same moment take turns: the look-up takes a
+// lock file beside the socket and keeps it until the same copy has listened (or ended), so the
+// look-up and the take-over of the name are one step between copies. A listener or a caller of
+// another user is never trusted (the peer's uid is checked where the system tells it), so nobody
+// else can keep the program from starting or make it raise its window.
 #include <QObject>
 #include <QString>
 
@@ -20,7 +22,12 @@ class SingleInstance : public QObject {
   explicit SingleInstance(QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // "Tarvelle-" followed by the user's name (percent-encoded outside letters and digits).
+  // The user's private folder for the socket and its lock: $XDG_RUNTIME_DIR when it is a folder of
+  // the user's that nobody else may enter; else "tarvelle-UID" in the temporary folder, made with
+  // mode 0700 and used only when it is a real folder (no link) of the user's, closed to others.
+  // Empty when neither can be had: the program then runs without the single-instance rule.
+  static QString PrivateFolder();
+  // "Tarvelle" in PrivateFolder(); empty when there is none.
   static QString ServerName();
 
   // Asks a running copy to raise its main window. True when one was there and took the request.

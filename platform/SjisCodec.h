@@ -2,7 +2,8 @@
 // The system converter behind SjisText: one character at a time, strict. SjisText.cpp holds the
 // program's rules (how bytes are cut into characters, what replaces an invalid one); the converter
 // only answers whether code page 932 defines a character and what it is. One implementation per
-// platform: ICU's "windows-31j" (SjisCodecIcu.cpp) or the Win32 code page 932 (SjisCodecWin.cpp).
+// platform: ICU's "windows-31j" (SjisCodecIcu.cpp) on Linux, the program's own table written from
+// it (SjisCodecTable.cpp over Cp932Table.h) on Windows.
 #include <string>
 
 namespace tv::sjis_codec {

@@ -15,7 +15,7 @@ bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && 
 bool IsTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 bool IsKana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
 
-// The system converter's answers, asked once per code and kept: each slot is 0 until known.
+// The converter's answers, asked once per code and kept: each slot is 0 until known.
 // Decoding: index (lead << 8 | trail) for pairs, the byte itself for single bytes; the value is
 // 0x10000 | character, or 0x10000 | U+FFFD when undefined.
 std::array<std::atomic<uint32_t>, 65536> g_decoded{};

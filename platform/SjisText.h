@@ -10,7 +10,8 @@
 //    byte cut off at the end counts so too), and the single bytes 0x80, 0xA0 and 0xFD..0xFF.
 //  - A character is written as the bytes that read back as it; any other character (one without
 //    a code, or one that only a lossy fallback would give) becomes "?", once per code point.
-// The system's converter answers which characters exist (SjisCodec.h); these rules are ours.
+// The converter (SjisCodec.h: ICU, or our own table on Windows) answers which characters exist;
+// these rules are ours.
 #include <string>
 #include <string_view>
 

@@ -23,6 +23,21 @@ const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) 
 
 }  // namespace
 
+xcb_connection_t* ConnectDisplay(int& screen, std::string& error) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    error = "no X display: DISPLAY is not set";
+    return nullptr;
+  }
+  xcb_connection_t* c = xcb_connect(nullptr, &screen);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    error = std::string("cannot open the X display ") + display;
+    return nullptr;
+  }
+  return c;
+}
+
 int BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
   for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
     if (f.data->depth == depth) return f.data->bits_per_pixel;

@@ -14,8 +14,13 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tv::x11 {
+
+// A connection of our own to the display of $DISPLAY (its screen number in `screen`); null with
+// `error` set, in one line, when the variable is unset or the server cannot be reached.
+xcb_connection_t* ConnectDisplay(int& screen, std::string& error);
 
 // How canvas pixels (0xffRRGGBB in host order) become a window's pixels.
 enum class PixelForm {

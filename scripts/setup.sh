@@ -6,9 +6,10 @@ pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-d
       libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-ipafont-gothic xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev libxcb1-dev libxcb-shm0-dev
       xscreensaver xscreensaver-data-extra xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-      libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-      dpkg-dev desktop-file-utils appstream groff-base
-      g++-mingw-w64-x86-64 wine wine64)
+      libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libaubio-dev
+      dpkg-dev desktop-file-utils appstream groff-base lintian libxcb-screensaver0-dev libxcb-dpms0-dev
+      qt6-translations-l10n
+      g++-mingw-w64-x86-64 wine wine64 nsis zip unzip icoutils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

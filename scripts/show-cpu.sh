@@ -2,7 +2,8 @@
 # How much CPU the show costs, beside xscreensaver's pyro and fireworkx, all at 20 frames a second,
 # on a private Xvfb of 1920 x 1080 and then on one of 3840 x 2160 (where the automatic display
 # scale is 2): the show window (/s), then hack mode on the root window as a screen-saver daemon
-# runs it (--root), each with the default settings and with RandSpeed=1. Each program runs alone
+# runs it (--root), each with the default settings and with RandSpeed=1, and both again
+# (RandSpeed=1) while a full-screen window covers them, as a locker does. Each program runs alone
 # for SECONDS (default 20) after a short warm-up; its own CPU and the X server's CPU over that time
 # are read from /proc and printed as percent of one core, with the ratios to pyro and fireworkx
 # on the same screen. A measurement, not a test: it fails nothing (a program that is missing or
@@ -41,7 +42,10 @@ TICK=$(getconf CLK_TCK)
 WORK=$(mktemp -d /tmp/show-cpu.XXXXXX)
 XPID=""
 PROGPID=""
+COVERPID=""
+COVER=""
 cleanup() {
+  [ -n "$COVERPID" ] && kill "$COVERPID" 2>/dev/null
   [ -n "$PROGPID" ] && kill "$PROGPID" 2>/dev/null
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
   wait 2>/dev/null
@@ -62,6 +66,7 @@ start_server() {
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$DISPLAY_NO" ] && break; sleep 0.1; done
   if ! kill -0 "$XPID" 2>/dev/null; then echo "show-cpu: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; XPID=""; return 1; fi
   export DISPLAY=":$DISPLAY_NO"
+  WIDTH=$1 HEIGHT=$2  # what a covering window covers
 }
 stop_server() {
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null
@@ -85,12 +90,19 @@ run() {
     PROGPID=""
     return
   fi
+  if [ -n "$COVER" ]; then
+    # A window over the whole screen, mapped after the show's (so above it), as a locker's.
+    xmessage -geometry "${WIDTH}x${HEIGHT}+0+0" -bg black -fg black covered >/dev/null 2>&1 &
+    COVERPID=$!
+    sleep 1
+  fi
   local p0 x0 t0 p1 x1 t1
   p0=$(cpu_ticks "$PROGPID"); x0=$(cpu_ticks "$XPID"); t0=$(date +%s.%N)
   sleep "$SECONDS_TO_MEASURE"
   p1=$(cpu_ticks "$PROGPID"); x1=$(cpu_ticks "$XPID"); t1=$(date +%s.%N)
   kill "$PROGPID" 2>/dev/null; wait "$PROGPID" 2>/dev/null
   PROGPID=""
+  if [ -n "$COVERPID" ]; then kill "$COVERPID" 2>/dev/null; wait "$COVERPID" 2>/dev/null; COVERPID=""; fi
   awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t0="$t0" -v t1="$t1" -v hz="$TICK" \
     'BEGIN { s = t1 - t0; printf "%s %.2f %.2f\n", n, 100 * p / hz / s, 100 * x / hz / s }' >>"$WORK/results"
   sleep 1  # the X server settles before the next program
@@ -129,6 +141,14 @@ measure_size() {
   run_show tarvelle-randspeed1 "RandSpeed=1"
   run_show hack-default -- --root
   run_show hack-randspeed1 "RandSpeed=1" -- --root
+  if command -v xmessage >/dev/null; then
+    COVER=1
+    run_show tarvelle-covered "RandSpeed=1"
+    run_show hack-covered "RandSpeed=1" -- --root
+    COVER=""
+  else
+    echo "show-cpu: xmessage (x11-utils) missing, the covered show skipped" >&2
+  fi
   if [ -x "$HACKS/pyro" ]; then run pyro "$HACKS/pyro" --root --delay 50000
   else echo "show-cpu: pyro not installed in $HACKS (xscreensaver-data-extra), skipped" >&2; fi
   if [ -x "$HACKS/fireworkx" ]; then run fireworkx "$HACKS/fireworkx" --root --delay 50000
@@ -151,5 +171,6 @@ measure_size() {
 }
 
 for size in $SIZES; do measure_size "${size%x*}" "${size#*x}"; done
-echo "goals: tarvelle-default <= 1.0 x pyro, tarvelle-randspeed1 <= 0.25 x fireworkx (total %), on each screen"
+echo "goals: tarvelle-default <= 1.0 x pyro, tarvelle-randspeed1 <= 0.25 x fireworkx (total %), on each screen;"
+echo "       tarvelle-covered and hack-covered < 0.2 (own %)"
 exit 0

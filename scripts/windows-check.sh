@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the layers without Qt for 64-bit Windows (engine, storage, text over code page 932,
-# the screen-saver services, tarvelle-list and their tests) with mingw-w64, runs the tests under
-# wine (CTest's summary), and checks that tarvelle-list and the Shift-JIS table give the same bytes
-# under wine as on Linux. Exits non-zero on any failure.
+# the screen-saver services, tarvelle-list and their tests) and the Win32 face (Tarvelle.scr with
+# its sounds and help file beside it in build-windows/bin, the configuration dialog) with mingw-w64,
+# runs the tests under wine on a private Xvfb (CTest's summary: among them the Win32 frames against
+# the Linux renderer's and Tarvelle.scr end to end), checks that tarvelle-list and the Shift-JIS
+# table give the same bytes under wine as on Linux and that the Win32 dialog writes the same
+# settings files as the Qt dialog for the shared table of user actions, and packs and installs the
+# Windows packages under wine (scripts/windows-package.sh, tests/windows/package-under-wine.sh).
+# Exits non-zero on any failure.
 #   WINE         the wine command (default: wine on PATH, else /usr/lib/wine/wine64)
 #   NATIVE_BUILD the Linux build folder holding tarvelle-list (default: build; built if missing)
 set -euo pipefail
@@ -23,23 +28,52 @@ mkdir -p "$build"
 exec 9>"$build/.lock"
 flock 9
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
-  -DTARVELLE_PORTABLE_ONLY=ON -DTARVELLE_BENCH=OFF -DTARVELLE_GTEST_SOURCE=/usr/src/googletest \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
-
-# A private wine prefix, made at the first start (a few seconds), kept between runs.
+# A private wine prefix, made at the first start (a few seconds), kept between runs;
+# the build runs the generators of the sounds and the help file in it too.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" cmd /c exit >/dev/null 2>&1 || true
+# The prefix plays a Japanese Windows: its two gothic faces by their Japanese names (the host's
+# IPA fonts behind them), so that the dialog's default font resolves as it does there.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ ゴシック"="IPAGothic"\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n' |
+  iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$build/japanese-fonts.reg"
+"$wine" regedit /S "$("$wine" winepath -w "$build/japanese-fonts.reg" 2>/dev/null)" >/dev/null 2>&1 || true
 
+# The Linux tools the comparisons run beside the Windows build (the frame test's renderer and glyph
+# fixture among them).
+if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/bin/tarvelle-render" || ! -x "$native/tests/make-glyph-fixture" ||
+      ! -x "$native/tests/test_config_table" ]] ||
+   ! find "$native" -name sjis-table -type f -perm -u+x | grep -q .; then
+  cmake -S . -B "$native" >/dev/null
+  cmake --build "$native" -j8 --target tarvelle-list sjis-table tarvelle-render make-glyph-fixture test_config_table
+fi
+
+cmake -S . -B "$build" -DTARVELLE_NATIVE_BUILD="$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
+  -DTARVELLE_PORTABLE_ONLY=ON -DTARVELLE_BENCH=OFF -DTARVELLE_GTEST_SOURCE=/usr/src/googletest \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j8
+
+# Tarvelle.scr needs only Windows' own DLLs.
+imports=$(x86_64-w64-mingw32-objdump -p "$build/bin/Tarvelle.scr" | awk '/DLL Name:/ {print $3}')
+for dll in $imports; do
+  case ${dll,,} in
+    kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|winmm.dll|msvcrt.dll|comctl32.dll|comdlg32.dll|imm32.dll|ole32.dll|shcore.dll|uxtheme.dll) ;;
+    *) echo "windows-check.sh: Tarvelle.scr imports $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
+done
+echo "windows-check.sh: Tarvelle.scr ($(stat -c %s "$build/bin/Tarvelle.scr") bytes) imports only $(echo $imports | tr ' ' ',')"
+
+
+# The Win32 face's windows need an X server for wine: a private Xvfb for the test run.
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 300) || status=1
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$build/.display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 300); do [[ -s $build/.display ]] && break; sleep 0.1; done
+(export DISPLAY=:$(head -1 "$build/.display"); cd "$build" && ctest --output-on-failure --timeout 300) || status=1
+wineserver -k 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
 
 # The same outputs as on Linux.
-if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/tests/text/sjis-table" && ! -x "$native/bin/sjis-table" ]]; then
-  cmake -S . -B "$native" >/dev/null
-  cmake --build "$native" -j"$(nproc)" --target tarvelle-list sjis-table
-fi
 linux_list=$(find "$native" -name tarvelle-list -type f -perm -u+x | head -1)
 linux_table=$(find "$native" -name sjis-table -type f -perm -u+x | head -1)
 win_list=$(find "$build" -name tarvelle-list.exe -type f | head -1)
@@ -88,6 +122,73 @@ else
   echo "windows-check.sh: Shift-JIS table differs between ICU and code page 932:" >&2
   diff "$work/table.linux" "$work/table.win" | head -20 >&2 || true
   status=1
+fi
+
+# The shared table of dialog actions: the Qt dialog (offscreen) and the Win32 dialog (wine on a
+# private Xvfb) write the same settings files, but for the window's place and the sound paths
+# (beside each program).
+mkdir -p "$work/dialogs.linux" "$work/dialogs.win"
+TARVELLE_DIALOG_TABLE_OUT="$work/dialogs.linux" QT_QPA_PLATFORM=offscreen "$native/tests/test_config_table" \
+  --gtest_color=no >"$work/dialogs.linux.log" 2>&1 || { echo "windows-check.sh: the Qt dialog's table failed" >&2; status=1; }
+TARVELLE_DIALOG_TABLE_OUT="$("$wine" winepath -w "$work/dialogs.win" 2>/dev/null)" \
+  bash tests/win32_config/under-xvfb.sh "$wine" "$build/tests/test_win32_config.exe" --gtest_color=no \
+  --gtest_filter='Rows/SharedTableTest.*' >"$work/dialogs.win.log" 2>&1 ||
+  { echo "windows-check.sh: the Win32 dialog's table failed" >&2; tail -20 "$work/dialogs.win.log" >&2; status=1; }
+comparable() {  # a settings file without Status Left/Top and the Sound paths
+  awk '{ l = $0; sub(/\r$/, "", l) } l ~ /^\[/ { section = l }
+       !((section == "[Status]" && l ~ /^(Left|Top)=/) || (section == "[Sound]" && l ~ /^pyrolan[0-9]=/))' "$1"
+}
+rows=0 differ=0
+for f in "$work/dialogs.linux"/*.ini; do
+  n=$(basename "$f")
+  rows=$((rows + 1))
+  if [[ ! -f "$work/dialogs.win/$n" ]]; then
+    echo "windows-check.sh: the Win32 dialog wrote no $n" >&2
+    differ=$((differ + 1))
+  elif ! cmp -s <(comparable "$f") <(comparable "$work/dialogs.win/$n"); then
+    echo "windows-check.sh: the dialogs wrote different $n:" >&2
+    diff <(comparable "$f" | iconv -f CP932 -t UTF-8) <(comparable "$work/dialogs.win/$n" | iconv -f CP932 -t UTF-8) >&2 || true
+    differ=$((differ + 1))
+  fi
+done
+if [[ $rows -eq 0 ]]; then
+  echo "windows-check.sh: the Qt dialog's table wrote no files" >&2
+  status=1
+elif [[ $differ -gt 0 ]]; then
+  status=1
+else
+  echo "windows-check.sh: dialog action table — the same settings files for all $rows rows"
+fi
+
+# The packages for users (scripts/windows-package.sh) and their install under wine. The installer
+# is always tried on a stand-in program, whose start from the Start-menu entry can be seen; the
+# real Tarvelle.scr is packed into dist/ and installed the same way when this build made one.
+stand=$work/standin
+mkdir -p "$stand"
+cp "$(find "$build" -name tarvelle-scr-standin.exe -type f | head -1)" "$stand/Tarvelle.scr"
+for f in BigFire.wav Tarvelle.wav Tarvelle.hlp; do printf 'stand-in %s\n' "$f" >"$stand/$f"; done
+if DIST=$work/standin-dist bash scripts/windows-package.sh "$stand" >/dev/null &&
+   STANDIN=1 WINE=$wine bash tests/windows/package-under-wine.sh "$work/standin-dist" "$stand"; then
+  echo "windows-check.sh: installer and zip on a stand-in — ok"
+else
+  echo "windows-check.sh: installer or zip on a stand-in failed" >&2
+  status=1
+fi
+if [[ -f "$build/bin/Tarvelle.scr" ]]; then
+  # What users get is the program without its debugging symbols (about a tenth of the build's size).
+  release=$work/release
+  mkdir -p "$release"
+  cp "$build/bin/Tarvelle.scr" "$build/bin/BigFire.wav" "$build/bin/Tarvelle.wav" "$build/bin/Tarvelle.hlp" "$release/"
+  x86_64-w64-mingw32-strip "$release/Tarvelle.scr"
+  if bash scripts/windows-package.sh "$release" &&
+     WINE=$wine bash tests/windows/package-under-wine.sh "$root/dist" "$release"; then
+    echo "windows-check.sh: dist/ packages of Tarvelle.scr — ok"
+  else
+    echo "windows-check.sh: packaging Tarvelle.scr failed" >&2
+    status=1
+  fi
+else
+  echo "windows-check.sh: this build made no Tarvelle.scr: dist/ not written"
 fi
 
 exit $status

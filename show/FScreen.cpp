@@ -10,6 +10,7 @@
 #include "QtSoundPort.h"
 #include "RasterCanvas.h"
 #include "ScreenSaverServices.h"
+#include "ShowTexts.h"
 #include "SjisQt.h"
 #include "TickInput.h"
 
@@ -35,7 +36,7 @@ constexpr int kGlyphFontPixels = 12;
 constexpr int kActivationFallbackMs = 300;
 constexpr int kFocusRetryMs = 50;
 
-QString Caption() { return QStringLiteral("Velyraスクリーンセーバー２"); }
+QString Caption() { return QString::fromUtf8(kProgramCaption); }
 
 // A window alone covers the primary screen.
 ShowWindowPlan PrimaryScreenPlan(const DisplaySettings& display) {
@@ -171,8 +172,7 @@ void TfrmScreen::showListError() {
   boxOpen_ = true;
   setKeyboardGrab(false);
   QMessageBox box(QMessageBox::Critical, Caption(),
-                  QStringLiteral("ファイルを開くのに失敗しました！") + QStringLiteral("\r\r") +
-                      QStringLiteral("ランダム再生を行います。"),
+                  QString::fromUtf8(kListOpenFailedText),
                   QMessageBox::Ok, this);
   box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
   box.exec();
@@ -190,7 +190,7 @@ void TfrmScreen::setKeyboardWindow(bool on) {
   }
 }
 
-bool TfrmScreen::queryCloseOf(ShowSession& asking) { return asking.FormCloseQuery(*gate_); }
+PasswordGate& TfrmScreen::passwordGate() { return *gate_; }
 
 void TfrmScreen::TimFireTimer() {
   if (presenter_) presenter_->beginDrawing();

@@ -72,8 +72,8 @@ class TfrmScreen : public QWidget {
   bool activateShow();
   void showListError();
   void listLoadFailed() { session_->ListLoadFailed(); }
-  // The close question for `asking`'s session, with this window's password gate.
-  bool queryCloseOf(ShowSession& asking);
+  // This window's password check (the platform's screen-saver services).
+  PasswordGate& passwordGate();
   // Brings the window forward and, for the keyboard window, takes the keyboard.
   void takeFocusNow() { takeFocus(kFocusAttempts); }
   // Whether this window of a desk takes the keyboard (and takes it now when it does).

@@ -9,18 +9,23 @@
 #include "QtGlyphRaster.h"
 #include "QtSoundPort.h"
 #include "RasterCanvas.h"
+#include "SightWatch.h"
 #include "SjisText.h"
 
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace tv {
 namespace {
 
 constexpr int kFrameMs = 50;  // one tick
 constexpr int kGlyphFontPixels = 12;
+// How often a long tick looks whether the window has gone: every so many launches or burst
+// advances (a look is one read of the connection that does not wait, some microseconds).
+constexpr int kCallsPerWindowLook = 1024;
 
 QSize Usable(QSize s) { return QSize(std::max(1, s.width()), std::max(1, s.height())); }
 
@@ -43,9 +48,10 @@ HackScreen::HackScreen(ShowSettings settings, std::unique_ptr<HackWindow> window
       size.width(), size.height());
 
   shareCanvas();
+  session_->setTickInterrupt([this] { return tickShouldStop(); });
   if (const int fd = window_->eventDescriptor(); fd >= 0) {
     events_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(events_.get(), &QSocketNotifier::activated, this, &HackScreen::processWindowEvents);
+    connect(events_.get(), &QSocketNotifier::activated, this, &HackScreen::collectWindowEvents);
   }
   TimFire.setInterval(kFrameMs);
   TimFire.setTimerType(Qt::PreciseTimer);
@@ -59,15 +65,17 @@ HackScreen::~HackScreen() {
 
 QSize HackScreen::canvasSizeFor(QSize size) {
   const QSize window = Usable(size);
-  scale_ = MonitorLayout::scaleFor(scaleSetting_, window, 1.0);
+  picture_ = window.boundedTo(kMaxPicture);
+  offset_ = QPoint((window.width() - picture_.width()) / 2, (window.height() - picture_.height()) / 2);
+  scale_ = MonitorLayout::scaleFor(scaleSetting_, picture_, 1.0);
   frame_ = QImage();  // the window's shared image is free again for the new frame
   if (scale_ > 1) {
     // Scaled, the enlarged canvas is drawn in the window's shared image where it has one.
-    frame_ = window_->sharedImage(window);
-    if (frame_.isNull()) frame_ = QImage(window, QImage::Format_RGB32);
+    frame_ = window_->sharedImage(picture_);
+    if (frame_.isNull()) frame_ = QImage(picture_, QImage::Format_RGB32);
     frame_.fill(Qt::black);
   }
-  return Usable(QSize(window.width() / scale_, window.height() / scale_));
+  return Usable(QSize(picture_.width() / scale_, picture_.height() / scale_));
 }
 
 // Unscaled, the canvas is drawn straight in the window's shared image where it has one, so that a
@@ -80,48 +88,71 @@ void HackScreen::shareCanvas() {
 
 void HackScreen::present(const QRegion& canvasRegion) {
   if (scale_ == 1) {
-    window_->draw(canvas_->image(), canvasRegion);
+    window_->draw(canvas_->image(), canvasRegion, offset_);
     return;
   }
   window_->beginDrawing();  // the frame may be the shared image that the server reads
   const QRegion changed = enlarger_.enlargeChanged(frame_, canvas_->image(), canvasRegion, scale_);
-  window_->draw(frame_, EnlargedRegion(changed, scale_));
+  window_->draw(frame_, EnlargedRegion(changed, scale_), offset_);
 }
 
 void HackScreen::presentAgain(const QRegion& windowRegion) {
-  if (scale_ == 1) {
-    window_->draw(canvas_->image(), windowRegion);
-  } else {
-    window_->draw(frame_, windowRegion);
-  }
+  const QRegion inPicture = windowRegion.translated(-offset_) & QRect(QPoint(0, 0), picture_);
+  if (inPicture.isEmpty()) return;
+  window_->draw(scale_ == 1 ? canvas_->image() : frame_, inPicture, offset_);
 }
 
 void HackScreen::start() {
   // The window turns black as the show run's does; what was on it before is not kept.
   canvas_->takeDirtyRegion();
-  if (scale_ == 1) {
-    window_->draw(canvas_->image(), QRegion(canvas_->image().rect()));
-  } else {
-    present(QRegion(canvas_->image().rect()));
-    presentAgain(QRegion(frame_.rect()));  // the strips that the scale does not divide
-  }
+  present(QRegion(canvas_->image().rect()));
+  if (scale_ > 1) presentAgain(QRegion(pictureRect()));  // the strips that the scale does not divide
   session_->Activate(false);
   if (session_->LoadList(&LoadShowList)) {
-    std::fprintf(stderr, "tarvelle: %s %s (%s)\n", SjisToUtf8(Sjis("ファイルを開くのに失敗しました！")).c_str(),
-                 SjisToUtf8(Sjis("ランダム再生を行います。")).c_str(),
+    std::fprintf(stderr, "tarvelle: cannot open the list file \"%s\"; playing random launches instead\n",
                  SjisToUtf8(session_->settings().FileName).c_str());
     session_->ListLoadFailed();
+  } else if (sound_) {
+    music_ = StartShowMusic(session_->settings());
+    music_.follow(*session_);
   }
   processWindowEvents();
-  if (!gone_) TimFire.start();
+  started_ = true;
+  if (!gone_ && !asleep()) TimFire.start();
+}
+
+void HackScreen::watchSight(std::unique_ptr<SightWatch> sight, uint64_t window) {
+  sight_ = std::move(sight);
+  connect(sight_.get(), &SightWatch::seenChanged, this, &HackScreen::sightChanged);
+  sight_->setWindows({window});
+  sightChanged();
+}
+
+bool HackScreen::asleep() const { return sight_ && !sight_->seen(); }
+
+void HackScreen::sightChanged() {
+  if (!started_ || gone_) return;
+  if (asleep()) {
+    TimFire.stop();
+  } else if (!TimFire.isActive()) {
+    TimFire.start();  // a late tick is not made up: the frame loop starts again
+  }
 }
 
 void HackScreen::TimFireTimer() {
   processWindowEvents();  // what arrived while the last frame was drawn
   if (gone_) return;
   window_->beginDrawing();
+  callsUntilWindowLook_ = kCallsPerWindowLook;
   session_->TimFireTimer();
   drawChanged();
+}
+
+bool HackScreen::tickShouldStop() {
+  if (quitRequested_ && quitRequested_()) return true;
+  if (--callsUntilWindowLook_ > 0) return false;
+  callsUntilWindowLook_ = kCallsPerWindowLook;
+  return window_->goneMeanwhile();
 }
 
 void HackScreen::drawChanged() {
@@ -129,23 +160,26 @@ void HackScreen::drawChanged() {
   if (!changed.isEmpty()) present(changed);
 }
 
-void HackScreen::processWindowEvents() {
+void HackScreen::applySize(QSize windowSize) {
+  const QSize s = canvasSizeFor(windowSize);
+  canvas_->resize(s);
+  shareCanvas();
+  session_->resize(s.width(), s.height());
+  if (scale_ > 1) {
+    // The new picture: the whole canvas enlarged.
+    enlarger_.enlargeAll(frame_, canvas_->image(), scale_);
+  }
+}
+
+void HackScreen::collectWindowEvents() {
   if (gone_) return;
-  QRegion exposed;  // window pixels
-  bool resized = false;
   for (const HackWindowEvent& e : window_->takeEvents()) {
     switch (e.kind) {
-      case HackWindowEvent::Kind::Resized: {
-        const QSize s = canvasSizeFor(e.size);
-        canvas_->resize(s);
-        shareCanvas();
-        session_->resize(s.width(), s.height());
-        resized = true;
-        exposed += QRect(QPoint(0, 0), Usable(e.size));
+      case HackWindowEvent::Kind::Resized:
+        pendingSize_ = e.size;  // of a storm of them, only the last size is worked
         break;
-      }
       case HackWindowEvent::Kind::Exposed:
-        exposed += e.rect;
+        pendingExposed_ += e.rect;
         break;
       case HackWindowEvent::Kind::Gone:
         gone_ = true;
@@ -154,9 +188,17 @@ void HackScreen::processWindowEvents() {
         return;
     }
   }
-  if (resized && scale_ > 1) {
-    // The new picture: the whole canvas enlarged.
-    enlarger_.enlargeAll(frame_, canvas_->image(), scale_);
+}
+
+void HackScreen::processWindowEvents() {
+  collectWindowEvents();
+  if (gone_) return;
+  QRegion exposed;  // window pixels
+  exposed.swap(pendingExposed_);
+  if (pendingSize_) {
+    applySize(*pendingSize_);
+    exposed = QRegion(QRect(QPoint(0, 0), Usable(*pendingSize_)));
+    pendingSize_.reset();
   }
   if (!exposed.isEmpty()) presentAgain(exposed);
 }

@@ -6,13 +6,23 @@
 // new area is black, and random launches and the banner grid use the new size from the next tick.
 // The display scale (section Display's Scale, or --scale) works as in the show run: the canvas is
 // the window's size divided by it and each canvas pixel is drawn as a scale x scale block;
-// automatic (0) is chosen by the window's height, anew at every size change.
+// automatic (0) is chosen by the window's height, anew at every size change. Of a batch of size
+// changes only the last counts. The picture is bounded by the largest monitor the program serves
+// (kMaxPicture, device pixels): a larger window shows it centred, the margins left to the
+// window's own background, so a huge window costs no more than an 8K monitor. A tick of a huge
+// list stops where it is once the quit query answers true or the window has gone.
+// While the window is unmapped or fully covered, or the screen is blanked, nothing is drawn and
+// the timer sleeps.
 #include "CanvasBlit.h"
+#include "ShowMusic.h"
 #include "ShowSession.h"
 
 #include <QImage>
 #include <QObject>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 #include <memory>
 #include <string>
@@ -23,6 +33,7 @@ class QSocketNotifier;
 namespace tv {
 
 class HackWindow;
+class SightWatch;
 class RasterCanvas;
 class MtRandom;
 class QtSoundPort;
@@ -43,8 +54,22 @@ class HackScreen : public QObject {
   void start();
   // One tick, then the canvas's changed part copied onto the window.
   void TimFireTimer();
-  // Size changes, exposures and the window's end, as the window reports them.
+  // Size changes, exposures and the window's end, as the window reports them: collected as they
+  // come (the end acted on at once), worked at the start of the next tick or here, so that a
+  // storm of size changes costs one resize a tick at most.
+  void collectWindowEvents();
   void processWindowEvents();
+  // Asked during a tick: true when the program is to end (a daemon's signal came).
+  void setQuitQuery(std::function<bool()> quitRequested) { quitRequested_ = std::move(quitRequested); }
+
+  // The largest picture drawn, in the window's pixels.
+  static constexpr QSize kMaxPicture{7680, 4320};
+  // Where the picture stands in the window, and its size.
+  QRect pictureRect() const { return QRect(offset_, picture_); }
+  // Sleeps while `sight` says that nobody can see `window` (its id, SightWatch::kRootWindow for
+  // the root window). Without it the show always draws.
+  void watchSight(std::unique_ptr<SightWatch> sight, uint64_t window);
+  bool asleep() const;
 
   ShowSession& session() { return *session_; }
   const RasterCanvas& canvas() const { return *canvas_; }
@@ -58,6 +83,10 @@ class HackScreen : public QObject {
 
  private:
   void drawChanged();
+  // Between launches and burst advances of a tick: whether to stop it here.
+  bool tickShouldStop();
+  void applySize(QSize windowSize);
+  void sightChanged();
   // The canvas size for a window of `size`, choosing the display scale for it.
   QSize canvasSizeFor(QSize size);
   void shareCanvas();
@@ -70,15 +99,24 @@ class HackScreen : public QObject {
   std::unique_ptr<RasterCanvas> canvas_;
   std::unique_ptr<MtRandom> random_;
   std::unique_ptr<QtSoundPort> sound_;
+  ShowMusic music_;  // the played list's music: with --sound only
   std::unique_ptr<QtGlyphRaster> raster_;
   std::unique_ptr<ShowSession> session_;
   std::unique_ptr<QSocketNotifier> events_;
+  std::unique_ptr<SightWatch> sight_;
+  bool started_ = false;
   QTimer TimFire;
   bool gone_ = false;
   int32_t scaleSetting_ = 0;
   int scale_ = 1;
   QImage frame_;  // at a display scale above 1: the window's picture, the canvas enlarged
   CanvasEnlarger enlarger_;  // keeps frame_ up to date
+  QSize picture_;  // the window's size, bounded by kMaxPicture
+  QPoint offset_;  // the picture's place in the window
+  std::function<bool()> quitRequested_;
+  int callsUntilWindowLook_ = 0;
+  std::optional<QSize> pendingSize_;
+  QRegion pendingExposed_;  // window pixels
 };
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 // geometry in device-independent pixels, which one is primary, their device pixel ratio) and the
 // settings of section Display. Plain rules, no windows: the show desk applies them at the start
 // and whenever a monitor comes, goes or changes.
+#include "MonitorPlan.h"
 #include "Settings.h"
 
 #include <QRect>

@@ -1,8 +1,11 @@
 #include "ShowDesk.h"
 
 #include "AppPaths.h"
+#include "DeskRules.h"
 #include "ScreenSaverServices.h"
+#include "ShowTexts.h"
 #include "SjisQt.h"
+#include "TickInput.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,14 +17,13 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <optional>
 
 namespace tv {
 namespace {
 
 constexpr int kFrameMs = 50;  // one tick, for every show of the desk
 
-QString Caption() { return QStringLiteral("Velyraスクリーンセーバー２"); }
+QString Caption() { return QString::fromUtf8(kProgramCaption); }
 
 std::string FirstArgument() {
   const QStringList args = QCoreApplication::arguments();
@@ -48,14 +50,6 @@ class ShowDesk::BlackScreen : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     if (!mousePlay) setCursor(Qt::BlankCursor);
   }
-  // The first pointer position seen here in plain mode; any other ends the show.
-  bool moved(const QPoint& p) {
-    if (!firstPointer_) {
-      firstPointer_ = p;
-      return false;
-    }
-    return p != *firstPointer_;
-  }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
@@ -64,11 +58,14 @@ class ShowDesk::BlackScreen : public QWidget {
   }
   void keyPressEvent(QKeyEvent* e) override {
     e->accept();
-    desk_.blackKey();
+    if (ShowSession* s = desk_.keyboardSession()) input_.key(*s);
   }
-  void mousePressEvent(QMouseEvent* e) override { desk_.blackMouseDown(e->button()); }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (ShowSession* s = desk_.keyboardSession()) input_.mouseDown(*s, MouseButtonOf(e->button()));
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (moved(e->position().toPoint())) desk_.blackMouseMoved();
+    const QPoint p = e->position().toPoint();
+    if (ShowSession* s = desk_.keyboardSession()) input_.mouseMove(*s, p.x(), p.y());
   }
   void closeEvent(QCloseEvent* e) override {
     if (desk_.closing_) {
@@ -80,7 +77,7 @@ class ShowDesk::BlackScreen : public QWidget {
 
  private:
   ShowDesk& desk_;
-  std::optional<QPoint> firstPointer_;
+  BlackWindowInput input_;
 };
 
 ShowDesk::ShowDesk() : ShowDesk(ReadShowWindowSettings(SettingsPath(), DataDir()), FirstArgument()) {}
@@ -113,7 +110,25 @@ void ShowDesk::start() {
   connect(qApp, &QGuiApplication::screenRemoved, this, &ShowDesk::scheduleRelayout);
   connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ShowDesk::scheduleRelayout);
   for (QScreen* s : QGuiApplication::screens()) watch(s);
+  sight_ = OpenSightWatchForToolkitWindows();
+  connect(sight_.get(), &SightWatch::seenChanged, this, &ShowDesk::sightChanged);
   relayout();
+}
+
+void ShowDesk::watchShowWindows() {
+  if (!sight_) return;
+  std::vector<uint64_t> ids;
+  for (TfrmScreen* w : shows()) ids.push_back(static_cast<uint64_t>(w->winId()));
+  sight_->setWindows(ids);
+}
+
+void ShowDesk::sightChanged() {
+  if (!activated_ || closing_) return;
+  if (!sight_->seen()) {
+    TimFire.stop();
+  } else if (!TimFire.isActive()) {
+    TimFire.start();  // a late tick is not made up: the frame loop starts again
+  }
 }
 
 void ShowDesk::watch(QScreen* screen) {
@@ -175,8 +190,10 @@ void ShowDesk::relayout() {
     }
     // A window that comes while the show runs starts at once, without the list's error box.
     if (activated_ && e.show && e.show->activateShow()) e.show->listLoadFailed();
+    if (activated_ && e.show) music_.follow(e.show->session());
   }
   if (keyboard && created.empty()) keyboard->takeFocusNow();
+  watchShowWindows();
 }
 
 TfrmScreen* ShowDesk::keyboardShow() const {
@@ -221,7 +238,11 @@ void ShowDesk::activateAll() {
     for (const QPointer<TfrmScreen>& w : failed)
       if (w) w->listLoadFailed();
   }
-  if (!closing_) TimFire.start();
+  if (!listFailed_ && !closing_) {
+    music_ = StartShowMusic(settings_);
+    for (TfrmScreen* w : shows()) music_.follow(w->session());
+  }
+  if (!closing_ && (!sight_ || sight_->seen())) TimFire.start();
 }
 
 void ShowDesk::TimFireTimer() {
@@ -236,16 +257,10 @@ void ShowDesk::TimFireTimer() {
 bool ShowDesk::queryClose(TfrmScreen& asking) {
   if (closing_) return true;
   TfrmScreen* keyboard = keyboardShow();
-  bool allowed = true;
-  if (gate_) {
-    allowed = asking.session().FormCloseQuery(*gate_);
-  } else if (keyboard) {
-    allowed = keyboard->queryCloseOf(asking.session());
-  }
-  if (!allowed) {
-    // A refused password holds every show: input counts again from the next tick.
-    for (TfrmScreen* w : shows()) w->session().FrameStarted = false;
-    return false;
+  if (PasswordGate* gate = gate_ ? gate_ : keyboard ? &keyboard->passwordGate() : nullptr) {
+    std::vector<ShowSession*> sessions;
+    for (TfrmScreen* w : shows()) sessions.push_back(&w->session());
+    if (!QueryDeskClose(asking.session(), *gate, sessions)) return false;
   }
   closeAll(&asking);
   return true;
@@ -254,29 +269,16 @@ bool ShowDesk::queryClose(TfrmScreen& asking) {
 void ShowDesk::closeAll(QWidget* except) {
   closing_ = true;
   TimFire.stop();
+  if (music_.player) music_.player->stop();
   relayoutTimer_.stop();
   for (const Entry& e : entries_)
     if (e.window && e.window != except) e.window->close();
   emit finished();
 }
 
-void ShowDesk::blackKey() {
-  if (TfrmScreen* k = keyboardShow()) k->session().FormKeyDown();
-}
-
-void ShowDesk::blackMouseDown(Qt::MouseButton button) {
+ShowSession* ShowDesk::keyboardSession() const {
   TfrmScreen* k = keyboardShow();
-  if (!k) return;
-  if (button == Qt::RightButton || button == Qt::MiddleButton) {
-    k->session().FormMouseDown(MouseButton::Right, 0, 0);  // asks to close and launches nothing
-  } else if (button == Qt::LeftButton && !settings_.MouseFlag) {
-    k->session().FormKeyDown();  // plain mode: ends the show once a tick has run
-  }
-}
-
-void ShowDesk::blackMouseMoved() {
-  TfrmScreen* k = keyboardShow();
-  if (k && !settings_.MouseFlag) k->session().FormKeyDown();
+  return k ? &k->session() : nullptr;
 }
 
 }  // namespace tv

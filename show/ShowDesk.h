@@ -3,10 +3,14 @@
 // section Display (a show window per monitor, one over the whole desktop, or the primary's show
 // with black windows beside it), one frame timer that ticks every show in the same tick, and one
 // close for all: input that ends a show ends them all, and the password is asked once. Monitors
-// that come, go or change while the show runs gain, lose or get a new window.
+// that come, go or change while the show runs gain, lose or get a new window. While nobody can see
+// any of the shows (every show window covered, the screen blanked) nothing is drawn and the timer
+// sleeps; the frame loop starts again when one can be seen.
 #include "FScreen.h"
 #include "MonitorLayout.h"
+#include "ShowMusic.h"
 #include "Settings.h"
+#include "SightWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +50,8 @@ class ShowDesk : public QObject, public ScreenDesk {
   // The window of plans()[index] (a TfrmScreen or a black window), null when none.
   QWidget* windowAt(size_t index) const;
   bool timerRunning() const { return TimFire.isActive(); }
+  // The frame timer sleeps because nobody can see the shows.
+  bool asleep() const { return activated_ && !closing_ && sight_ && !sight_->seen(); }
   // The password check of every close (not owned); null: the keyboard window's platform check.
   void setPasswordGate(PasswordGate* gate) { gate_ = gate; }
 
@@ -64,12 +70,13 @@ class ShowDesk : public QObject, public ScreenDesk {
   void scheduleRelayout();
   void watch(QScreen* screen);
   void closeAll(QWidget* except);
+  // The watched windows follow the layout; the timer sleeps or wakes with the sight.
+  void watchShowWindows();
+  void sightChanged();
   TfrmScreen* keyboardShow() const;
   // Input on a black window, judged by the keyboard show's rules.
   friend class BlackScreen;
-  void blackKey();
-  void blackMouseDown(Qt::MouseButton button);
-  void blackMouseMoved();
+  ShowSession* keyboardSession() const;
 
   ShowSettings settings_;
   std::string firstArg_;
@@ -81,6 +88,8 @@ class ShowDesk : public QObject, public ScreenDesk {
   bool listFailed_ = false;
   bool closing_ = false;
   PasswordGate* gate_ = nullptr;
+  std::unique_ptr<SightWatch> sight_;
+  ShowMusic music_;  // the played list's music, from the activation on
 };
 
 }  // namespace tv

@@ -34,6 +34,10 @@ int ChooseFontIndex(const std::vector<std::string>& names, const std::string& fo
   return chosen;
 }
 
+bool ShowPlaysListMusic(const ShowSettings& s) {
+  return s.FileFlag && !s.RandFlag && s.sound.music && !s.FileName.empty();
+}
+
 bool IsShowSwitch(const std::string& firstArg) {
   std::string a = firstArg;
   for (char& c : a) {
@@ -93,14 +97,27 @@ bool ShowSession::interrupted() {
 void ShowSession::TimFireTimer() {
   cutShort_ = false;
   FrameStarted = true;
+  ListSteps steps;
+  if (listClock_ && !settings_.RandFlag && settings_.FileFlag) {
+    steps = listClock_();
+    if (steps.newPass) {
+      ListTicks = 0;
+      ListRow = 0;
+      ListCharCount = 0;
+    }
+  }
   if (settings_.RandFlag) {
     LaunchRandom();
   } else if (settings_.FileFlag) {
-    PlayListRows();
+    for (int step = 0; step < steps.ticks; ++step) {
+      if (step > 0) ListTicks = NextCount(ListTicks);
+      PlayListRows();
+      if (cutShort_) return;
+    }
   }
   if (cutShort_) return;
   if (settings_.TextFlag) LaunchBanner();
-  ListTicks = NextCount(ListTicks);
+  if (steps.ticks > 0) ListTicks = NextCount(ListTicks);
   bool idle = false;
   if (tickInterrupt_) {
     idle = slots_.AdvanceBursts([this] { return interrupted(); });
@@ -108,7 +125,9 @@ void ShowSession::TimFireTimer() {
   } else {
     idle = slots_.AdvanceBursts();
   }
-  if (idle && ListRow == list_.rowCount()) {
+  // To music the list starts again with the music; without it (or while the music has stopped)
+  // when it has run out and nothing burns.
+  if (idle && ListRow == list_.rowCount() && !steps.toMusic) {
     // The list starts again. The show has been running all along, so input keeps counting: a list
     // that restarts in every tick (every row a misfire) must not make the keyboard useless.
     const bool started = FrameStarted;

@@ -5,6 +5,7 @@
 // renderer drive it directly. All times are ticks (1/20 s); coordinates are window pixels.
 #include "BurstContext.h"
 #include "BurstSlots.h"
+#include "MusicListClock.h"
 #include "ProgramList.h"
 #include "Settings.h"
 
@@ -22,6 +23,10 @@ ShowSettings ReadShowWindowSettings(const std::string& iniPath, const std::strin
 // The glyph font's entry in the screen font list: the last entry equal to `font` byte for byte,
 // else 0.
 int ChooseFontIndex(const std::vector<std::string>& names, const std::string& font);
+
+// Whether a show with these settings plays its list's music (the list's sidecar): a list played
+// (not random launches) and MusicFlag on.
+bool ShowPlaysListMusic(const ShowSettings& settings);
 
 // True for "/s" and "-s" (ASCII letters folded): the show switch that locks the window's close.
 bool IsShowSwitch(const std::string& firstArg);
@@ -88,6 +93,12 @@ class ShowSession {
   // handled after it, as input always is.
   void setTickInterrupt(std::function<bool()> stop) { tickInterrupt_ = std::move(stop); }
   bool tickCutShort() const { return cutShort_; }
+
+  // A list played to music: each tick asks the clock how many list ticks the music has made due
+  // (MusicListClock), runs that many steps of the list (none when the music has not moved on a
+  // tick, a few when the show is behind it) and starts the list again when the music does,
+  // instead of at the end of the list. No clock: one list step a tick, as ever.
+  void setListClock(std::function<ListSteps()> clock) { listClock_ = std::move(clock); }
   enum class InputKind { Key, MouseDown, MouseMove };
   // Whether input of this kind, handled now, would ask to close (the rules of the handlers below;
   // a plain-mode move after the first counts as one to another pixel).
@@ -143,6 +154,7 @@ class ShowSession {
 
   std::function<void()> closeHook_;
   std::function<bool()> tickInterrupt_;
+  std::function<ListSteps()> listClock_;
   bool cutShort_ = false;
 };
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fstream>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -28,9 +27,9 @@ fs::path NativePath(const std::string& sjisPath) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-bool ReadWholeFile(const std::string& sjisPath, std::string& bytes) {
-  if (sjisPath.empty()) return false;
-  fs::path p = NativePath(sjisPath);
+namespace {
+
+bool ReadWholeNativeFile(const fs::path& p, std::string& bytes) {
   std::error_code ec;
   if (!fs::is_regular_file(p, ec)) return false;
   const std::uintmax_t size = fs::file_size(p, ec);
@@ -54,6 +53,13 @@ bool ReadWholeFile(const std::string& sjisPath, std::string& bytes) {
   } catch (const std::length_error&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& sjisPath, std::string& bytes) {
+  if (sjisPath.empty()) return false;
+  return ReadWholeNativeFile(NativePath(sjisPath), bytes);
 }
 
 bool PathExists(const std::string& sjisPath) {
@@ -103,18 +109,9 @@ bool FileReplacer::open() {
       return false;
     }
   }
-  fs::path dir = target_.parent_path();
-  std::random_device rd;
-  std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
   for (int attempt = 0; attempt < 16 && temp_.empty(); ++attempt) {
-    // ".NAME.NUMBER.tmp", put together as a path: the name stays in the file system's own encoding.
-    fs::path name(".");
-    name += target_.filename();
-    name += ".";
-    name += std::to_string(gen() % 1000000000);
-    name += ".tmp";
-    const fs::path candidate = dir / name;
     // Made exclusively: a name that exists (a file or a link someone put there) is never used.
+    const fs::path candidate = HiddenNameBeside(target_, ".tmp");
     if (file_->createNew(candidate)) temp_ = candidate;
   }
   if (temp_.empty()) {
@@ -130,28 +127,51 @@ bool FileReplacer::open() {
       return false;
     }
     inPlace_ = true;
+    formerSize_ = fs::file_size(target_, ec);
+    if (ec) {
+      file_->close();
+      failed_ = true;
+      return false;
+    }
+    // Kept to be put back should the rewrite fail after it has begun; a file that may be written
+    // but not read cannot be, and its save goes ahead without that safety.
+    std::string former;
+    if (ReadWholeNativeFile(target_, former)) former_ = std::move(former);
   }
   opened_ = true;
   buffer_.reserve(kBufferBytes);
   return true;
 }
 
-bool FileReplacer::flushBuffer() {
-  if (buffer_.empty()) return true;
-  std::size_t n = buffer_.size();
+bool FileReplacer::writeOut(const char* data, std::size_t n) {
   bool injected = false;
   if (g_faults.failAfterBytes && written_ + n > *g_faults.failAfterBytes) {
     n = *g_faults.failAfterBytes > written_ ? *g_faults.failAfterBytes - written_ : 0;
     injected = true;
   }
-  const bool ok = file_->write(buffer_.data(), n);
+  // At its own offset: making room may have moved the file's position.
+  const bool ok = file_->writeAt(written_, data, n);
   written_ += n;
-  buffer_.clear();
-  if (injected || !ok) {
-    failed_ = true;
-    return false;
+  return ok && !injected;
+}
+
+bool FileReplacer::flushBuffer() {
+  if (buffer_.empty()) return true;
+  bool ok = true;
+  if (inPlace_) {
+    try {
+      pending_ += buffer_;
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    } catch (const std::length_error&) {
+      ok = false;
+    }
+  } else {
+    ok = writeOut(buffer_.data(), buffer_.size());
   }
-  return true;
+  buffer_.clear();
+  if (!ok) failed_ = true;
+  return ok;
 }
 
 bool FileReplacer::write(std::string_view bytes) {
@@ -175,13 +195,7 @@ bool FileReplacer::commit() {
     discard();
     return false;
   }
-  if (inPlace_) {
-    // Cut off what is left of a longer former content, then make it durable.
-    const bool ok = file_->truncate(written_) && file_->sync();
-    failed_ = !file_->close() || !ok || g_faults.failCommit;
-    opened_ = false;
-    return !failed_;
-  }
+  if (inPlace_) return commitInPlace();
   // Keep the former file's permission bits on the new one.
   std::error_code ec;
   const auto st = fs::status(target_, ec);
@@ -201,6 +215,29 @@ bool FileReplacer::commit() {
   opened_ = false;
   SyncFolderToDisk(target_.parent_path());
   return true;
+}
+
+bool FileReplacer::commitInPlace() {
+  opened_ = false;
+  failed_ = true;
+  // Room first: on a full disk the save fails here, while the file still holds every former byte.
+  const std::uint64_t room = std::max<std::uint64_t>(formerSize_, pending_.size());
+  if (g_faults.failReserve || !file_->reserve(room)) {
+    // Reserving may have lengthened the file with zeros: cut them off again.
+    file_->truncate(formerSize_);
+    file_->close();
+    return false;
+  }
+  // Then the new bytes from the first one, the rest of a longer former content cut off, all synced.
+  bool ok = writeOut(pending_.data(), pending_.size()) && file_->truncate(written_) && file_->sync();
+  ok = !g_faults.failCommit && ok;
+  if (!ok && former_) {
+    // Failed part-way (an I/O error): the former content goes back in the room it still has.
+    restored_ = file_->writeAt(0, former_->data(), former_->size()) && file_->truncate(formerSize_) && file_->sync();
+  }
+  ok = file_->close() && ok;
+  failed_ = !ok;
+  return ok;
 }
 
 void SetFileFaultsForTesting(const FileFaults& faults) {

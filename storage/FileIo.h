@@ -33,9 +33,12 @@ bool PathExists(const std::string& sjisPath);
 // file stays byte-identical; a writer that is destroyed uncommitted removes its temporary file.
 // A target that exists but may not be written (read-only) is refused, as the platform's own
 // profile functions refuse it. Where the folder refuses the temporary file but the target exists
-// and may be written, the bytes are written into the target itself (from its first byte; commit()
-// cuts off the rest, flushes and syncs): a failure part-way then leaves a damaged file, as writing
-// in place always could, and is reported.
+// and may be written, the target itself is rewritten, as the platform's own profile functions
+// write it: the new bytes are held in memory until commit(), which first makes room for the larger
+// of the former and the new content (so that a full disk refuses the save before any byte
+// changes), then writes from the first byte, cuts off the rest and syncs. A write that still fails
+// after that (an I/O error) puts the former bytes back where they could be read beforehand;
+// formerRestored() then tells.
 class FileReplacer {
  public:
   explicit FileReplacer(const std::string& sjisPath);
@@ -46,9 +49,14 @@ class FileReplacer {
   bool open();
   bool write(std::string_view bytes);  // buffered in pieces of 64 KiB; false once anything has failed
   bool commit();                       // flush, sync, rename; false when the target is unchanged
+  // After a failed in-place commit: the former content was written back whole (the file is as it was).
+  bool formerRestored() const { return restored_; }
 
  private:
   bool flushBuffer();
+  // Writes n bytes through the file, with the test seam's injected failure; counts them in written_.
+  bool writeOut(const char* data, std::size_t n);
+  bool commitInPlace();
   void discard();
 
   std::filesystem::path target_;
@@ -59,12 +67,17 @@ class FileReplacer {
   std::size_t written_ = 0;
   bool failed_ = false;
   bool inPlace_ = false;  // writing into the target itself
+  std::string pending_;   // in place: the whole new content, written at commit()
+  std::uint64_t formerSize_ = 0;       // in place: the target's length before
+  std::optional<std::string> former_;  // in place: the target's bytes before, when they could be read
+  bool restored_ = false;
 };
 
 // Test seam, per thread: make the next replacements fail at a chosen stage.
 struct FileFaults {
   std::optional<std::size_t> failAfterBytes{};  // the write that passes this many bytes fails
   bool failCommit = false;                      // the final rename fails
+  bool failReserve = false;                     // making room for an in-place write fails (a full disk)
   std::optional<int> failReplacement{};         // only the replacement with this 0-based number fails
   std::optional<int> failKeyWrite{};            // the key with this 0-based number in a settings write
                                                 // sequence cannot be written

@@ -56,6 +56,8 @@ constexpr std::array<std::string_view, 10> kPlayNames = {"",      "Play1", "Play
                                                          "Play5", "Play6", "Play7", "Play8", "Play9"};
 constexpr bool kPlayDefault = true;
 constexpr BoolKey kNext{kSound, "Next", false};
+// A fireworks list's music (its sidecar) plays with the show; the dialog writes it last of all.
+constexpr BoolKey kMusicFlag{kSound, "MusicFlag", true};
 std::string_view PyrolanDefaultFile(int type) { return type == 1 ? "BigFire.wav" : "Tarvelle.wav"; }
 StringKey PyrolanKey(int type) { return {kSound, kPyrolanNames[static_cast<std::size_t>(type)], ""}; }
 BoolKey PlayKey(int type) { return {kSound, kPlayNames[static_cast<std::size_t>(type)], kPlayDefault}; }
@@ -119,6 +121,7 @@ SoundSettings ReadSound(const ProfileReader& ini, const std::string& exeDir) {
     s.pyrolan[static_cast<std::size_t>(t)] = Read(ini, PyrolanKey(t), exeDir + std::string(PyrolanDefaultFile(t)));
   for (int t = 1; t <= 9; ++t) s.play[static_cast<std::size_t>(t)] = Read(ini, PlayKey(t));
   s.next = Read(ini, kNext);
+  s.music = Read(ini, kMusicFlag);
   return s;
 }
 
@@ -257,6 +260,7 @@ WriteOutcome WriteDialogSettings(const std::string& iniPath, const DialogSetting
   w.put(kNext, s.sound.next);
   w.put(kMonitors, s.display.Monitors);
   w.put(kScale, s.display.Scale);
+  w.put(kMusicFlag, s.sound.music);
   return w.outcome();
 }
 

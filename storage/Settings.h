@@ -13,6 +13,7 @@ struct SoundSettings {
   std::array<std::string, 10> pyrolan{};  // sound file paths
   std::array<bool, 10> play{};            // Play1..Play9
   bool next = false;                      // Next: a cue waits for a playing sound
+  bool music = true;                      // MusicFlag: a played list's music plays with the show
 };
 SoundSettings DefaultSoundSettings(const std::string& exeDir);
 // Section Sound alone, as stored (the editor reads it after section Edit).

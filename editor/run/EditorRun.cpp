@@ -142,6 +142,7 @@ void EditorRun::TimFireTimer() {
   ++launchTicks_;
   const bool idle = slots_.AdvanceBursts();
   view_.framePainted();
+  if (onTick) onTick();
   // At or past the end: rows removed during a run must not keep a finished playback going.
   if (playRow_ >= list_.rowCount() && idle && !recording_) stop();
 }

@@ -83,6 +83,9 @@ class EditorRun {
   // Called with every launch of a list row (the slot index, after its cells are filled); for
   // tools and tests that follow what a playback sends up.
   std::function<void(int slot)> onLaunch;
+  // After every frame tick, whoever ran it (the timer, a single step, a drag): for a clock that
+  // counts the run's ticks (the music's).
+  std::function<void()> onTick;
 
  private:
   void launchPhase();

@@ -65,7 +65,13 @@ void WidgetRunView::connect(EditorRun& run, const EditorMenuActions* menus) {
   click(w_.sbnStay, &EditorRun::sbnStayClick);
   click(w_.sbnStop, &EditorRun::sbnStopClick);
 
-  if (w_.timFire) QObject::connect(w_.timFire, &QTimer::timeout, this, [this] { run_->TimFireTimer(); });
+  if (w_.timFire) {
+    QObject::connect(w_.timFire, &QTimer::timeout, this, [this] {
+      const int ticks = ticksPerEvent_ ? ticksPerEvent_() : 1;
+      // A tick may end the run (the playback's end): the rest is not run then.
+      for (int k = 0; k < ticks && (k == 0 || run_->TimerOn()); ++k) run_->TimFireTimer();
+    });
+  }
 
   if (QScrollBar* bar = w_.slbTime) {
     QObject::connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
@@ -220,6 +226,7 @@ void WidgetRunView::setPauseChecked(bool checked) {
 }
 
 void WidgetRunView::setTimerOn(bool on) {
+  if (timerChanged_) timerChanged_(on);
   if (!w_.timFire) return;
   if (on) {
     w_.timFire->start(EditorRun::kTimerIntervalMs);

@@ -64,6 +64,13 @@ class WidgetRunView : public QObject, public EditorRunView {
  public:
   WidgetRunView(const RunWidgets& widgets, RunCallbacks callbacks, QObject* parent = nullptr);
 
+  // A run to music: how many frame ticks each timer event runs (default one), and who is told
+  // when the timer goes on or off (the music starts and stops with it).
+  void setMusicHooks(std::function<int()> ticksPerEvent, std::function<void(bool on)> timerChanged) {
+    ticksPerEvent_ = std::move(ticksPerEvent);
+    timerChanged_ = std::move(timerChanged);
+  }
+
   // Wires buttons, timer, time bar and preview to the run; with menus, the run menu too (its
   // items' enabling follows the buttons when it opens).
   void connect(EditorRun& run, const EditorMenuActions* menus = nullptr);
@@ -93,6 +100,8 @@ class WidgetRunView : public QObject, public EditorRunView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::function<int()> ticksPerEvent_;
+  std::function<void(bool)> timerChanged_;
   RunWidgets w_;
   RunCallbacks cb_;
   EditorRun* run_ = nullptr;

@@ -51,5 +51,35 @@ TEST(ParentWindowHandle, DecimalOrZero) {
   EXPECT_EQ(ParentWindowHandle("abc"), 0u);
 }
 
+struct SwitchHandleCase {
+  const char* name;
+  const char* first;
+  const char* second;
+  bool preview;
+  uintptr_t handle;
+};
+
+class SwitchWindow : public ::testing::TestWithParam<SwitchHandleCase> {};
+
+TEST_P(SwitchWindow, NamesTheWindowOfThePreviewOrDialog) {
+  const SwitchHandleCase& c = GetParam();
+  EXPECT_EQ(IsPreviewSwitch(c.first), c.preview);
+  EXPECT_EQ(SwitchWindowHandle(c.first, c.second), c.handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwitchWindow,
+    ::testing::Values(SwitchHandleCase{"previewSpaced", "/p", "1234", true, 1234},
+                      SwitchHandleCase{"previewColon", "/p:4321", "", true, 4321},
+                      SwitchHandleCase{"previewUpperDash", "-P", "77", true, 77},
+                      SwitchHandleCase{"previewColonWinsOverSecond", "/p:5", "6", true, 5},
+                      SwitchHandleCase{"previewWithoutWindow", "/p", "", true, 0},
+                      SwitchHandleCase{"previewBadNumber", "/p:12x", "", true, 0},
+                      SwitchHandleCase{"dialogColon", "/c:987", "", false, 987},
+                      SwitchHandleCase{"dialogAlone", "/c", "", false, 0},
+                      SwitchHandleCase{"showIsNoPreview", "/s", "", false, 0},
+                      SwitchHandleCase{"shortArgument", "/", "", false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tv

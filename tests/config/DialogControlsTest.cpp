@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace tv {
 namespace {
@@ -229,6 +233,46 @@ TEST(NameFiltersTest, PipeFilterBecomesQtFilters) {
             (std::vector<std::string>{"花火リスト(*.fwl)", "すべてのファイル(*.*)"}));
   EXPECT_EQ(NameFilters("Texts|*.txt;*.log"), (std::vector<std::string>{"Texts (*.txt *.log)"}));
   EXPECT_TRUE(NameFilters("dangling").empty());
+}
+
+TEST(FilterPairsTest, PipeFilterBecomesDescriptionPatternPairs) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(FilterPairs("音声ファイル(*.wav)|*.wav|すべてのファイル(*.*)|*.*"),
+            (Pairs{{"音声ファイル(*.wav)", "*.wav"}, {"すべてのファイル(*.*)", "*.*"}}));
+  EXPECT_EQ(FilterPairs("a|*.a|dangling"), (Pairs{{"a", "*.a"}})) << "a description without pattern is dropped";
+  EXPECT_TRUE(FilterPairs("").empty());
+}
+
+TEST(FontOrderTest, SortedWithoutRegardToAsciiCaseEachNameOnce) {
+  const std::vector<std::string> sorted =
+      SortedFontNames({"arial", Sjis("ＭＳ ゴシック"), "Courier New", "Arial", "courier new", "Batang", "Arial"});
+  ASSERT_EQ(sorted.size(), 6u) << "only the very same bytes count as one name";
+  EXPECT_EQ(std::count(sorted.begin(), sorted.end(), "Arial"), 1);
+  EXPECT_EQ(sorted.back(), Sjis("ＭＳ ゴシック")) << "lead bytes of Shift-JIS sort after the ASCII letters";
+  const auto at = [&](const char* name) { return std::find(sorted.begin(), sorted.end(), name) - sorted.begin(); };
+  EXPECT_LT(at("arial"), at("Batang"));
+  EXPECT_LT(at("Batang"), at("courier new"));
+  EXPECT_LT(at("Batang"), at("Courier New"));
+}
+
+TEST(ListenTest, PlaysWhatExistsAsFileOrFolderOnly) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarvelle-listen-test";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / std::filesystem::path(u8"ドン.wav");  // not the ANSI code page
+  std::ofstream(file) << "not even a wave";
+  EXPECT_TRUE(ListenPlays(Utf8ToSjis(reinterpret_cast<const char*>(file.u8string().c_str()))));
+  EXPECT_TRUE(ListenPlays(Utf8ToSjis(reinterpret_cast<const char*>(dir.u8string().c_str())))) << "a folder counts";
+  EXPECT_FALSE(ListenPlays(Utf8ToSjis(reinterpret_cast<const char*>((dir / "missing.wav").u8string().c_str()))));
+  EXPECT_FALSE(ListenPlays(""));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WriteFailedTest, MessageNamesTheFileThatFailed) {
+  EXPECT_EQ(SjisToUtf8(WriteFailedMessage({true, Sjis("D:\\設定\\Tarvelle.ini")}, "other.ini")),
+            "設定ファイルに書き込めませんでした。\n\nD:\\設定\\Tarvelle.ini");
+  EXPECT_EQ(SjisToUtf8(WriteFailedMessage({true, ""}, "C:\\Tarvelle.ini")),
+            "設定ファイルに書き込めませんでした。\n\nC:\\Tarvelle.ini")
+      << "without a file of its own the settings path is named";
 }
 
 }  // namespace

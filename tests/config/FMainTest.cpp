@@ -212,6 +212,7 @@ TEST_F(FMainTest, ClosingCreatesBothSectionsInWriteOrder) {
   for (int k = 1; k <= 9; ++k) sound.push_back("pyrolan" + std::to_string(k));
   for (int k = 1; k <= 9; ++k) sound.push_back("Play" + std::to_string(k));
   sound.push_back("Next");
+  sound.push_back("MusicFlag");
   EXPECT_EQ(KeyOrder(ini.at("Sound")), sound);
   EXPECT_EQ(written("Status", "RandSpeed"), "13");
   EXPECT_EQ(written("Status", "TextTime"), "17");
@@ -416,6 +417,22 @@ TEST_F(FMainTest, ControlsAreWrittenBackAsTheUserSetThem) {
   EXPECT_EQ(written("Sound", "Play4"), "0");
   EXPECT_EQ(written("Sound", "Play3"), "1");
   EXPECT_EQ(written("Sound", "pyrolan2"), Sjis("/音/b.wav"));
+}
+
+TEST_F(FMainTest, TheMusicSwitchIsOnByDefaultAndTheUsersChoiceIsKept) {
+  open();
+  QCheckBox* music = child<QCheckBox>("chkMusic");
+  EXPECT_TRUE(music->isChecked());
+  EXPECT_EQ(music->text(), QStringLiteral("音楽"));
+  EXPECT_TRUE(music->parentWidget()->rect().contains(music->geometry())) << "inside its tab page";
+  EXPECT_FALSE(music->geometry().intersects(child<QCheckBox>("chkSound")->geometry()));
+  QTest::mouseClick(music, Qt::LeftButton);
+  closeDialog();
+  EXPECT_EQ(written("Sound", "MusicFlag"), "0");
+  open();
+  EXPECT_FALSE(child<QCheckBox>("chkMusic")->isChecked()) << "read back as written";
+  closeDialog();
+  EXPECT_EQ(written("Sound", "MusicFlag"), "0");
 }
 
 TEST_F(FMainTest, UntouchedTextsAreWrittenBackByteForByte) {

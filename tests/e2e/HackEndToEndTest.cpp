@@ -1,6 +1,7 @@
 // Hack mode under Xvfb: the real program draws the show by its settings file on the root window or
 // into a window made by the test, opens no window of its own, follows a resize of the given
-// window, ends when that window is destroyed, and ends with code 0 on SIGTERM, SIGINT and SIGHUP.
+// window, ends when that window is destroyed (code 0), and ends by SIGTERM, SIGINT and SIGHUP when
+// it gets them.
 #include "EndToEnd.h"
 #include "XScreenSaverDaemon.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -113,6 +116,12 @@ class HackEndToEnd : public ::testing::Test {
     return t.elapsed();
   }
 
+  // The wait status of a process killed by `signal` (QProcess: a crash, the code is the signal).
+  static void ExpectEndedBy(QProcess& p, int signal) {
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended normally with code " << p.exitCode();
+    EXPECT_EQ(p.exitCode(), signal) << "killed by another signal";
+  }
+
   static void Settle(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
   // Grabs `id` until `enough` holds for the grab, at most `timeoutMs` (the show's first frames come
@@ -135,7 +144,7 @@ class HackEndToEnd : public ::testing::Test {
   static inline QString missing_;
 };
 
-TEST_F(HackEndToEnd, RootDrawsTheShowByTheSettingsFileOpensNoWindowAndEndsWithZeroOnSigterm) {
+TEST_F(HackEndToEnd, RootDrawsTheShowByTheSettingsFileOpensNoWindowAndEndsBySigterm) {
   const int childrenBefore = RootChildren();
   ASSERT_GE(childrenBefore, 0);
   auto p = Start({QStringLiteral("--root")});
@@ -151,13 +160,13 @@ TEST_F(HackEndToEnd, RootDrawsTheShowByTheSettingsFileOpensNoWindowAndEndsWithZe
   const qint64 ms = WaitForEnd(*p, 5000);
   ASSERT_GE(ms, 0) << "still running 5 s after SIGTERM";
   std::printf("[ measured ] SIGTERM to exit: %lld ms\n", static_cast<long long>(ms));
-  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p->exitCode(), 0);
+  ExpectEndedBy(*p, SIGTERM);
 }
 
 class HackSignals : public HackEndToEnd, public ::testing::WithParamInterface<int> {};
 
-TEST_P(HackSignals, EachDaemonSignalEndsTheShowWithCodeZero) {
+// After its clean-up the hack ends by the signal it got, as daemons expect of a hack they end.
+TEST_P(HackSignals, EachDaemonSignalEndsTheShowByThatSignal) {
   auto p = Start({QStringLiteral("--root"), QStringLiteral("--rate"), QStringLiteral("4")});
   Settle(1500);  // well into the show: the frame timer runs
   ASSERT_EQ(p->state(), QProcess::Running);
@@ -165,8 +174,120 @@ TEST_P(HackSignals, EachDaemonSignalEndsTheShowWithCodeZero) {
   const qint64 ms = WaitForEnd(*p, 5000);
   ASSERT_GE(ms, 0) << "still running 5 s after signal " << GetParam();
   std::printf("[ measured ] signal %d to exit: %lld ms\n", GetParam(), static_cast<long long>(ms));
-  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p->exitCode(), 0);
+  ExpectEndedBy(*p, GetParam());
+}
+
+// A server that does not answer (stopped, as a hung server or one held by a grab): the hack
+// waits in the X library at its next frame, and SIGTERM still ends it, by the signal.
+TEST_F(HackEndToEnd, SigtermEndsTheHackWhileItsXServerDoesNotAnswer) {
+  tv::e2e::XvfbSession own;
+  ASSERT_TRUE(own.start(320, 240)) << "no X server of its own";
+  QProcessEnvironment env = Env();
+  env.insert(QStringLiteral("DISPLAY"), own.display());
+  auto p = Start({QStringLiteral("--root")}, env);
+  Settle(1500);  // drawing
+  ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
+  ::kill(static_cast<pid_t>(own.pid()), SIGSTOP);
+  Settle(500);  // the hack's next frames wait for the server
+  ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+  const qint64 ms = WaitForEnd(*p, 10000);
+  ::kill(static_cast<pid_t>(own.pid()), SIGCONT);
+  ASSERT_GE(ms, 0) << "still running 10 s after SIGTERM";
+  std::printf("[ measured ] SIGTERM to exit, X server stopped: %lld ms\n", static_cast<long long>(ms));
+  EXPECT_LT(ms, 2000);
+  ExpectEndedBy(*p, SIGTERM);
+}
+
+// The share of a core that `pid` used over `ms` (user and system time), from /proc.
+double CpuShare(qint64 pid, int ms) {
+  const auto ticks = [pid] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1LL;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return f.size() > 12 ? f[11].toLongLong() + f[12].toLongLong() : -1LL;
+  };
+  const long long before = ticks();
+  QThread::msleep(static_cast<unsigned long>(ms));
+  const long long after = ticks();
+  if (before < 0 || after < 0) return -1;
+  return static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+}
+
+// The most memory the process has held (kB), from /proc; -1 when it cannot be read.
+long PeakMemoryKb(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+  }
+  return -1;
+}
+
+// A list of a million rows, all Time 0: every one goes up in one tick, which takes seconds. A
+// SIGTERM in the middle of it ends the hack within a second.
+TEST_F(HackEndToEnd, SigtermEndsAMillionRowTickWithinASecond) {
+  const QString list = dir_->filePath(QStringLiteral("million.fwl"));
+  ASSERT_TRUE(tv::e2e::WriteTimeZeroList(list, 1000000));
+  QFile ini(dir_->filePath(QStringLiteral("Tarvelle.ini")));
+  const QByteArray before = [&] {
+    EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray b = ini.readAll();
+    ini.close();
+    return b;
+  }();
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write("[Status]\r\nRandFlag=0\r\nFileFlag=1\r\nFileName=" + list.toLocal8Bit() + "\r\n");
+  ini.close();
+  auto p = Start({QStringLiteral("--root")});
+  // The list read and a tick of it drawn; then a tick of it under way (a core busy).
+  const bool red = tv::e2e::PollUntil(
+      [&] {
+        const QImage shot = Grab(QStringLiteral("root"));
+        return !shot.isNull() && qRed(shot.pixel(300, 300)) > 0;
+      },
+      60000, 200);
+  const bool busy = red && tv::e2e::PollUntil([&] { return CpuShare(p->processId(), 100) > 0.5; }, 30000, 0);
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(before);
+  ini.close();
+  ASSERT_TRUE(red) << "the list's bursts never showed";
+  ASSERT_TRUE(busy) << "no long tick seen";
+  ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+  const qint64 ms = WaitForEnd(*p, 10000);
+  ASSERT_GE(ms, 0) << "still running 10 s after SIGTERM";
+  std::printf("[ measured ] SIGTERM to exit in a million-row tick: %lld ms\n", static_cast<long long>(ms));
+  EXPECT_LT(ms, 1000);
+  ExpectEndedBy(*p, SIGTERM);
+}
+
+// 400 size changes of the daemon's window, every fourth 16000 x 16000, then SIGTERM: worked as a
+// few resizes, the picture bounded, so the hack ends within moments and never holds a gigabyte.
+TEST_F(HackEndToEnd, AResizeStormThenSigtermEndsWithinThreeSecondsUnderAGigabyte) {
+  QString id;
+  auto window = StartWindow(200, 150, id);
+  ASSERT_TRUE(id.startsWith(QStringLiteral("0x"))) << id.toStdString();
+  auto p = Start({QStringLiteral("--window-id"), id});
+  Settle(1000);
+  ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().constData();
+  for (int i = 0; i < 400; ++i) {
+    const QByteArray size = i % 4 == 0 ? "16000 16000" : QByteArray::number(200 + i) + " " + QByteArray::number(150 + i);
+    Command(*window, "resize " + size);
+  }
+  Settle(300);
+  const long peakKb = PeakMemoryKb(p->processId());
+  QElapsedTimer sinceTerm;
+  sinceTerm.start();
+  ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+  const qint64 ms = WaitForEnd(*p, 90000);
+  ASSERT_GE(ms, 0) << "still running 90 s after SIGTERM";
+  std::printf("[ measured ] resize storm: peak %ld kB, SIGTERM to exit %lld ms\n", peakKb, static_cast<long long>(ms));
+  EXPECT_LT(ms, 3000);
+  EXPECT_GT(peakKb, 0);
+  EXPECT_LT(peakKb, 1024L * 1024);
+  ExpectEndedBy(*p, SIGTERM);
+  window->closeWriteChannel();
+  window->waitForFinished(5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Daemons, HackSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
@@ -213,7 +334,7 @@ TEST_F(HackEndToEnd, WindowIdDrawsIntoThatWindowOnlyAndFollowsItsResize) {
 
   p->terminate();
   ASSERT_GE(WaitForEnd(*p, 5000), 0);
-  EXPECT_EQ(p->exitCode(), 0);
+  ExpectEndedBy(*p, SIGTERM);
   window->closeWriteChannel();
   window->waitForFinished(5000);
 }

@@ -171,17 +171,7 @@ class MillionRowList : public HostileEndToEnd, public ::testing::WithParamInterf
 
 TEST_P(MillionRowList, InputEndsTheShowInTheMiddleOfItsTick) {
   const EndingInput& c = GetParam();
-  {
-    QFile list(path(QStringLiteral("million.fwl")));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    constexpr int kRows = 1000000;
-    list.write(QByteArray::number(kRows - 1) + "\r\n");
-    const QByteArray row = "0,\x89\xB2\x92\x4F,\x90\xD4,300,300\r\n";  // a red peony at (300, 300)
-    QByteArray block;
-    for (int k = 0; k < 1000; ++k) block += row;
-    for (int k = 0; k < kRows / 1000; ++k) list.write(block);
-    list.write("\r\n");
-  }
+  ASSERT_TRUE(tv::e2e::WriteTimeZeroList(path(QStringLiteral("million.fwl")), 1000000));
   writeFile(QStringLiteral("Tarvelle.ini"), "[Status]\r\nRandFlag=0\r\nFileFlag=1\r\nMouseFlag=" +
                                                 QByteArray(c.mousePlay ? "1" : "0") + "\r\nFileName=" +
                                                 path(QStringLiteral("million.fwl")).toLocal8Bit() + "\r\n");

@@ -2,6 +2,7 @@
 // key ends it with code 0; windowless switches end at once; a second copy leaves the first alone.
 // The program runs from a temporary copy of its folder, so nothing is written beside the build.
 #include "EndToEnd.h"
+#include "OtherUser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -235,6 +238,51 @@ TEST_F(ShowEndToEnd, SecondShowEndsAtOnceAndTheFirstKeepsRunning) {
   EndShow(*first);
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit) << "the first show did not end on a key";
   EXPECT_EQ(first->exitCode(), 0);
+}
+
+// Another local user's socket and start lock where the name used to be (the temporary folder,
+// named after the user), and in the place of the private folder too: the show still starts.
+TEST_F(ShowEndToEnd, AnotherUsersSocketAndLockDoNotStopTheShow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a process of another user needs root";
+  WriteIni("[Status]\r\nRandSpeed=1\r\nMouseFlag=1\r\n");
+  const QString tmp = dir_->filePath(QStringLiteral("tmp"));
+  // Reachable for the other user, as the real temporary folder is.
+  QFile::setPermissions(dir_->path(), QFile::permissions(dir_->path()) | QFile::ExeOther);
+  ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty()) user = QStringLiteral("root");
+  const std::string byName = QFile::encodeName(tmp + QStringLiteral("/Tarvelle-") + user).toStdString();
+  tv::test::OtherUser squatter(tv::test::ListenAsNobody(byName, byName + ".lock"));
+  ASSERT_TRUE(tv::e2e::PollUntil([&] { return QFile::exists(QString::fromStdString(byName)); }, 5000));
+  // In the place of the folder of one's own when there is no runtime folder.
+  const std::string own = QFile::encodeName(tmp + QStringLiteral("/tarvelle-%1").arg(::geteuid())).toStdString();
+  struct Case {
+    const char* name;
+    bool runtimeFolder;
+  };
+  for (const Case c : {Case{"with a runtime folder", true}, Case{"without one", false}}) {
+    SCOPED_TRACE(c.name);
+    QProcessEnvironment env = Env();
+    if (!c.runtimeFolder) env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    std::unique_ptr<tv::test::OtherUser> ownSquatter;
+    if (!c.runtimeFolder) {
+      ::mkdir(own.c_str(), 0777);
+      ::chmod(own.c_str(), 0777);
+      ASSERT_EQ(::chown(own.c_str(), tv::test::kNobody, tv::test::kNoGroup), 0);
+      ownSquatter = std::make_unique<tv::test::OtherUser>(tv::test::ListenAsNobody(own + "/Tarvelle", own + "/Tarvelle.lock"));
+    }
+    QProcess show;
+    show.setProcessEnvironment(env);
+    show.setWorkingDirectory(dir_->path());
+    show.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    show.start(exe_, {QStringLiteral("/s")});
+    ASSERT_TRUE(show.waitForStarted(5000));
+    EXPECT_EQ(WaitForShowWindows().size(), 1) << "no show window";
+    EXPECT_GT(LitInAndOut(WaitUntilLit(), QRect()).second, 0) << "the show does not play";
+    EXPECT_EQ(show.state(), QProcess::Running);
+    EndShow(show);
+    EXPECT_EQ(show.exitCode(), 0);
+  }
 }
 
 // Mouse play as a user does it: a click sends a burst up at the pointer, a drag a trail of them.

@@ -7,17 +7,34 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 namespace {
+
+// A file dialog's caption as the program shows it: the toolkit's own text in Japanese, the
+// program's interface language, where Qt's translations are installed (else in English).
+QString FileDialogCaption(const char* english) {
+  QTranslator japanese;
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  const QLocale ja(QLocale::Japanese, QLocale::Japan);
+  if (japanese.load(ja, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+    const QString text = japanese.translate("QFileDialog", english);
+    if (!text.isEmpty()) return text;
+  }
+  return QString::fromLatin1(english);
+}
 
 const QString kDialogCaption = QStringLiteral("Velyraスクリーンセーバー２");
 constexpr int kScreenW = 1024, kScreenH = 768;
@@ -208,7 +225,10 @@ TEST_F(EditorEndToEnd, ClicksRecordedInTheEditorAreSavedAndPlayedByTheShow) {
 
   // File > Save as, a name without its extension, typed once the file dialog has the keyboard.
   keys(editor, {QStringLiteral("alt+f"), QStringLiteral("a")});
-  ASSERT_TRUE(waitForFileDialog(QStringLiteral("Save As"))) << "File > Save as showed no file dialog";
+  const QString saveAs = FileDialogCaption("Save As");
+  if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")))
+    EXPECT_NE(saveAs, QStringLiteral("Save As")) << "the toolkit's dialogs speak Japanese as the editor does";
+  ASSERT_TRUE(waitForFileDialog(saveAs)) << "File > Save as showed no file dialog";
   xdo({QStringLiteral("type"), dir_.filePath(QStringLiteral("recorded"))});
   xdo({QStringLiteral("key"), QStringLiteral("Return")});
   const QString list = dir_.filePath(QStringLiteral("recorded.fwl"));
@@ -273,7 +293,7 @@ TEST_F(EditorEndToEnd, AThreeRowListIsExportedAsAVideoFromTheFileMenu) {
   ASSERT_FALSE(editor.isEmpty()) << "the editor did not open";
 
   keys(editor, {QStringLiteral("alt+f"), QStringLiteral("o")});
-  ASSERT_TRUE(waitForFileDialog(QStringLiteral("Open"))) << "File > Open showed no file dialog";
+  ASSERT_TRUE(waitForFileDialog(FileDialogCaption("Open"))) << "File > Open showed no file dialog";
   xdo({QStringLiteral("type"), list});
   xdo({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_FALSE(waitForWindow(QStringLiteral("Velyraエディタ - ") + list).isEmpty()) << "the list did not open";

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "FGEdit.h"
 #include "SjisText.h"
+#include "ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -23,6 +24,7 @@ class OpenOnly : public tv::QtEditorPrompts {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  tv::LoadToolkitTranslations(app);  // as the program's dialog does
   const QStringList args = app.arguments();
   const std::string ini = args.size() > 1 ? tv::Utf16ToSjis(args[1].toStdU16String()) : tv::SettingsPath();
   auto* editor = new tv::TfrmGEdit(nullptr, ini, tv::DataDir());

@@ -2,13 +2,22 @@
 #include "EditorPreview.h"
 #include "FGEdit.h"
 #include "ListGrid.h"
+#include "ListFile.h"
 #include "ListTool.h"
+#include "AudioFiles.h"
+#include "MusicCommand.h"
+#include "MusicLink.h"
+#include "MusicStrip.h"
+#include "MusicTiming.h"
+#include "SyntheticTracks.h"
 #include "RowName.h"
 #include "ScriptedPrompts.h"
+#include "SjisQt.h"
 #include "SjisText.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -27,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -128,6 +138,21 @@ TEST_F(EditorWindow, NewEditorShowsOneBlankRowAndTheTimeBarAtOne) {
   EXPECT_FALSE(e.TimFire->isActive());
   EXPECT_EQ(e.pnlLeft->width(), 194);
   EXPECT_FALSE(e.Modified);
+}
+
+// The type column holds the longest type name whole in the grid's font, whichever face the
+// system falls back to, also after a list is opened (which resets the grid's model).
+TEST_F(EditorWindow, TheTypeColumnFitsTheLongestTypeNameAlsoAfterOpeningAList) {
+  TfrmGEdit& e = open();
+  const int needed = e.sgdList->fontMetrics().horizontalAdvance(QStringLiteral("一尺玉"));
+  EXPECT_GT(e.sgdList->columnWidth(1), needed);
+  EXPECT_EQ(e.sgdList->columnWidth(0), 32);
+  writeBytes(QStringLiteral("a.fwl"), "0\r\n10," + S("一尺玉") + "," + S("赤") + ",320,240\r\n" + S("ＡＢ") + "\r\n");
+  log_.openFiles = {file(QStringLiteral("a.fwl"))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  EXPECT_GT(e.sgdList->columnWidth(1), needed);
+  EXPECT_EQ(e.sgdList->columnWidth(2), 32);
 }
 
 TEST_F(EditorWindow, TimeFieldTakesOnlyDigitsAndMinusUpToThreeCharacters) {
@@ -979,6 +1004,163 @@ TEST_F(EditorWindow, RunListEditorShowsAModalEditorAndReturnsWhenItCloses) {
               std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                            [](QWidget* w) { return qobject_cast<TfrmGEdit*>(w) != nullptr; }));
   EXPECT_TRUE(QFile::exists(file(QStringLiteral("Tarvelle.ini"))));  // section Edit written on closing
+}
+
+// ---- The list's music: read and written with the list, never failing it ----
+
+class EditorMusicFiles : public EditorWindow {
+ protected:
+  void SetUp() override {
+    EditorWindow::SetUp();
+    QDir(dir_.path()).mkpath(QStringLiteral("m"));
+    QDir(dir_.path()).mkpath(QStringLiteral("other"));
+    ASSERT_TRUE(music::testing::WriteWaveFile(native(QStringLiteral("m/song.wav")),
+                                              music::testing::SteadyDrums(120, 10, 44100).pcm, 44100));
+    writeBytes(QStringLiteral("a.fwl"), ListFileBytes(numberedList(2)));
+    writeBytes(QStringLiteral("b.fwl"), ListFileBytes(numberedList(1)));
+  }
+  std::string sjis(const QString& name) const { return SjisFromQString(QDir::toNativeSeparators(file(name))); }
+  std::filesystem::path native(const QString& name) const { return std::filesystem::path(file(name).toStdString()); }
+};
+
+TEST_F(EditorMusicFiles, OpenTakesTheListsMusicAndSaveAsCarriesItIntoAnotherFolder) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.wav")), 750}));
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl"))};
+  e.mnuOpenClick();
+  ASSERT_TRUE(e.music.link());
+  EXPECT_EQ(e.music.link()->file, native(QStringLiteral("m/song.wav")));
+  EXPECT_EQ(e.music.link()->offsetMs, 750);
+  EXPECT_TRUE(e.stbMainPanels[2]->text().startsWith(QStringLiteral("音楽: song.wav（テンポ 1")))
+      << e.stbMainPanels[2]->text().toStdString();
+
+  log_.saveFiles = {file(QStringLiteral("other/b2.fwl"))};
+  e.mnuSaveAsClick();
+  ASSERT_TRUE(log_.errors.isEmpty()) << log_.errors.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(readBytes(QStringLiteral("other/b2.fwl")), ListFileBytes(numberedList(2))) << "the list file is as ever";
+  const MusicLinkRead read = ReadMusicLink(sjis(QStringLiteral("other/b2.fwl")));
+  ASSERT_TRUE(read.link);
+  EXPECT_EQ(read.link->file, native(QStringLiteral("m/song.wav")));
+  EXPECT_EQ(read.link->offsetMs, 750);
+  EXPECT_NE(readBytes(QStringLiteral("other/b2.fwl.music")).find("File=../m/song.wav"), std::string::npos);
+}
+
+TEST_F(EditorMusicFiles, MissingMusicIsAStatusMessageAndTheListOpensAllTheSame) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/gone.mp3")), 0}));
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl"))};
+  e.mnuOpenClick();
+  EXPECT_TRUE(log_.errors.isEmpty());
+  EXPECT_EQ(e.list().rowCount(), 2);
+  EXPECT_FALSE(e.Modified);
+  EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("音楽ファイルが見つかりません（音楽なしで再生します。）"));
+  ASSERT_TRUE(e.music.link()) << "kept, so that saving does not drop what the user chose";
+  e.mnuSaveClick();
+  EXPECT_TRUE(ReadMusicLink(sjis(QStringLiteral("a.fwl"))).link);
+}
+
+TEST_F(EditorMusicFiles, AppendBringsNoMusicAndNewDropsIt) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.wav")), 10}));
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("b.fwl")), MusicLink{native(QStringLiteral("other/x.ogg")), 20}));
+  TfrmGEdit& e = open();
+  log_.openFiles = {file(QStringLiteral("a.fwl")), file(QStringLiteral("b.fwl"))};
+  e.mnuOpenClick();
+  e.mnuLoadClick();
+  ASSERT_TRUE(e.music.link());
+  EXPECT_EQ(e.music.link()->offsetMs, 10);
+  log_.answers = {EditorPrompts::Answer::No};  // discard the appended rows
+  e.mnuNewClick();
+  EXPECT_FALSE(e.music.link());
+}
+
+TEST_F(EditorMusicFiles, SavingAListWithoutMusicOverOneWithMusicRemovesItsSidecar) {
+  ASSERT_FALSE(WriteMusicLink(sjis(QStringLiteral("a.fwl")), MusicLink{native(QStringLiteral("m/song.wav")), 0}));
+  TfrmGEdit& e = open();
+  log_.saveFiles = {file(QStringLiteral("a.fwl"))};
+  log_.answers = {EditorPrompts::Answer::Yes};  // overwrite
+  e.mnuSaveAsClick();
+  ASSERT_TRUE(log_.errors.isEmpty());
+  EXPECT_FALSE(QFile::exists(file(QStringLiteral("a.fwl.music"))));
+  EXPECT_FALSE(ReadMusicLink(sjis(QStringLiteral("a.fwl"))).link);
+}
+
+// The music command in the window: attach, the strip, snap, the preview on the music's clock, tap.
+class EditorMusicCommand : public EditorMusicFiles {
+ protected:
+  MusicCommand& command(TfrmGEdit& e) {
+    auto* c = e.findChild<MusicCommand*>(QStringLiteral("musicCommand"));
+    EXPECT_NE(c, nullptr);
+    c->setFileChooser([this] { return file(QStringLiteral("m/song.wav")); });
+    c->setPositionSource([this] { return heard; });
+    return *c;
+  }
+  QAction* action(TfrmGEdit& e, const char* name) { return e.findChild<QAction*>(QString::fromLatin1(name)); }
+  // One event of the frame timer, as it comes when the timer fires.
+  void timerEvent(TfrmGEdit& e) { QMetaObject::invokeMethod(e.TimFire, "timeout"); }
+  int64_t heard = -1;
+};
+
+TEST_F(EditorMusicCommand, AttachAnalysesAndShowsTheStripRemoveTakesItAway) {
+  TfrmGEdit& e = open();
+  MusicCommand& c = command(e);
+  ASSERT_NE(action(e, "mnuMusic"), nullptr);
+  EXPECT_EQ(action(e, "mnuMusic")->text(), QStringLiteral("音楽を付ける(&M)..."));
+  EXPECT_FALSE(action(e, "mnuMusicRemove")->isEnabled());
+  action(e, "mnuMusic")->trigger();
+  ASSERT_TRUE(e.music.link());
+  EXPECT_TRUE(e.Modified);
+  EXPECT_NEAR(c.overview().bpm, 120, 1);
+  EXPECT_TRUE(c.strip()->isVisible());
+  EXPECT_EQ(action(e, "mnuMusic")->text(), QStringLiteral("音楽を差し替える(&M)..."));
+  EXPECT_TRUE(action(e, "mnuMusicRemove")->isEnabled());
+  action(e, "mnuMusicRemove")->trigger();
+  EXPECT_FALSE(e.music.link());
+  EXPECT_FALSE(c.strip()->isVisible());
+  EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("音楽を外しました"));
+}
+
+TEST_F(EditorMusicCommand, SnapPutsTheChosenRowsBreaksOnTheBeats) {
+  TfrmGEdit& e = open();
+  MusicCommand& c = command(e);
+  ProgramList list;
+  list.rows = {{"3", S("牡丹"), S("赤"), "1", "1"}, {"13", S("牡丹"), S("赤"), "1", "1"}, {"7", S("牡丹"), S("赤"), "1", "1"}};
+  load(e, list);
+  action(e, "mnuMusic")->trigger();
+  e.music.setOffset(120);
+  e.SelectRows(0, 2);
+  QTest::keyClick(&e, Qt::Key_B, Qt::ControlModifier);
+  const std::vector<RowTiming> t = RowTimings(e.list());
+  for (size_t r = 0; r < 3; ++r) {
+    const double at = static_cast<double>(MusicTimeOfTick(t[r].breakTick, 120));
+    double nearest = 1e9;
+    for (double b : c.overview().snapTargets()) nearest = std::min(nearest, std::abs(b - at));
+    EXPECT_LE(nearest, kTickMs / 2.0) << "row " << r + 1;
+  }
+  EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("3 行を拍に合わせました"));
+}
+
+TEST_F(EditorMusicCommand, PlaybackRunsTheTicksTheMusicHasReachedAndATapRecordsAtThatTick) {
+  TfrmGEdit& e = open();
+  MusicCommand& c = command(e);
+  action(e, "mnuMusic")->trigger();
+  e.music.setOffset(0);
+  heard = 0;
+  e.run().sbnRecClick();  // recording and playing, the timer on
+  ASSERT_TRUE(c.clock().active());
+  heard = 0;
+  timerEvent(e);
+  EXPECT_EQ(c.clock().ticksRun(), 1);
+  heard = 1000;  // the music a second on: tick 21 is due
+  for (int k = 0; k < 3; ++k) timerEvent(e);
+  EXPECT_EQ(c.clock().ticksRun(), 21);
+  EXPECT_EQ(c.strip()->position(), 1000);
+  timerEvent(e);
+  EXPECT_EQ(c.clock().ticksRun(), 21) << "nothing more until the music moves on";
+  QTest::keyClick(&e, Qt::Key_F4);
+  EXPECT_EQ(e.list().rows[0][kColTime], "21") << "the tap was written at the music's tick";
+  EXPECT_EQ(e.list().rows[0][kColType], S("一尺玉"));
+  e.run().sbnStopClick();
+  QTRY_VERIFY(!c.clock().active());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // run and preview untouched; cancel and failure.
 #include "EditorPreview.h"
 #include "EditorVideoSource.h"
+#include "AudioFiles.h"
 #include "FGEdit.h"
+#include "SyntheticTracks.h"
 #include "SjisText.h"
 #include "VideoExportCommand.h"
 #include "VideoReader.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
@@ -21,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace tv {
@@ -185,6 +190,34 @@ TEST_F(VideoExportCommandTest, AFailureShowsAMessageBoxNamingTheFile) {
   EXPECT_EQ(finished.at(0).at(0).value<video::ExportStatus>(), video::ExportStatus::Failed);
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(target))) << errors[0].toStdString();
+}
+
+TEST_F(VideoExportCommandTest, TheListsMusicIsInTheVideoWithTickZeroAtItsOffset) {
+  TfrmGEdit& e = open();
+  const std::filesystem::path song = path("song.wav").toStdString();
+  ASSERT_TRUE(music::testing::WriteWaveFile(song, music::testing::Clicks({900}, 3.0, 48000), 48000));
+  e.music.attach(song, 300);
+  QSignalSpy finished(command, &VideoExportCommand::finished);
+  ASSERT_TRUE(command->exportTo(path("music.mp4")));
+  ASSERT_TRUE(finished.wait(120000));
+  ASSERT_EQ(finished.at(0).at(0).value<video::ExportStatus>(), video::ExportStatus::Done);
+  const video::testing::DecodedVideo v = video::testing::DecodeVideo(path("music.mp4"), false);
+  ASSERT_TRUE(v.hasAudio);
+  double first = -1;
+  for (size_t i = 0; i < v.audio.size() && first < 0; ++i)
+    if (std::abs(v.audio[i]) > 0.4f) first = 1000.0 * static_cast<double>(i) / v.sampleRate;
+  EXPECT_NEAR(first, 600, 50) << "the music's 900 ms, 300 ms after its offset";
+}
+
+TEST_F(VideoExportCommandTest, MusicThatIsGoneLeavesASilentVideoAndSaysSo) {
+  TfrmGEdit& e = open();
+  e.music.attach(path("gone.ogg").toStdString(), 0);
+  QSignalSpy finished(command, &VideoExportCommand::finished);
+  ASSERT_TRUE(command->exportTo(path("quiet.mp4")));
+  ASSERT_TRUE(finished.wait(120000));
+  EXPECT_EQ(finished.at(0).at(0).value<video::ExportStatus>(), video::ExportStatus::Done);
+  EXPECT_TRUE(errors.isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(e.stbMainPanels[2]->text(), QStringLiteral("音楽ファイルが見つかりません（音楽なしで再生します。）"), 5000);
 }
 
 }  // namespace

@@ -123,6 +123,21 @@ TEST_P(EveryType, LivesItsLifetimeAndLeavesNothingColouredBehind) {
   EXPECT_TRUE(visible.empty()) << visible.size() << " drawings never erased";
 }
 
+// The break the editor's snap to beat places: the first phase in which the routine draws in colour.
+TEST_P(EveryType, BreakPhaseIsTheFirstPhaseThatDrawsInColour) {
+  const int type = GetParam();
+  Engine e;
+  e.raster.masks["G"] = SampleMask();
+  int firstDrawn = 0;
+  for (int phase = 1; phase != 0 && firstDrawn == 0;) {
+    const int at = phase;
+    phase = e.call(type, phase);
+    for (const auto& o : e.canvas.ops)
+      if (o.color != kBlack && firstDrawn == 0) firstDrawn = at;
+  }
+  EXPECT_EQ(firstDrawn, FindBurstType(type)->breakPhase);
+}
+
 TEST_P(EveryType, DiagnosticModeSkipsEveryErasePassButTheEditorStillErases) {
   const int type = GetParam();
   for (const auto variant : {EngineVariant::Show, EngineVariant::Editor}) {

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -322,6 +325,43 @@ TEST_F(Export, AnExportReplacesAnEarlierFileOnlyWhenItIsDone) {
   ASSERT_EQ(run(path("show.gif"), Bursts(64, 48), 5).status, ExportStatus::Done);
   EXPECT_EQ(DecodeVideo(path("show.gif"), false).frameCount, 5);
   EXPECT_EQ(entries(), QStringList{"show.gif"});
+}
+
+// The video's permission bits: a new file's under the umask, or those of the file it replaces.
+TEST_F(Export, AVideoHasTheUmasksModeOrTheReplacedFilesMode) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    std::optional<QFile::Permissions> earlier;  // a file of the target's name before, with these bits
+    QFile::Permissions expected;
+  };
+  const QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner;
+  const Case cases[] = {
+      {"umask 077", 077, std::nullopt, rw},
+      {"umask 022", 022, std::nullopt, rw | QFile::ReadGroup | QFile::ReadOther},
+      {"replaced 0600 under umask 022", 022, rw, rw},
+      {"replaced 0664 under umask 077", 077, rw | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther,
+       rw | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString target = path("show.gif");
+    QFile::remove(target);
+    if (c.earlier) {
+      write("show.gif", "an earlier video");
+      ASSERT_TRUE(QFile::setPermissions(target, *c.earlier));
+    }
+    const mode_t before = ::umask(c.umask);
+    const ExportStatus status = run(target, Bursts(64, 48), 3).status;
+    ::umask(before);
+    ASSERT_EQ(status, ExportStatus::Done);
+    // Qt's user bits mirror the owner's for the owner; only the owner, group and others bits count.
+    const QFile::Permissions bits = QFile::permissions(target) &
+        (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+         QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    EXPECT_EQ(bits, c.expected);
+    EXPECT_EQ(entries(), QStringList{"show.gif"});
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,40 @@ TEST_F(AppLayoutTest, AProgramAloneInAFolderWithoutShareIsNotInstalled) {
   const AppLayout l = ResolveAppLayout(bin, rel_, {}, at(QStringLiteral("home")).chopped(1));
   EXPECT_FALSE(l.installed);
   EXPECT_EQ(l.settingsDir, bin + '/');
+}
+
+// Where the file dialogs open: the last folder used, a data folder the user may write (a copy in
+// its own folder), else the documents folder: never an installed copy's share/tarvelle.
+TEST_F(AppLayoutTest, FileDialogsOpenInTheLastFolderElseTheCopysOwnFolderElseTheDocuments) {
+  const QString last = make(QStringLiteral("lists"));
+  const QString data = make(QStringLiteral("prog"));
+  const QString share = make(QStringLiteral("usr/share/tarvelle"));
+  const QString documents = make(QStringLiteral("home/Documents"));
+  struct Row {
+    const char* name;
+    QString last, data;
+    bool installed;
+    QString expected;
+  };
+  const Row rows[] = {
+      {"LastFolderFirst", last, share, true, last},
+      {"LastFolderWithSlash", last + '/', data, false, last},
+      {"CopysOwnFolder", {}, data + '/', false, data},
+      {"LastFolderGoneThenOwnFolder", QDir(root_.path()).filePath(QStringLiteral("gone")), data, false, data},
+      {"InstalledCopysShareThenDocuments", {}, share + '/', true, documents},
+      {"NoDataFolderThenDocuments", {}, {}, false, documents},
+      {"OwnFolderGoneThenDocuments", {}, QDir(root_.path()).filePath(QStringLiteral("gone")), false, documents},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(ChooseDialogFolder(row.last, row.data, row.installed, documents), row.expected) << row.name;
+  EXPECT_EQ(ChooseDialogFolder({}, share, true, {}), QDir::homePath()) << "no documents folder: the home folder";
+
+  // A folder of its own that the user may not write is passed over too (not as root, who may).
+  ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+  if (!QFileInfo(data).isWritable()) {
+    EXPECT_EQ(ChooseDialogFolder({}, data, false, documents), documents);
+  }
+  QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ TEST_F(InstallLayout, InstallsTheThreeProgramsTheirDataAndNothingElse) {
       QStringLiteral("share/applications/screensavers/tarvelle.desktop"),
       QStringLiteral("share/applications/tarvelle.desktop"),
       QStringLiteral("share/icons/hicolor/scalable/apps/tarvelle.svg"),
+      QStringLiteral("share/doc/tarvelle/changelog.gz"),
+      QStringLiteral("share/doc/tarvelle/copyright"),
+      QStringLiteral("share/man/man1/tarvelle-list.1.gz"),
+      QStringLiteral("share/man/man1/tarvelle-render.1.gz"),
       QStringLiteral("share/man/man6/tarvelle.6.gz"),
       QStringLiteral("share/metainfo/org.velyra.tarvelle.metainfo.xml"),
       QStringLiteral("share/tarvelle/BigFire.wav"),
@@ -127,27 +131,72 @@ TEST_F(InstallLayout, TheAppStreamDataValidates) {
   const QString path = installed(QStringLiteral("share/metainfo/org.velyra.tarvelle.metainfo.xml"));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(f.readAll().contains("<launchable type=\"desktop-id\">tarvelle.desktop</launchable>"));
+  const QByteArray xml = f.readAll();
+  EXPECT_TRUE(xml.contains("<launchable type=\"desktop-id\">tarvelle.desktop</launchable>"));
+  EXPECT_TRUE(xml.contains("<project_license>GPL-3.0-or-later</project_license>"));
   if (!HaveTool("appstreamcli")) GTEST_SKIP() << "appstreamcli missing (package appstream)";
   const auto r =
       RunTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
   EXPECT_EQ(r.code, 0) << r.output.toStdString();
 }
 
-TEST_F(InstallLayout, TheManualPageIsCompressedAndFormatsWithoutWarnings) {
-  const QString path = installed(QStringLiteral("share/man/man6/tarvelle.6.gz"));
-  const QString source = QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/tarvelle.6");
-  QFile page(source);
-  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+QString ManualPageText() {
+  QFile man(QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/tarvelle.6"));
+  if (!man.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(man.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+}
+
+bool Mentions(const QString& text, const QString& option) {
+  return text.contains(QRegularExpression(QStringLiteral("(^|[^-a-z])") + QRegularExpression::escape(option) +
+                                          QStringLiteral("($|[^-a-z])")));
+}
+
+TEST_F(InstallLayout, TheManualPagesAreCompressedAndFormatWithoutWarnings) {
   if (!HaveTool("gzip")) GTEST_SKIP() << "gzip missing";
-  const auto unpacked = RunTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
-  ASSERT_EQ(unpacked.code, 0) << unpacked.output.toStdString();
-  EXPECT_EQ(unpacked.output.toUtf8(), page.readAll());
-  if (!HaveTool("groff")) GTEST_SKIP() << "groff missing";
-  const auto r = RunTool(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
-                                                   QStringLiteral("-Tutf8"), source});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_TRUE(r.output.trimmed().isEmpty()) << r.output.toStdString();
+  const bool haveGroff = HaveTool("groff");
+  for (const char* page : {"man6/tarvelle.6", "man1/tarvelle-render.1", "man1/tarvelle-list.1"}) {
+    SCOPED_TRACE(page);
+    const QString name = QString::fromLatin1(page);
+    const QString path = installed(QStringLiteral("share/man/") + name + QStringLiteral(".gz"));
+    const QString source = QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/") + name.section(QLatin1Char('/'), 1);
+    QFile text(source);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const auto unpacked = RunTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+    ASSERT_EQ(unpacked.code, 0) << unpacked.output.toStdString();
+    EXPECT_EQ(unpacked.output.toUtf8(), text.readAll());
+    if (!haveGroff) continue;
+    const auto r = RunTool(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
+                                                     QStringLiteral("-Tutf8"), source});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.output.trimmed().isEmpty()) << r.output.toStdString();
+  }
+  if (!haveGroff) GTEST_SKIP() << "groff missing: the pages were not formatted";
+}
+
+// Each installed tool's manual page explains every option and command its --help names.
+TEST_F(InstallLayout, EachToolsManualPageExplainsWhatItsHelpNames) {
+  for (const char* tool : {"tarvelle-render", "tarvelle-list"}) {
+    SCOPED_TRACE(tool);
+    const QString name = QString::fromLatin1(tool);
+    const auto help = RunTool(installed(QStringLiteral("bin/") + name), {QStringLiteral("--help")});
+    ASSERT_EQ(help.code, 0) << help.output.toStdString();
+    QFile page(QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/") + name + QStringLiteral(".1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString man = QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QSet<QString> words;
+    for (const auto& m : QRegularExpression(QStringLiteral("(?<![-a-z])--[a-z][-a-z]*")).globalMatch(help.output))
+      words.insert(m.captured(0));
+    for (const auto& m : QRegularExpression(QStringLiteral("(?m)^  ([a-z][-a-z]+) ")).globalMatch(help.output))
+      words.insert(m.captured(1));
+    ASSERT_GE(words.size(), 3) << help.output.toStdString();
+    for (const QString& word : words) EXPECT_TRUE(Mentions(man, word)) << word.toStdString();
+  }
+}
+
+TEST_F(InstallLayout, TheProgramsManualPageNamesTheToolsPages) {
+  const QString man = ManualPageText();
+  for (const char* tool : {".BR tarvelle-render (1)", ".BR tarvelle-list (1)", ".B Display"})
+    EXPECT_TRUE(man.contains(QString::fromLatin1(tool))) << tool;
 }
 
 // xscreensaver's settings page: the format of its own config/*.xml files, as its settings dialog
@@ -236,16 +285,6 @@ TEST(HackSettingsPage, FollowsTheFormatOfXscreensaversConfigFiles) {
   EXPECT_FALSE(description.isEmpty());
 }
 
-QString ManualPageText() {
-  QFile man(QStringLiteral(TARVELLE_SOURCE_DIR "/data/man/tarvelle.6"));
-  if (!man.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(man.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
-}
-
-bool Mentions(const QString& text, const QString& option) {
-  return text.contains(QRegularExpression(QStringLiteral("(^|[^-a-z])") + QRegularExpression::escape(option) +
-                                          QStringLiteral("($|[^-a-z])")));
-}
 
 // The manual page keeps step with the option parser: each option of its usage text is explained.
 TEST(ManualPage, ExplainsEveryOptionOfHackMode) {

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <memory>
 
 namespace {
@@ -198,7 +200,9 @@ TEST_F(InstalledCopy, TheHackThroughTheXscreensaverLinkPlaysByTheXdgSettings) {
   EXPECT_EQ(other, 0) << "RandColor=3: every burst is blue";
   program_->terminate();
   EXPECT_TRUE(program_->waitForFinished(5000));
-  EXPECT_EQ(program_->exitCode(), 0);
+  // Ended by the daemon's SIGTERM, as a hack ends.
+  EXPECT_EQ(program_->exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(program_->exitCode(), SIGTERM);
   EXPECT_FALSE(QFileInfo::exists(QDir(prefix()).filePath(QStringLiteral("libexec/xscreensaver/Tarvelle.ini"))));
 }
 

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace tv {
@@ -24,16 +28,28 @@ using test::QuietSettings;
 // that nobody has drawn on yet.
 class FakeWindow : public HackWindow {
  public:
-  explicit FakeWindow(QSize size) : screen(size, QImage::Format_RGB32) { screen.fill(qRgb(90, 90, 90)); }
+  // keepsPixels false: a window too large to hold a picture of, of which only what was drawn where
+  // is kept (drawnArea, drawnBounds, offsets).
+  explicit FakeWindow(QSize size, bool keepsPixels = true) : size_(size) {
+    if (keepsPixels) {
+      screen = QImage(size, QImage::Format_RGB32);
+      screen.fill(qRgb(90, 90, 90));
+    }
+  }
 
-  QSize size() const override { return screen.size(); }
+  QSize size() const override { return size_; }
+  bool goneMeanwhile() override {
+    ++goneLookUps;
+    return goneNow;
+  }
   int eventDescriptor() const override { return -1; }
   std::vector<HackWindowEvent> takeEvents() override {
     std::vector<HackWindowEvent> out(pending.begin(), pending.end());
     pending.clear();
     return out;
   }
-  void draw(const QImage& image, const QRegion& region) override {
+  void draw(const QImage& image, const QRegion& region, QPoint at) override {
+    offsets.push_back(at);
     lastDrawnBits = image.constBits();
     if (!buffers.empty() && image.constBits() == lastBuffer()) {
       // The shared image changed since the last draw without beginDrawing(): while the server read.
@@ -44,9 +60,13 @@ class FakeWindow : public HackWindow {
     }
     for (const QRect& r : region) {
       drawnArea += static_cast<long>(r.width()) * r.height();
+      drawnBounds |= r.translated(at);
+      if (screen.isNull()) continue;
       for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
-          if (screen.rect().contains(x, y) && image.rect().contains(x, y)) screen.setPixel(x, y, image.pixel(x, y));
+          if (screen.rect().contains(QPoint(x, y) + at) && image.rect().contains(x, y)) {
+            screen.setPixel(QPoint(x, y) + at, image.pixel(x, y));
+          }
         }
       }
     }
@@ -59,6 +79,7 @@ class FakeWindow : public HackWindow {
       for (int x = 0; x < std::min(s.width(), screen.width()); ++x) next.setPixel(x, y, screen.pixel(x, y));
     }
     screen = next;
+    size_ = s;
     pending.push_back({HackWindowEvent::Kind::Resized, s, {}});
   }
 
@@ -76,9 +97,14 @@ class FakeWindow : public HackWindow {
   }
   const uchar* lastBuffer() const { return reinterpret_cast<const uchar*>(buffers.back().data()); }
 
+  QSize size_;
   QImage screen;
   std::deque<HackWindowEvent> pending;
   long drawnArea = 0;
+  QRect drawnBounds;  // window pixels
+  std::vector<QPoint> offsets;
+  bool goneNow = false;
+  int goneLookUps = 0;
   bool offersShared = false;
   std::deque<std::vector<QRgb>> buffers;
   int drawingsBegun = 0;
@@ -90,8 +116,9 @@ class FakeWindow : public HackWindow {
 };
 
 struct Fixture {
-  explicit Fixture(ShowSettings s, QSize size = QSize(320, 240), bool sound = false, bool shared = false) {
-    auto w = std::make_unique<FakeWindow>(size);
+  explicit Fixture(ShowSettings s, QSize size = QSize(320, 240), bool sound = false, bool shared = false,
+                   bool keepsPixels = true) {
+    auto w = std::make_unique<FakeWindow>(size, keepsPixels);
     w->offersShared = shared;
     window = w.get();
     screen = std::make_unique<HackScreen>(std::move(s), std::move(w), sound);
@@ -236,6 +263,93 @@ TEST(HackScreen, AutomaticScaleFollowsTheWindowsHeight) {
   tall.screen->processWindowEvents();
   EXPECT_EQ(tall.screen->displayScale(), 1);
   EXPECT_EQ(tall.screen->canvas().image().size(), QSize(1280, 1000));
+}
+
+// 400 size changes in one batch, every fourth huge: one resize, to the last size, is worked.
+TEST(HackScreen, OfAStormOfSizeChangesOnlyTheLastCounts) {
+  Fixture f(BlueEveryTick(), QSize(320, 240), false, false, false);
+  f.screen->start();
+  for (int i = 0; i < 10; ++i) f.screen->TimFireTimer();
+  const long before = f.window->drawnArea;
+  for (int i = 0; i < 400; ++i) {
+    const QSize s = i % 4 == 0 ? QSize(16000, 16000) : QSize(300 + i, 200 + i % 7);
+    f.window->pending.push_back({HackWindowEvent::Kind::Resized, s, {}});
+  }
+  f.window->pending.push_back({HackWindowEvent::Kind::Exposed, {}, QRect(0, 0, 50, 50)});
+  f.window->size_ = QSize(699, 200);  // the last of them, i = 399
+  f.screen->processWindowEvents();
+  EXPECT_EQ(f.screen->session().width(), 699);
+  EXPECT_EQ(f.screen->session().height(), 200);
+  EXPECT_EQ(f.screen->canvas().image().size(), QSize(699, 200));
+  EXPECT_EQ(f.window->drawnArea - before, 699L * 200) << "the window drawn once, at its last size";
+}
+
+// A window beyond the largest monitor: the picture stays 7680 x 4320 device pixels, centred.
+TEST(HackScreen, AHugeWindowGetsABoundedPictureInItsMiddle) {
+  struct Case {
+    const char* name;
+    int32_t scale;
+    QSize window;
+    int displayScale;
+    QSize canvas;
+  };
+  const Case cases[] = {
+      {"automatic", 0, QSize(32767, 32767), 4, QSize(1920, 1080)},
+      {"scale 1", 1, QSize(16000, 16000), 1, QSize(7680, 4320)},
+      {"scale 3, only too wide", 3, QSize(9000, 3000), 3, QSize(2560, 1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowSettings s = BlueEveryTick();
+    s.display.Scale = c.scale;
+    Fixture f(s, c.window, false, true, false);
+    EXPECT_EQ(f.screen->displayScale(), c.displayScale);
+    EXPECT_EQ(f.screen->canvas().image().size(), c.canvas);
+    const QSize picture = c.window.boundedTo(HackScreen::kMaxPicture);
+    const QRect middle(QPoint((c.window.width() - picture.width()) / 2, (c.window.height() - picture.height()) / 2),
+                       picture);
+    EXPECT_EQ(f.screen->pictureRect(), middle);
+    f.screen->start();
+    for (int i = 0; i < 5; ++i) f.screen->TimFireTimer();
+    f.window->pending.push_back({HackWindowEvent::Kind::Exposed, {}, QRect(QPoint(0, 0), c.window)});
+    f.screen->processWindowEvents();
+    EXPECT_TRUE(middle.contains(f.window->drawnBounds)) << "drawn only inside the picture";
+    EXPECT_EQ(f.window->drawnBounds, middle) << "the whole picture drawn, the exposure clipped to it";
+    for (const QPoint& at : f.window->offsets) EXPECT_EQ(at, middle.topLeft());
+  }
+}
+
+// A list of many Time-0 rows: its tick stops where it is once the program is to end or the
+// window has gone, so the show ends within moments instead of after the whole tick.
+TEST(HackScreen, ALongTickStopsForAQuitOrTheWindowsEnd) {
+  const std::string list = (std::filesystem::temp_directory_path() /
+                            ("hack-long-" + std::to_string(std::random_device{}()) + ".fwl"))
+                               .string();
+  constexpr int kRows = 200000;
+  {
+    std::ofstream out(list, std::ios::binary);
+    out << kRows - 1 << "\r\n";
+    for (int i = 0; i < kRows; ++i) out << "0,\x89\xB2\x92\x4F,\x90\xD4,100,100\r\n";  // red peonies
+    out << "\r\n";
+  }
+  ShowSettings s = QuietSettings();
+  s.RandFlag = false;
+  s.FileFlag = true;
+  s.FileName = list;
+  for (const bool byWindow : {false, true}) {
+    SCOPED_TRACE(byWindow ? "the window's end" : "a quit");
+    Fixture f(s);
+    int launches = 0;
+    f.screen->setQuitQuery([&] { return !byWindow && launches >= 1000; });
+    f.screen->start();
+    f.screen->session().onLaunch = [&](int) {
+      if (++launches == 1000 && byWindow) f.window->goneNow = true;
+    };
+    f.screen->TimFireTimer();
+    EXPECT_GE(launches, 1000);
+    EXPECT_LT(launches, kRows / 2) << "the tick went on";
+  }
+  std::filesystem::remove(list);
 }
 
 TEST(HackScreen, AnExposedPartIsDrawnAgainFromTheCanvas) {

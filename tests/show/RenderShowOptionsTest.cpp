@@ -75,10 +75,21 @@ TEST_F(RenderShowOptions, BeforeItsTickTheListLaunchesNothing) {
   EXPECT_EQ(CountPixels(img, [](int, int, QRgb p) { return Lit(p); }), 0);
 }
 
-TEST_F(RenderShowOptions, WithoutSettingsNothingGoesUpByItself) {
-  const QImage img = RenderShow(options(320, 240, 200), nullptr);
+// Given bursts and no settings file: only those go up, nothing by itself (a dud draws nothing).
+TEST_F(RenderShowOptions, WithBurstsAndNoSettingsNothingElseGoesUp) {
+  RenderOptions o = options(320, 240, 200);
+  o.bursts = {BurstSpec{0, 1, 160, 120}};
+  const QImage img = RenderShow(o, nullptr);
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(CountPixels(img, [](int, int, QRgb p) { return Lit(p); }), 0);
+}
+
+// Neither bursts nor a settings file: the show as the user's settings play it, which without a
+// settings file beside the program are the defaults, random launches.
+TEST_F(RenderShowOptions, WithoutBurstsOrSettingsTheShowLaunchesAtRandom) {
+  const QImage img = RenderShow(options(320, 240, 200), nullptr);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(CountPixels(img, [](int, int, QRgb p) { return Lit(p); }), 100);
 }
 
 TEST_F(RenderShowOptions, SettingsFileTurnsRandomLaunchesOnAndIsRepeatable) {

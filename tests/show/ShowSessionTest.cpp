@@ -1,4 +1,5 @@
 // The show's rules without its window: launch sources, list playback, banner, input and close.
+#include "DeskRules.h"
 #include "ShowSession.h"
 
 #include "ListFile.h"
@@ -981,6 +982,40 @@ INSTANTIATE_TEST_SUITE_P(
                       WouldCloseCase{"laterMoveBeforeTheFirstTick", false, false, true, IK::MouseMove, MouseButton::Other},
                       WouldCloseCase{"moveInMousePlay", true, true, true, IK::MouseMove, MouseButton::Other}),
     [](const ::testing::TestParamInfo<WouldCloseCase>& info) { return std::string(info.param.name); });
+
+// A desk of two shows: only a refused password holds both; a close refused by the close lock (a
+// request from outside) leaves every show as it was.
+TEST(DeskClose, OnlyARefusedPasswordHoldsEveryShow) {
+  RecordingCanvas canvas;
+  ScriptedRandom random;
+  random.fallback = 0;
+  ShowSession a(QuietSettings(), ShowEnvironment{&canvas, &random, nullptr, nullptr}, 100, 100);
+  ShowSession b(QuietSettings(), ShowEnvironment{&canvas, &random, nullptr, nullptr}, 100, 100);
+  a.Activate(true);
+  b.Activate(true);
+  a.TimFireTimer();
+  b.TimFireTimer();
+  FakeGate gate;
+  gate.inUse = true;
+  gate.accept = false;
+  const std::vector<ShowSession*> both{&a, &b};
+
+  EXPECT_FALSE(QueryDeskClose(a, gate, both));  // from outside: the close lock refuses it
+  EXPECT_EQ(gate.verifies, 0);
+  EXPECT_TRUE(a.FrameStarted);
+  EXPECT_TRUE(b.FrameStarted);
+
+  a.CloseLocked = false;  // as an input handler leaves it before it asks
+  EXPECT_FALSE(QueryDeskClose(a, gate, both));
+  EXPECT_EQ(gate.verifies, 1);
+  EXPECT_FALSE(a.FrameStarted);
+  EXPECT_FALSE(b.FrameStarted);
+  EXPECT_TRUE(a.CloseLocked);
+
+  gate.accept = true;
+  a.CloseLocked = false;
+  EXPECT_TRUE(QueryDeskClose(a, gate, both));
+}
 
 }  // namespace
 }  // namespace tv

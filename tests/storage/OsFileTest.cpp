@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -69,6 +70,49 @@ TEST(OsFile, WritesCutsAndSyncsThroughOneHandle) {
 
   EXPECT_FALSE(file.openExisting(dir.path() / "missing.ini"));
   EXPECT_FALSE(file.write("x", 1));
+}
+
+TEST(OsFile, ReservingRoomNeverChangesAByteAndWritesGoWhereTheyAreAsked) {
+  test::TempFolder dir;
+  const auto target = dir.path() / "show.fwl";
+  Put(target, "0\r\n1,2\r\n");
+  OsFile file;
+  ASSERT_TRUE(file.openExisting(target));
+  EXPECT_TRUE(file.reserve(4));  // shorter than the file: its length stays
+  EXPECT_EQ(std::filesystem::file_size(target), 8u);
+  EXPECT_TRUE(file.reserve(20));
+  EXPECT_EQ(Contents(target), std::string("0\r\n1,2\r\n") + std::string(12, '\0'));
+  EXPECT_TRUE(file.writeAt(3, "\n9", 2));
+  EXPECT_TRUE(file.writeAt(0, "5", 1));
+  EXPECT_TRUE(file.truncate(8));
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(Contents(target), "5\r\n\n92\r\n");
+  EXPECT_FALSE(file.reserve(1)) << "no file open";
+}
+
+TEST(PendingFile, TakesTheTargetsNameOnlyWhenPublishedAndLeavesNothingOtherwise) {
+  test::TempFolder dir;
+  const auto target = dir.path() / "show.mp4";
+  Put(target, "an earlier video");
+  {
+    PendingFile pending;
+    ASSERT_TRUE(pending.create(target));
+    Put(pending.writePath(), "abandoned");
+    EXPECT_EQ(Contents(target), "an earlier video");
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"show.mp4"}) << "an abandoned file leaves no name behind";
+  EXPECT_EQ(Contents(target), "an earlier video");
+
+  for (const char* name : {"show.mp4", "new.gif"}) {
+    PendingFile pending;
+    const auto to = dir.path() / name;
+    ASSERT_TRUE(pending.create(to));
+    Put(pending.writePath(), std::string("the video ") + name);
+    ASSERT_TRUE(pending.publish());
+    EXPECT_EQ(Contents(to), std::string("the video ") + name);
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"new.gif", "show.mp4"}));
+  EXPECT_FALSE(PendingFile().create(dir.path() / "missing" / "x.mp4"));
 }
 
 }  // namespace

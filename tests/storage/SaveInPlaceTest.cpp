@@ -5,6 +5,7 @@
 #include "ListFile.h"
 #include "Settings.h"
 #include "SjisText.h"
+#include "OtherUser.h"
 #include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+using test::kNobody;
+using test::kNoGroup;
 
 // Runs f as an unprivileged user (this process's own when it is not root; else "nobody" in a
 // child); its result, or nullopt with the reason when no unprivileged user can be had.
@@ -40,7 +41,7 @@ Unprivileged RunUnprivileged(const std::function<bool()>& f) {
   const pid_t child = ::fork();
   if (child < 0) return {std::nullopt, "fork failed"};
   if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    if (!test::BecomeNobody()) ::_exit(3);
     if (::access("/", W_OK) == 0 && ::geteuid() == 0) ::_exit(3);
     ::_exit(f() ? 0 : 1);
   }
@@ -112,8 +113,9 @@ TEST_F(ClosedFolder, MissingFileCannotBeCreatedThere) {
   EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST_F(ClosedFolder, FailureWritingInPlaceIsReported) {
-  giveFile("[Status]\r\nRandSpeed=41\r\n");
+TEST_F(ClosedFolder, FailureWritingInPlaceIsReportedAndTheFormerBytesPutBack) {
+  const std::string before = "[Status]\r\nRandSpeed=41\r\n";
+  giveFile(before);
   if (!folderRefusesNewFiles()) GTEST_SKIP() << "the folder takes new files even for the unprivileged user";
   for (FileFaults faults : {FileFaults{.failAfterBytes = 10}, FileFaults{.failCommit = true}}) {
     RUN_UNPRIVILEGED_OR_SKIP(run, [&] {
@@ -121,7 +123,32 @@ TEST_F(ClosedFolder, FailureWritingInPlaceIsReported) {
       return !WriteDialogSettings(file, DialogSettings{}).failed;
     });
     EXPECT_FALSE(*run.result);
+    EXPECT_EQ(ReadBytes(file), before);
   }
+  // The writer says that it put them back.
+  RUN_UNPRIVILEGED_OR_SKIP(restored, [&] {
+    SetFileFaultsForTesting(FileFaults{.failAfterBytes = 3});
+    FileReplacer replacer(file);
+    const bool refused = replacer.open() && replacer.write(std::string(100, 'x')) && !replacer.commit();
+    SetFileFaultsForTesting({});
+    return refused && replacer.formerRestored();
+  });
+  EXPECT_TRUE(*restored.result);
+  EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST_F(ClosedFolder, RefusedRoomLeavesTheFileAsItWas) {
+  const std::string before = "[Status]\r\nRandSpeed=41\r\n" + std::string(3000, ';') + "\r\n";
+  giveFile(before);
+  if (!folderRefusesNewFiles()) GTEST_SKIP() << "the folder takes new files even for the unprivileged user";
+  RUN_UNPRIVILEGED_OR_SKIP(run, [&] {
+    SetFileFaultsForTesting(FileFaults{.failReserve = true});
+    const bool refused = WriteDialogSettings(file, DialogSettings{}).failed;
+    SetFileFaultsForTesting({});
+    return refused;
+  });
+  EXPECT_TRUE(*run.result);
+  EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST_F(ClosedFolder, ReadOnlyFileIsNotWrittenInPlaceEither) {

@@ -159,7 +159,7 @@ TEST_F(SettingsFixture, DialogWritesStatusThenSoundInItsOrder) {
                          "TextColor=-1\r\n[Sound]\r\npyrolan1=/opt/t/BigFire.wav\r\n";
   for (int t = 2; t <= 9; ++t) expected += "pyrolan" + std::to_string(t) + "=/opt/t/Tarvelle.wav\r\n";
   for (int t = 1; t <= 9; ++t) expected += "Play" + std::to_string(t) + (t == 4 ? "=0\r\n" : "=1\r\n");
-  expected += "Next=1\r\n[Display]\r\nMonitors=2\r\nScale=3\r\n";
+  expected += "Next=1\r\nMusicFlag=1\r\n[Display]\r\nMonitors=2\r\nScale=3\r\n";
   EXPECT_EQ(ReadBytes(ini), expected);
 
   const DialogSettings back = ReadDialogSettings(ini, exeDir, 0, 0);

@@ -74,6 +74,8 @@ class XvfbSession {
 
   // ":N", valid after start().
   const QString& display() const { return display_; }
+  // The server's process (to stop and continue it, as a hung server).
+  qint64 pid() const { return process_.processId(); }
 
  private:
   static QString socketOf(int n) { return QStringLiteral("/tmp/.X11-unix/X%1").arg(n); }
@@ -125,6 +127,20 @@ bool PollUntil(Condition done, int timeoutMs, int intervalMs = 100) {
     if (t.elapsed() >= timeoutMs) return false;
     QThread::msleep(static_cast<unsigned long>(intervalMs));
   }
+}
+
+// Writes a list of `rows` rows, all with Time 0 and a red peony at (300, 300): every one goes up
+// in the same tick, which runs for seconds. False when the file cannot be written.
+inline bool WriteTimeZeroList(const QString& path, int rows) {
+  QFile list(path);
+  if (!list.open(QIODevice::WriteOnly)) return false;
+  list.write(QByteArray::number(rows - 1) + "\r\n");
+  const QByteArray row = "0,\x89\xB2\x92\x4F,\x90\xD4,300,300\r\n";  // "0,牡丹,赤,300,300" in Shift-JIS
+  QByteArray block;
+  for (int k = 0; k < 1000; ++k) block += row;
+  for (int k = 0; k < rows / 1000; ++k) list.write(block);
+  for (int k = 0; k < rows % 1000; ++k) list.write(row);
+  return list.write("\r\n") == 2;
 }
 
 // Runs a helper program (xdotool, import) to its end, at most 10 s, and answers its output.

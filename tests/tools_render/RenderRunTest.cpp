@@ -105,11 +105,15 @@ TEST(RenderRun, PeonyAtPhaseThirtyOneShowsFortyDimRedDotsOnItsFourRadii) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(onRadius[i], 10) << "radius " << radii[i];
 }
 
-TEST(RenderRun, NoBurstGivesABlackCanvasAndDiagnosticModeWritesTheSlotCount) {
+TEST(RenderRun, NothingLaunchedGivesABlackCanvasAndDiagnosticModeWritesTheSlotCount) {
   QTemporaryDir dir;
+  QFile ini(dir.filePath("none.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Status]\r\nRandFlag=0\r\nNoneFlag=1\r\nTextFlag=0\r\n");
+  ini.close();
   const QString plain = dir.filePath("plain.png"), diag = dir.filePath("diag.png");
-  ASSERT_EQ(RunRenderer({"--size", "200x100", "--ticks", "5", "--out", plain}), 0);
-  ASSERT_EQ(RunRenderer({"--size", "200x100", "--ticks", "5", "--out", diag, "--diagnostic"}), 0);
+  ASSERT_EQ(RunRenderer({"--size", "200x100", "--ticks", "5", "--ini", ini.fileName(), "--out", plain}), 0);
+  ASSERT_EQ(RunRenderer({"--size", "200x100", "--ticks", "5", "--ini", ini.fileName(), "--out", diag, "--diagnostic"}), 0);
   const QImage a(plain), b(diag);
   ASSERT_EQ(a.size(), QSize(200, 100));
   int litA = 0, litTextRow = 0, litElsewhere = 0;

@@ -1,6 +1,7 @@
 // `tarvelle --install-xscreensaver` as a user runs it, on a fixture ~/.xscreensaver in a
 // temporary home: one line added, every other byte kept, the file's mode and link kept, a second
-// run changes nothing, and a missing file is reported and not made.
+// run changes nothing, and a missing file is made from the daemon's own defaults.
+#include "XScreensaverInstall.h"
 #include "XScreensaverList.h"
 
 #include <QDir>
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -123,11 +126,50 @@ TEST_F(InstallXScreensaver, ALinkedFileIsChangedWhereItLivesAndStaysALink) {
   EXPECT_FALSE(AddedLine(original_, read(target)).empty());
 }
 
-TEST_F(InstallXScreensaver, AMissingFileIsExplainedAndNotMade) {
-  const RunResult r = run(QFileInfo(QStringLiteral(TARVELLE_EXE)).absolutePath());
-  EXPECT_NE(r.code, 0);
-  EXPECT_TRUE(r.err.contains(QStringLiteral("xscreensaver-settings"))) << r.err.toStdString();
+// Where xscreensaver's own defaults are not installed either, nothing is made up.
+TEST_F(InstallXScreensaver, AMissingFileWithoutTheDaemonsDefaultsIsExplainedAndNotMade) {
+  std::ostringstream out, err;
+  const int code = tv::InstallIntoXScreensaver(home_.path(), "tarvelle --root", out, err,
+                                               {home_.filePath(QStringLiteral("no/such/XScreenSaver"))});
+  EXPECT_NE(code, 0);
+  EXPECT_TRUE(out.str().empty());
+  EXPECT_NE(err.str().find("xscreensaver-settings"), std::string::npos) << err.str();
   EXPECT_TRUE(QDir(home_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A user who never saved xscreensaver's settings gets the daemon's own default list with the hack
+// added at the end, in xscreensaver's layout; a second run changes nothing.
+TEST_F(InstallXScreensaver, AMissingFileIsMadeFromTheDaemonsDefaultListWithTheHackAdded) {
+  const QString defaults = QStringLiteral(TARVELLE_FIXTURE_DIR "/app-defaults-XScreenSaver");
+  std::ostringstream out, err;
+  ASSERT_EQ(tv::InstallIntoXScreensaver(home_.path(), "tarvelle --root", out, err,
+                                        {home_.filePath(QStringLiteral("missing")), defaults}),
+            0)
+      << err.str();
+  const QByteArray made = read(dotFile());
+  const auto hacks = tv::ProgramsListOf(made.toStdString());
+  std::vector<std::string> programs;
+  for (const auto& h : hacks) programs.push_back((h.enabled ? "" : "-") + h.program);
+  EXPECT_EQ(programs, (std::vector<std::string>{"maze", "-superquadrics", "attraction", "-pyro", "glmatrix", "tarvelle"}))
+      << made.constData();
+  EXPECT_EQ(hacks.back().command, "tarvelle --root");
+  EXPECT_EQ(made.indexOf("timeout"), -1) << "the daemon's other defaults stay its own";
+
+  std::ostringstream again, againErr;
+  EXPECT_EQ(tv::InstallIntoXScreensaver(home_.path(), "tarvelle --root", again, againErr, {defaults}), 0);
+  EXPECT_EQ(read(dotFile()), made);
+}
+
+// The installed daemon's own defaults, where it is installed, give a list that holds the hack.
+TEST_F(InstallXScreensaver, TheProgramMakesTheFileFromTheInstalledDefaults) {
+  const QStringList installed = tv::XScreensaverAppDefaults();
+  if (std::none_of(installed.begin(), installed.end(), [](const QString& f) { return QFileInfo(f).isFile(); }))
+    GTEST_SKIP() << "xscreensaver is not installed";
+  const RunResult r = run(QFileInfo(QStringLiteral(TARVELLE_EXE)).absolutePath());
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const auto hacks = tv::ProgramsListOf(read(dotFile()).toStdString());
+  ASSERT_GT(hacks.size(), 1u);
+  EXPECT_EQ(hacks.back().program, "tarvelle");
 }
 
 TEST_F(InstallXScreensaver, AFileOfAnotherUserIsNotTakenOver) {

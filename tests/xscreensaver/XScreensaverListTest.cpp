@@ -155,3 +155,31 @@ TEST(XScreensaverList, ProgramOfACommand) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// The daemon's defaults become a file whose list is theirs, ended as xscreensaver-settings ends it,
+// so that the hack goes at its end; defaults without a list give nothing.
+TEST(XScreensaverList, TheDefaultListBecomesAFileOfItsOwn) {
+  const std::string file = ProgramsFileFromDefaults(
+      "*lock:\tFalse\n*programs:\t\\\n\t\tmaze --root\t\\n\\\n- GL:\t\tpyro --root\t\\n\n\n*fade:\tTrue\n");
+  const std::vector<XScreensaverHack> hacks = ProgramsListOf(file);
+  ASSERT_EQ(hacks.size(), 2u) << file;
+  EXPECT_EQ(hacks[1].program, "pyro");
+  EXPECT_FALSE(hacks[1].enabled);
+  EXPECT_EQ(file.find("lock"), std::string::npos);
+  EXPECT_EQ(file.find("fade"), std::string::npos);
+  EXPECT_NE(file.find("\nprograms:\t\\\n"), std::string::npos) << file;
+  const ProgramsEdit edit = AddToProgramsList(file, "tarvelle --root");
+  ASSERT_EQ(edit.outcome, ProgramsEditOutcome::Added);
+  const std::vector<XScreensaverHack> added = ProgramsListOf(edit.text);
+  ASSERT_EQ(added.size(), 3u) << edit.text;
+  EXPECT_EQ(added.back().command, "tarvelle --root");
+
+  EXPECT_EQ(ProgramsFileFromDefaults("*lock:\tFalse\n! *programs: in a comment\n"), "");
+  EXPECT_EQ(ProgramsFileFromDefaults(""), "");
+}
+
+}  // namespace
+}  // namespace tv

@@ -15,7 +15,22 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char* kUsageLine =
-    "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl";
+    "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC";
+
+constexpr const char* kUsageText =
+    "Checks fireworks lists (*.fwl) and converts them to and from tab-separated text.\n"
+    "\n"
+    "  check FILE.fwl           the rows that would misfire in the show, with their numbers;\n"
+    "                           exit 0 all fine, 1 some misfire, 2 not a list\n"
+    "  to-tsv FILE.fwl          the rows as the editor reads them, five UTF-8 cells a line,\n"
+    "                           then \"#banner<TAB>\" and the banner, on standard output\n"
+    "  from-tsv IN.tsv OUT.fwl  the reverse, written exactly as the editor saves\n"
+    "  -h, --help               this text\n"
+    "\n"
+    "In the tab-separated text a backslash, tab, LF and CR inside a cell are written \\\\, \\t,\n"
+    "\\n and \\r, and a byte that is no Shift-JIS character as \\xHH, so that from-tsv gives\n"
+    "back every list byte for byte. Exit codes of the conversions: 0 done, 1 the input or output\n"
+    "failed, 2 usage error.\n";
 
 constexpr std::string_view kBannerTag = "#banner\t";
 constexpr const char* kEscapeRule = "a backslash must start \\\\, \\t, \\n, \\r or \\x and two hex digits";
@@ -277,6 +292,10 @@ int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream&
 }  // namespace
 
 int RunListTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsageLine << "\n\n" << kUsageText;
+    return kOk;
+  }
   if (args.size() == 2 && args[0] == "check") return Check(args[1], out, err);
   if (args.size() == 2 && args[0] == "to-tsv") return ToTsv(args[1], out, err);
   if (args.size() == 3 && args[0] == "from-tsv") return FromTsv(args[1], args[2], err);

@@ -4,6 +4,7 @@
 //   to-tsv FILE.fwl         rows as the editor reads them, five UTF-8 cells per line, then
 //                           "#banner<TAB>" and the banner
 //   from-tsv IN.tsv OUT.fwl the reverse, written exactly as the editor saves
+//   onsets MUSIC, beats MUSIC  the music's onsets and beats (MusicTool.h)
 // In the tab-separated text a backslash, tab, LF and CR inside a cell are written \\, \t, \n, \r,
 // and a byte that is no Shift-JIS character of its own (a lone lead byte, an unassigned pair, a
 // control) as \xHH, so that from-tsv gives back every list byte for byte.

@@ -1,6 +1,9 @@
 #include "RenderArgs.h"
 
+#include "MusicLink.h"
+
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 
 namespace tv::render {
@@ -42,10 +45,42 @@ bool ParseBurst(const std::string& s, BurstSpec& b) {
 std::string UsageLine() {
   return "usage: tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] "
          "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl] [--scale N]\n"
-         "       tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] ...";
+         "       tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] "
+         "[--music FILE [--music-offset MS]] ...";
+}
+
+std::string Usage() {
+  return UsageLine() +
+         "\n\n"
+         "Draws the show of the screen saver without a window: after N ticks (1/20 s) into a PNG,\n"
+         "or every tick into a video at 20 frames a second.\n"
+         "\n"
+         "  --size WxH        the picture in pixels (1.." + std::to_string(kMaxSide) + " each)\n"
+         "  --ticks N         ticks to run\n"
+         "  --out FILE.png    the picture after the last tick\n"
+         "  --video FILE      a video instead: .mp4 (H.264 and AAC, written for streaming with its\n"
+         "                    index first), .webm (VP9 and Opus) or .gif (looping, no sound)\n"
+         "  --until-end       (video) one pass of the played list instead of --ticks\n"
+         "  --no-sound        (video) no audio track\n"
+         "  --burst T,C,X,Y   a burst of type T (0..9) and colour C at X,Y in the first tick;\n"
+         "                    may be given again. With --burst and no --ini only these go up.\n"
+         "  --ini FILE        the settings file to play the show by\n"
+         "  --list FILE.fwl   play this fireworks list (random launches off)\n"
+         "  --seed S          the random source's seed (the same seed draws the same show)\n"
+         "  --scale N         run the show on a (W/N) x (H/N) canvas drawn N times enlarged\n"
+         "  --diagnostic      nothing erased; the slot count written at the top\n"
+         "  -h, --help        this text\n"
+         "\n"
+         "Without --burst and --ini the show plays as \"tarvelle /s\" would by your own settings:\n"
+         "Tarvelle.ini beside the program, or ~/.config/tarvelle/Tarvelle.ini for an installed copy.\n"
+         "With no settings at all that is random launches with their sounds. A settings file\n"
+         "without a [Sound] section takes the default sounds of the program's data folder.\n";
 }
 
 ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return {std::nullopt, {}, true};
+  }
   RenderOptions o;
   bool haveSize = false, haveTicks = false, haveOut = false;
   auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
@@ -56,7 +91,7 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst" && a != "--ini" &&
-        a != "--list" && a != "--scale" && a != "--video") {
+        a != "--list" && a != "--scale" && a != "--video" && a != "--music" && a != "--music-offset") {
       return fail("unknown argument \"" + a + "\"");
     }
     if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -74,6 +109,13 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
     } else if (a == "--video") {
       if (v.empty()) return fail("empty --video");
       o.video = v;
+    } else if (a == "--music") {
+      if (v.empty()) return fail("empty --music");
+      o.music = v;
+    } else if (a == "--music-offset") {
+      if (!ParseNumber(v, o.musicOffsetMs) || std::abs(o.musicOffsetMs) > kMaxMusicOffsetMs)
+        return fail("bad --music-offset \"" + v + "\" (milliseconds, within " + std::to_string(kMaxMusicOffsetMs) + " either way)");
+      o.haveMusicOffset = true;
     } else if (a == "--ini" || a == "--list") {
       if (v.empty()) return fail("empty " + a);
       (a == "--ini" ? o.ini : o.list) = v;
@@ -92,6 +134,8 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
   const bool video = !o.video.empty();
   if (video && haveOut) return fail("--out and --video exclude each other");
   if (!video && (o.untilEnd || o.noSound)) return fail(std::string(o.untilEnd ? "--until-end" : "--no-sound") + " needs --video");
+  if (!video && !o.music.empty()) return fail("--music needs --video");
+  if (o.haveMusicOffset && o.music.empty()) return fail("--music-offset needs --music");
   if (o.untilEnd && haveTicks) return fail("--ticks and --until-end exclude each other");
   if (!haveTicks && !o.untilEnd) return fail("--ticks is required");
   if (video && haveTicks && o.ticks < 1) return fail("a video needs --ticks of at least 1");

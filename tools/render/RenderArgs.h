@@ -2,7 +2,8 @@
 // Command line of the headless renderer:
 //   tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] [--burst T,C,X,Y]...
 //                   [--ini FILE] [--list FILE.fwl] [--scale N]
-//   tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] ...
+//   tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound]
+//                   [--music FILE [--music-offset MS]] ...
 // Parsing is kept apart from rendering so that new inputs (a settings file, a list to play) are
 // one more field here and one more branch in the render loop.
 #include <cstdint>
@@ -42,6 +43,11 @@ struct RenderOptions {
   std::string video;
   bool untilEnd = false;  // --until-end (video): one pass of the list instead of --ticks
   bool noSound = false;   // --no-sound (video): no audio track
+  // --music (video): a music file under the launch sounds, its time musicOffsetMs at the video's
+  // start; without it a --list with music of its own brings that.
+  std::string music;
+  int32_t musicOffsetMs = 0;
+  bool haveMusicOffset = false;
 };
 
 inline constexpr int kMaxSide = 16384;
@@ -50,12 +56,15 @@ inline constexpr int kMaxScale = 16;
 
 struct ParseResult {
   std::optional<RenderOptions> options;
-  std::string error;  // set when options is empty
+  std::string error;  // set when options is empty and no help was asked for
+  bool help = false;  // --help or -h: the usage is wanted, nothing is rendered
 };
 
 // args excludes the program name.
 ParseResult ParseRenderArgs(const std::vector<std::string>& args);
 
 std::string UsageLine();
+// The whole usage for --help: every option, where the show's settings come from, the videos.
+std::string Usage();
 
 }  // namespace tv::render

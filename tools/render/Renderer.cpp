@@ -3,7 +3,7 @@
 #include "AppPaths.h"
 #include "CanvasBlit.h"
 #include "FontList.h"
-#include "ListFile.h"
+#include "RenderSetup.h"
 #include "MtRandom.h"
 #include "QtGlyphRaster.h"
 #include "RasterCanvas.h"
@@ -22,14 +22,14 @@ namespace {
 // A command-line path (local 8-bit) as the Shift-JIS path that settings and list files hold.
 std::string SjisPath(const QString& path) { return SjisFromQString(path); }
 
+}  // namespace
+
 QFont GlyphFont(const ShowSettings& settings) {
   const std::vector<std::string> fonts = ScreenFontNames();
   const std::string glyphFont =
       fonts.empty() ? settings.Font : fonts[static_cast<size_t>(ChooseFontIndex(fonts, settings.Font))];
   return FontForName(glyphFont, kDefaultFontPixels);
 }
-
-}  // namespace
 
 // Display scale: the show runs on a (width / scale) x (height / scale) canvas, whose pixels
 // become scale x scale blocks of the frame.
@@ -50,49 +50,19 @@ struct RenderSession::Parts {
 };
 
 RenderSession::RenderSession(const RenderOptions& o, SoundPort* sound) {
-  ShowSettings settings;
+  std::string iniPath;
   if (!o.ini.empty()) {
     const QFileInfo ini(QString::fromLocal8Bit(o.ini.c_str()));
     if (!ini.isFile() || !ini.isReadable()) {
       error_ = "cannot read the settings file \"" + o.ini + "\"";
       return;
     }
-    settings = ReadShowWindowSettings(SjisPath(ini.absoluteFilePath()), SjisPath(ini.absolutePath() + '/'));
-  } else {
-    // Nothing goes up by itself without a settings file that says so; the launch sounds are the
-    // defaults of the program's data folder, as the show has them without a settings file.
-    settings = DefaultShowSettings(DataDir());
-    SwitchOffMissingSounds(settings.sound);
-    settings.RandFlag = false;
+    iniPath = SjisPath(ini.absoluteFilePath());
   }
-  if (!o.list.empty()) {
-    settings.FileFlag = true;
-    settings.RandFlag = false;
-    settings.FileName = SjisPath(QString::fromLocal8Bit(o.list.c_str()));
-  }
-
+  const std::string listPath = o.list.empty() ? std::string() : SjisPath(QString::fromLocal8Bit(o.list.c_str()));
+  const ShowSettings settings = RenderShowSettings(iniPath, SettingsPath(), !o.bursts.empty(), listPath, DataDir());
   parts_ = std::make_unique<Parts>(settings, o, sound);
-  ShowSession& show = parts_->show;
-  show.context().diagnosticMode = o.diagnostic;
-  show.Activate(false);
-  parts_->random.seed(o.seed);  // the activation seeds from the clock; a render is repeatable
-  if (show.LoadList(&LoadShowList)) {
-    error_ = "cannot open the list file \"" + o.list + "\"";
-    return;
-  }
-
-  // --burst launches go up in tick 1, as if clicked just before it.
-  TBurstSlots& table = show.burstSlots();
-  for (const BurstSpec& b : o.bursts) {
-    const int i = table.ClaimFreeSlot();
-    if (i < 0) break;
-    const auto s = static_cast<size_t>(i);
-    table.BurstType[s] = b.type;
-    table.Color[s] = b.color;
-    table.X[s] = b.x;
-    table.Y[s] = b.y;
-    table.Glyph[s] = settings.Special;
-  }
+  if (!StartRenderSession(parts_->show, parts_->random, o)) error_ = "cannot open the list file \"" + o.list + "\"";
 }
 
 RenderSession::~RenderSession() = default;

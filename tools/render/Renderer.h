@@ -3,6 +3,7 @@
 // QGuiApplication (fonts); no window. Sound goes to the port handed in (none: silent).
 #include "RenderArgs.h"
 
+#include <QFont>
 #include <QImage>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 namespace tv {
 class SoundPort;
+struct ShowSettings;
 }
 
 namespace tv::render {
@@ -43,6 +45,9 @@ class RenderSession {
 int PassTicks(const RenderOptions& options, int limit);
 
 QImage RenderShow(const RenderOptions& options);
+
+// The font the show's character raster draws in for these settings (the screen font list's entry).
+QFont GlyphFont(const ShowSettings& settings);
 
 // As above; a settings or list file that cannot be read gives a null image and the reason.
 QImage RenderShow(const RenderOptions& options, std::string* error);

@@ -1,7 +1,12 @@
 // tarvelle-render: draws N ticks of the show's engine into a PNG, or streams them into a video,
 // without a window.
+#include "ListMusic.h"
 #include "RenderArgs.h"
 #include "Renderer.h"
+#include "SjisQt.h"
+#include "SjisText.h"
+#include "ShowSession.h"
+#include "Settings.h"
 #include "VideoExport.h"
 
 #include <QElapsedTimer>
@@ -10,6 +15,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #ifdef _WIN32
@@ -62,9 +69,52 @@ class ProgressLine {
   qint64 last_ = -1000;
 };
 
+QtMessageHandler toolkitMessages = nullptr;
+
+void ToolMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  toolkitMessages(type, context, text);
+}
+
 int Fail(int code, const std::string& why) {
   std::fprintf(stderr, "tarvelle-render: %s\n", why.c_str());
   return code;
+}
+
+// The music under the video: --music (which must play), else the music of the list played (by
+// --list, or by the --ini's settings), which, when it cannot be played, is reported and left out,
+// as the show leaves it out.
+bool LoadMusic(const tv::render::RenderOptions& o, std::shared_ptr<const tv::video::MusicTrack>& track) {
+  tv::music::ListMusic music;
+  if (!o.music.empty()) {
+    const std::filesystem::path file(std::u8string(o.music.begin(), o.music.end()));
+    music = tv::music::LoadLinkedMusic({file, o.musicOffsetMs}, tv::video::kAudioRate);
+    if (!music.playable()) {
+      std::fprintf(stderr, "tarvelle-render: music \"%s\": %s\n", o.music.c_str(), music.decoded.error.c_str());
+      return false;
+    }
+  } else if (!o.list.empty() || !o.ini.empty()) {
+    // The list the show plays: --list, else the settings' FileName when they play a list with
+    // its music (MusicFlag); a --list plays its music whatever the settings say.
+    std::string list;
+    if (!o.list.empty()) {
+      list = tv::SjisFromQString(QString::fromLocal8Bit(o.list.c_str()));
+    } else if (const tv::ShowSettings s = tv::ReadShowSettings(tv::SjisFromQString(QString::fromLocal8Bit(o.ini.c_str())), "");
+               tv::ShowPlaysListMusic(s)) {
+      list = s.FileName;
+    }
+    if (!list.empty()) music = tv::music::LoadListMusic(list, tv::video::kAudioRate);
+    if (!music.problem.empty()) {
+      const std::string name = music.link ? music.link->file.string() : tv::SjisToUtf8(list) + ".music";
+      std::fprintf(stderr, "tarvelle-render: the list's music \"%s\" is left out: %s\n", name.c_str(),
+                   music.link ? music.decoded.error.c_str() : "its link cannot be read");
+    }
+  }
+  if (music.playable()) {
+    track = std::make_shared<tv::video::MusicTrack>(
+        tv::video::MusicTrack{std::move(music.decoded.samples), music.link->offsetMs});
+  }
+  return true;
 }
 
 int RenderVideo(const tv::render::RenderOptions& o) {
@@ -83,6 +133,8 @@ int RenderVideo(const tv::render::RenderOptions& o) {
       return Fail(2, "the list does not come to its end within " + std::to_string(kMaxPass) + " ticks (one hour)");
     }
   }
+  std::shared_ptr<const MusicTrack> music;
+  if (!LoadMusic(o, music)) return 1;
   SessionFrames source(session);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
@@ -92,7 +144,7 @@ int RenderVideo(const tv::render::RenderOptions& o) {
   const bool terminal = isatty(fileno(stderr)) != 0;
   if (terminal) hooks.progress = [&line](int done, int total) { line.show(done, total); };
   const ExportResult r =
-      ExportVideo({QString::fromLocal8Bit(o.video.c_str()), frames, !o.noSound}, source, o.width, o.height, &cues, hooks);
+      ExportVideo({QString::fromLocal8Bit(o.video.c_str()), frames, !o.noSound, music}, source, o.width, o.height, &cues, hooks);
   if (terminal) line.end();
   switch (r.status) {
     case ExportStatus::Done: return 0;
@@ -108,11 +160,18 @@ int RenderVideo(const tv::render::RenderOptions& o) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const tv::render::ParseResult parsed = tv::render::ParseRenderArgs(args);
+  if (parsed.help) {
+    std::fputs(tv::render::Usage().c_str(), stdout);
+    return 0;
+  }
   if (!parsed.options) {
     std::fprintf(stderr, "tarvelle-render: %s\n%s\n", parsed.error.c_str(), tv::render::UsageLine().c_str());
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The toolkit looks for a Wayland socket in $XDG_RUNTIME_DIR and warns when the variable is
+  // unset, as it is in cron jobs and containers; the renderer opens nothing there.
+  toolkitMessages = qInstallMessageHandler(ToolMessages);
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
   if (!parsed.options->video.empty()) return RenderVideo(*parsed.options);

@@ -1,0 +1,77 @@
+// Tarvelle.scr's entry: the preview needs no check; every other start first looks for a copy that
+// already runs (a window with the program's caption), then dispatches on the first argument to the
+// show, the configuration dialog or the password change.
+#include "CommandLine.h"
+#include "PreviewWin.h"
+#include "ScreenSaverServices.h"
+#include "ShowTexts.h"
+#include "ShowWindowWin.h"
+#include "WinAppPaths.h"
+#include "WinText.h"
+
+#include "ConfigDialogWin.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Arguments() {
+  std::vector<std::string> out;
+  int count = 0;
+  if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) out.push_back(tv::win32::SjisFromWide(argv[i]));
+    LocalFree(argv);
+  }
+  return out;
+}
+
+// A copy that runs already: bring it forward (its owner when it has one) and say so.
+bool RaiseRunningCopy() {
+  HWND found = FindWindowW(nullptr, tv::win32::WideFromUtf8(tv::kProgramCaption).c_str());
+  if (!found) return false;
+  HWND owner = GetWindow(found, GW_OWNER);
+  HWND target = owner ? owner : found;
+  if (IsIconic(target)) OpenIcon(target);
+  SetForegroundWindow(target);
+  return true;
+}
+
+HWND WindowOrNull(uintptr_t handle) {
+  HWND hwnd = reinterpret_cast<HWND>(handle);
+  return handle != 0 && IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  const std::vector<std::string> args = Arguments();
+  const std::string first = args.empty() ? std::string() : args[0];
+  const std::string second = args.size() > 1 ? args[1] : std::string();
+
+  if (tv::IsPreviewSwitch(first)) {
+    if (HWND parent = WindowOrNull(tv::SwitchWindowHandle(first, second))) tv::win32::RunPreview(instance, parent);
+    return 0;
+  }
+  if (RaiseRunningCopy()) return 0;
+
+  switch (tv::DispatchCommandLine(first)) {
+    case tv::StartAction::ShowRun:
+      tv::win32::RunShow(instance, first);
+      break;
+    case tv::StartAction::ConfigDialog: {
+      const tv::win32::ConfigDialogPaths paths{tv::win32::SettingsPath(), tv::win32::DataDir()};
+      tv::win32::RunConfigDialog(instance, WindowOrNull(tv::SwitchWindowHandle(first, second)), paths);
+      break;
+    }
+    case tv::StartAction::PasswordChange:
+      tv::ChangeScreenSaverPassword(tv::ParentWindowHandle(second));
+      break;
+    case tv::StartAction::Nothing:
+      break;
+  }
+  return 0;
+}

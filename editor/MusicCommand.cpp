@@ -1,0 +1,235 @@
+#include "MusicCommand.h"
+
+#include "EditorPreview.h"
+#include "FGEdit.h"
+#include "MusicAnalysis.h"
+#include "MusicStrip.h"
+#include "MusicTiming.h"
+#include "SjisQt.h"
+#include "SjisText.h"
+#include "WidgetRunView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLayout>
+#include <QMenu>
+#include <QTimer>
+
+namespace tv {
+namespace {
+
+std::string Message(const QString& text) { return SjisFromQString(text); }
+
+QString FileNameOf(const MusicLink& link) {
+  const std::u8string u8 = link.file.filename().u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(u8.data()), static_cast<qsizetype>(u8.size()));
+}
+
+}  // namespace
+
+MusicCommand::MusicCommand(TfrmGEdit& window) : QObject(&window), window_(window) {
+  setObjectName(QStringLiteral("musicCommand"));
+  strip_ = new MusicStrip(window.pnlScreen);
+  if (QLayout* layout = window.pnlScreen->layout()) layout->addWidget(strip_);
+
+  auto item = [this](QMenu* menu, QAction* before, const char* name, const QString& text, QKeySequence key,
+                     void (MusicCommand::*handler)()) {
+    auto* a = new QAction(text, menu);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (before) menu->insertAction(before, a);
+    else menu->addAction(a);
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  // Between the open items and the save items, in a group of their own.
+  QMenu* file = window.mnuFile;
+  QAction* save = window.mnuSave;
+  mnuMusic_ = item(file, save, "mnuMusic", QStringLiteral("音楽を付ける(&M)..."), {}, &MusicCommand::mnuMusicClick);
+  mnuMusicOffset_ =
+      item(file, save, "mnuMusicOffset", QStringLiteral("音楽の開始位置(&G)..."), {}, &MusicCommand::mnuMusicOffsetClick);
+  mnuMusicRemove_ = item(file, save, "mnuMusicRemove", QStringLiteral("音楽を外す(&U)"), {}, &MusicCommand::mnuMusicRemoveClick);
+  file->insertSeparator(save);
+  window.mnuEdit->addSeparator();
+  mnuSnap_ = item(window.mnuEdit, nullptr, "mnuSnap", QStringLiteral("拍に合わせる(&B)"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                  &MusicCommand::mnuSnapClick);
+  if (QMenu* run = window.runMenus.mnuPro) {
+    run->addSeparator();
+    mnuTap_ = item(run, nullptr, "mnuTap", QStringLiteral("タップで打ち上げ(&K)"), QKeySequence(Qt::Key_F4),
+                   &MusicCommand::mnuTapClick);
+  }
+
+  window.music.onChanged = [this] { reload(); };
+  window.run().onTick = [this] { tickRan(); };
+  if (WidgetRunView* view = window.runView()) {
+    view->setMusicHooks([this] { return ticksForTimerEvent(); }, [this](bool on) { timerChanged(on); });
+  }
+  updateItems();
+}
+
+// The window's members (its music, run and run view, whose hooks call this) are gone before
+// the window's children: nothing is left to unhook.
+MusicCommand::~MusicCommand() = default;
+
+void MusicCommand::updateItems() {
+  const bool linked = window_.music.link().has_value();
+  mnuMusic_->setText(linked ? QStringLiteral("音楽を差し替える(&M)...") : QStringLiteral("音楽を付ける(&M)..."));
+  mnuMusicOffset_->setEnabled(linked);
+  mnuMusicRemove_->setEnabled(linked);
+}
+
+void MusicCommand::reload() {
+  if (player_) player_->stop();
+  clock_.end();
+  overview_ = {};
+  playback_.clear();
+  strip_->clear();
+  updateItems();
+  const std::optional<MusicLink>& link = window_.music.link();
+  if (!link) return;
+  window_.showPanelMessage(Message(QStringLiteral("音楽を解析しています。しばらくお待ち下さい")));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  music::ListMusic track = music::LoadLinkedMusic(*link, music::kAnalysisRate);
+  if (track.playable()) {
+    overview_ = music::OverviewOf(track.decoded);
+    if (const int rate = QtMusicPlayer::OutputRate(); rate > 0) {
+      music::ListMusic out = rate == music::kAnalysisRate ? std::move(track) : music::LoadLinkedMusic(*link, rate);
+      if (out.playable()) {
+        playback_ = std::move(out.decoded.samples);
+        playbackRate_ = rate;
+      }
+    }
+  }
+  QApplication::restoreOverrideCursor();
+  if (overview_.lengthMs <= 0) {
+    window_.showPanelMessage(track.problem.empty() ? music::MusicUnreadableText() : track.problem);
+    return;
+  }
+  strip_->setOverview(overview_, link->offsetMs);
+  window_.showPanelMessage(Message(QStringLiteral("音楽: %1（テンポ %2 BPM、拍 %3）")
+                                       .arg(FileNameOf(*link))
+                                       .arg(overview_.bpm, 0, 'f', 1)
+                                       .arg(overview_.beatsMs.size())));
+}
+
+void MusicCommand::mnuMusicClick() {
+  QString chosen;
+  if (chooseFile_) {
+    chosen = chooseFile_();
+  } else {
+    chosen = QFileDialog::getOpenFileName(&window_, QStringLiteral("音楽を付ける"), QString(),
+                                          QStringLiteral("音楽 (*.wav *.flac *.ogg *.opus *.mp3 *.m4a *.aac);;"
+                                                         "すべてのファイル (*)"));
+  }
+  if (chosen.isEmpty()) return;
+  const std::filesystem::path file(chosen.toStdU16String());
+  const int32_t offset = window_.music.link() ? window_.music.link()->offsetMs : 0;
+  window_.music.attach(file, offset);  // reload() decodes, analyses and reports
+  window_.Modified = true;
+}
+
+void MusicCommand::mnuMusicOffsetClick() {
+  const std::optional<MusicLink>& link = window_.music.link();
+  if (!link) return;
+  std::optional<int> chosen;
+  if (chooseOffset_) {
+    chosen = chooseOffset_(link->offsetMs);
+  } else {
+    bool ok = false;
+    const int v = QInputDialog::getInt(&window_, QStringLiteral("音楽の開始位置"),
+                                       QStringLiteral("リストの始まりに合わせる音楽の位置（ミリ秒）:"), link->offsetMs,
+                                       -kMaxMusicOffsetMs, kMaxMusicOffsetMs, 10, &ok);
+    if (ok) chosen = v;
+  }
+  if (!chosen || *chosen == link->offsetMs) return;
+  window_.music.setOffset(*chosen);
+  window_.Modified = true;
+}
+
+void MusicCommand::mnuMusicRemoveClick() {
+  if (!window_.music.link()) return;
+  window_.music.remove();
+  window_.Modified = true;
+  window_.showPanelMessage(Message(QStringLiteral("音楽を外しました")));
+}
+
+void MusicCommand::mnuSnapClick() {
+  const std::vector<double> targets = overview_.snapTargets();
+  const std::optional<MusicLink>& link = window_.music.link();
+  if (!link || targets.empty()) {
+    window_.showPanelMessage(Message(QStringLiteral("拍が見つかりません（音楽を付けて下さい。）")));
+    return;
+  }
+  int top = 0, bottom = 0;
+  window_.selectedRows(top, bottom);
+  ProgramList snapped = window_.list();
+  if (SnapRowsToBeats(snapped, top, bottom, link->offsetMs, targets) == 0) {
+    window_.showPanelMessage(Message(QStringLiteral("行はすでに拍の上にあります")));
+    return;
+  }
+  for (int r = top; r <= std::min(bottom + 1, snapped.rowCount() - 1); ++r) {
+    const std::string& time = snapped.rows[static_cast<size_t>(r)][kColTime];
+    if (time != window_.list().rows[static_cast<size_t>(r)][kColTime]) window_.listModel().setCell(r, kColTime, time);
+  }
+  window_.Modified = true;
+  window_.sgdListClick();
+  window_.SelectRows(top, bottom);
+  window_.showPanelMessage(Message(QStringLiteral("%1 行を拍に合わせました").arg(bottom - top + 1)));
+}
+
+void MusicCommand::mnuTapClick() {
+  EditorRun& run = window_.run();
+  if (!run.Running() || !run.Recording()) {
+    window_.showPanelMessage(Message(QStringLiteral("タップは録画中に使えます")));
+    return;
+  }
+  // A click in the middle of the preview, at the tick the music has reached.
+  const QPoint centre = window_.pbxScreen->rect().center();
+  run.pbxScreenMouseDown(centre.x(), centre.y());
+  run.pbxScreenMouseUp();
+}
+
+int64_t MusicCommand::heardMs() const {
+  if (position_) return position_();
+  return player_ && player_->playing() ? player_->positionMs() : -1;
+}
+
+int MusicCommand::ticksForTimerEvent() {
+  if (!clock_.active()) return 1;
+  return clock_.ticksDue(heardMs());
+}
+
+void MusicCommand::timerChanged(bool on) {
+  const std::optional<MusicLink>& link = window_.music.link();
+  if (on) {
+    if (!link || overview_.lengthMs <= 0) return;
+    if (!clock_.active()) clock_.begin(window_.list(), window_.run().PlayRow(), link->offsetMs);
+    if (!position_ && !playback_.empty()) {
+      if (!player_) player_ = std::make_unique<QtMusicPlayer>();
+      if (!player_->start(playback_, playbackRate_, false, clock_.resumeMs())) player_.reset();
+    }
+    return;
+  }
+  if (player_) player_->stop();
+  // Stop comes before the run is reset: look once it has settled whether the run is over.
+  QTimer::singleShot(0, this, [this] {
+    if (!window_.run().Running()) {
+      clock_.end();
+      strip_->setPosition(-1);
+    }
+  });
+}
+
+void MusicCommand::tickRan() {
+  if (!clock_.active()) return;
+  clock_.tickRan();
+  strip_->setPosition(clock_.latestTickMs());
+}
+
+}  // namespace tv

@@ -1,0 +1,110 @@
+#include "MusicAnalysis.h"
+#include "RowName.h"
+#include "SyntheticTracks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tv::music {
+namespace {
+
+using testing::SyntheticTrack;
+using tv::testsupport::PrintTo;  // table rows print as their names
+
+constexpr int kRate = kAnalysisRate;
+
+struct TrackCase {
+  const char* name;
+  std::function<SyntheticTrack()> make;
+};
+
+class OnsetsOfKnownHits : public ::testing::TestWithParam<TrackCase> {};
+
+TEST_P(OnsetsOfKnownHits, FMeasureWithin50msAtLeast095) {
+  const SyntheticTrack track = GetParam().make();
+  const std::vector<double> found = DetectOnsets(track.pcm, track.rate);
+  EXPECT_GE(FMeasure(found, track.onsetsMs, 50), 0.95) << found.size() << " found, " << track.onsetsMs.size() << " true";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, OnsetsOfKnownHits,
+    ::testing::Values(TrackCase{"SteadyDrums120", [] { return testing::SteadyDrums(120, 20, kRate); }},
+                      TrackCase{"SteadyDrums87", [] { return testing::SteadyDrums(87, 20, kRate, 7); }},
+                      TrackCase{"IrregularRhythm", [] { return testing::IrregularRhythm(30, kRate); }},
+                      TrackCase{"IrregularRhythmOtherSeed", [] { return testing::IrregularRhythm(30, kRate, 11); }},
+                      TrackCase{"SoftPlucksOverAChord", [] { return testing::SoftPlucks(100, 30, kRate); }},
+                      TrackCase{"SoftPlucksFaster", [] { return testing::SoftPlucks(132, 30, kRate, 5); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// aubio's own default (high-frequency content at 0.3) hears too few of the soft notes: the reason
+// the analysis chose another method. Kept as a test so that a change of the track that made it
+// easy would show.
+TEST(Onsets, SoftPlucksDefeatAubiosDefault) {
+  const SyntheticTrack track = testing::SoftPlucks(100, 30, kRate);
+  OnsetOptions aubioDefault;
+  aubioDefault.method = "hfc";
+  aubioDefault.threshold = 0.3f;
+  EXPECT_LT(FMeasure(DetectOnsets(track.pcm, track.rate, aubioDefault), track.onsetsMs, 50), 0.9);
+}
+
+struct TempoCase {
+  const char* name;
+  std::function<SyntheticTrack()> make;
+};
+
+class BeatsOfASteadyTempo : public ::testing::TestWithParam<TempoCase> {};
+
+TEST_P(BeatsOfASteadyTempo, TempoWithinOneBpmAndBeatsFMeasureAtLeast09) {
+  const SyntheticTrack track = GetParam().make();
+  const BeatTrack beats = TrackBeats(track.pcm, track.rate, DetectOnsets(track.pcm, track.rate));
+  EXPECT_NEAR(beats.bpm, track.bpm, 1.0);
+  EXPECT_GE(FMeasure(beats.beatsMs, track.beatsMs, 50), 0.9) << beats.beatsMs.size() << " beats found";
+  EXPECT_TRUE(std::is_sorted(beats.beatsMs.begin(), beats.beatsMs.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, BeatsOfASteadyTempo,
+    ::testing::Values(TempoCase{"Drums87", [] { return testing::SteadyDrums(87, 30, kRate); }},
+                      TempoCase{"Drums100", [] { return testing::SteadyDrums(100, 30, kRate); }},
+                      TempoCase{"Drums128", [] { return testing::SteadyDrums(128, 30, kRate); }},
+                      TempoCase{"Drums150", [] { return testing::SteadyDrums(150, 30, kRate); }},
+                      TempoCase{"Song87", [] { return testing::Song(87, 30, kRate); }},
+                      TempoCase{"Song137_5", [] { return testing::Song(137.5, 30, kRate); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Beats, SilenceHasNone) {
+  const std::vector<float> silence(kRate * 5, 0.0f);
+  EXPECT_TRUE(DetectOnsets(silence, kRate).empty());
+  const BeatTrack beats = TrackBeats(silence, kRate, {});
+  EXPECT_LT(beats.beatsMs.size(), 2u);
+}
+
+TEST(Beats, EmptyTrackGivesNothing) {
+  EXPECT_TRUE(DetectOnsets({}, kRate).empty());
+  const BeatTrack beats = TrackBeats({}, kRate, {});
+  EXPECT_TRUE(beats.beatsMs.empty());
+  EXPECT_EQ(beats.bpm, 0);
+}
+
+struct FCase {
+  const char* name;
+  std::vector<double> found, truth;
+  double expected;
+};
+
+class FMeasures : public ::testing::TestWithParam<FCase> {};
+
+TEST_P(FMeasures, MatchEachTrueTimeOnce) {
+  EXPECT_DOUBLE_EQ(FMeasure(GetParam().found, GetParam().truth, 50), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FMeasures,
+                         ::testing::Values(FCase{"BothEmpty", {}, {}, 1.0}, FCase{"AllFound", {10, 505}, {0, 500}, 1.0},
+                                           FCase{"OneTooFar", {0, 560}, {0, 500}, 0.5},
+                                           FCase{"TwoForOneCountOnce", {0, 10}, {0}, 2.0 / 3},
+                                           FCase{"NothingFound", {}, {0, 500}, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tv::music

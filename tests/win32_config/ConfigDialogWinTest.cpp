@@ -1,0 +1,410 @@
+// The Win32 configuration dialog under wine, driven by its messages: the shared table of user
+// actions writes the keys the Qt dialog writes, the sizes at 96 dpi, bad settings shown as their
+// defaults, the special field's limit, the editor button, the owner, Esc and whole texts.
+#include "ConfigControlNames.h"
+#include "ConfigDialogWin.h"
+#include "DialogActionTable.h"
+#include "DialogDriver.h"
+#include "Profile.h"
+#include "RowName.h"
+#include "SjisText.h"
+#include "WinText.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tv::dialogtable {
+using tv::testsupport::PrintTo;
+}
+
+namespace tv::win32::test {
+namespace {
+
+using dialogtable::Row;
+
+class Win32DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = FreshFolder();
+    paths_ = {dir_ + "Tarvelle.ini", dir_};
+  }
+  void TearDown() override { std::filesystem::remove_all(std::filesystem::path(WideFromSjis(dir_))); }
+  void writeIni(const char* utf8) { WriteFileBytes(paths_.iniPath, Utf8ToSjis(utf8)); }
+  std::string written(std::string_view section, std::string_view key) const {
+    const std::string text = ReadFileBytes(paths_.iniPath);
+    const auto v = FindProfileValue(text, section, key);
+    return v ? SjisToUtf8(*v) : "<missing>";
+  }
+  std::string dir_;
+  ConfigDialogPaths paths_;
+};
+
+class SharedTableTest : public Win32DialogTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(SharedTableTest, ActionsWriteTheTablesKeys) {
+  const Row& row = GetParam();
+  if (row.startIni) writeIni(row.startIni);
+  RunDriven(paths_, [&](HWND dialog) {
+    for (const auto& a : row.actions) Apply(dialog, a);
+    return true;
+  });
+  for (const auto& [where, value] : row.expect) {
+    const auto [section, key] = dialogtable::SectionAndKey(where);
+    EXPECT_EQ(written(section, key), value) << where;
+  }
+  if (const char* out = std::getenv("TARVELLE_DIALOG_TABLE_OUT")) {
+    const std::filesystem::path copy = std::filesystem::path(out) / (std::string(row.name) + ".ini");
+    std::filesystem::copy_file(std::filesystem::path(WideFromSjis(paths_.iniPath)), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SharedTableTest, ::testing::ValuesIn(dialogtable::Rows()));
+
+RECT ClientRectIn(HWND dialog, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(Win32DialogTest, SizesAt96DpiFollowTheDesign) {
+  RunDriven(paths_, [&](HWND dialog) {
+    using DpiFn = UINT(WINAPI*)(HWND);
+    auto getDpi = reinterpret_cast<DpiFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpi) {
+      EXPECT_EQ(getDpi(dialog), 96u) << "fixture: the test runs at 96 dpi";
+    }
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, 362);
+    const RECT close = ClientRectIn(dialog, Control(dialog, "btnScreen"));
+    EXPECT_EQ(client.bottom, close.bottom + 2) << "the client area ends 2 pixels below the close button";
+    EXPECT_EQ(client.bottom, 338);
+    EXPECT_EQ(close.right - close.left, 84);
+    const RECT make = ClientRectIn(dialog, Control(dialog, "Button1"));
+    EXPECT_EQ(make.left, 8);
+    EXPECT_EQ(make.top, 311);
+    HWND tabs = Control(dialog, "pclMain");
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 4);
+    const char* captions[] = {"全般", "色", "音", "文字"};
+    for (int i = 0; i < 4; ++i) {
+      RECT tab;
+      SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+      EXPECT_EQ(tab.right - tab.left, 88) << i;
+      wchar_t text[32] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 32;
+      SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      EXPECT_EQ(std::wstring(text), WideFromUtf8(captions[i]));
+    }
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0) << "the first tab shows at start";
+    EXPECT_EQ(TextOf(dialog), WideFromUtf8("Velyraスクリーンセーバー２"));
+    const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "not resizable";
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    return true;
+  });
+}
+
+// What the controls show for settings that are missing, malformed or out of range.
+struct ShownCase {
+  const char* name;
+  const char* ini;
+  const char* control;
+  int expected;  // slider position, list index, or 1/0 for a button down or a panel shown
+};
+
+class BadSettingsTest : public Win32DialogTest, public ::testing::WithParamInterface<ShownCase> {};
+
+int StateOf(HWND w) {
+  wchar_t cls[32] = {};
+  GetClassNameW(w, cls, 32);
+  const std::wstring_view c(cls);
+  if (c == TRACKBAR_CLASSW) return static_cast<int>(SendMessageW(w, TBM_GETPOS, 0, 0));
+  if (c == WC_COMBOBOXW) return static_cast<int>(SendMessageW(w, CB_GETCURSEL, 0, 0));
+  if ((GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW) return SpeedButtonDown(w) ? 1 : 0;
+  if (c == L"Button") return SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+  return IsWindowVisible(w) ? 1 : 0;  // a panel
+}
+
+TEST_P(BadSettingsTest, ControlsShowTheDefaultOrTheHeldValue) {
+  const ShownCase& c = GetParam();
+  writeIni(c.ini);
+  RunDriven(paths_, [&](HWND dialog) {
+    EXPECT_EQ(StateOf(Control(dialog, c.control)), c.expected);
+    return true;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadSettingsTest, ::testing::Values(
+    ShownCase{"speed_not_a_number", "[Status]\r\nRandSpeed=fast\r\n", "trbSpeed", 4},
+    ShownCase{"speed_hex", "[Status]\r\nRandSpeed=0x10\r\n", "trbSpeed", 4},
+    ShownCase{"speed_huge", "[Status]\r\nRandSpeed=2147483647\r\n", "trbSpeed", 11},
+    ShownCase{"speed_empty", "[Status]\r\nRandSpeed=\r\n", "trbSpeed", 4},
+    ShownCase{"wait_negative", "[Status]\r\nTextTime=-99\r\n", "trbTime", 0},
+    ShownCase{"per_line_zero", "[Status]\r\nTextNumber=0\r\n", "trbText", 1},
+    ShownCase{"lines_too_many", "[Status]\r\nTextLine=$FF\r\n", "trbLine", 10},
+    ShownCase{"text_colour_outside", "[Status]\r\nTextColor=12\r\n", "cmbTextColor", -1},
+    ShownCase{"random_colour_outside_keeps_design", "[Status]\r\nRandColor=12\r\n", "sbnColor0", 1},
+    ShownCase{"random_colour_stored", "[Status]\r\nRandColor=5\r\n", "sbnColor5", 1},
+    ShownCase{"play_word_reads_default", "[Sound]\r\nPlay3=true\r\n", "sbnType3", 1},
+    ShownCase{"play_zero", "[Sound]\r\nPlay3=0\r\n", "sbnType3", 0},
+    ShownCase{"mouse_flag_garbage", "[Status]\r\nMouseFlag=yes\r\n", "rdoMouse", 1},
+    ShownCase{"file_wins_over_random", "[Status]\r\nRandFlag=1\r\nFileFlag=1\r\n", "pnlFile", 1},
+    ShownCase{"random_panel_hidden_then", "[Status]\r\nRandFlag=1\r\nFileFlag=1\r\n", "pnlRandom", 0},
+    ShownCase{"no_flag_shows_none_panel", "[Status]\r\nRandFlag=0\r\n", "pnlNone", 1},
+    ShownCase{"monitors_outside", "[Display]\r\nMonitors=7\r\n", "cmbMonitors", 0},
+    ShownCase{"garbage_file", "\x01\x02\xff\xfe[[[\r\n=\r\n[Status\r\nRandSpeed\r\n", "trbSpeed", 4}));
+
+TEST_F(Win32DialogTest, NegativeEdgesPlaceTheDialogAtZero) {
+  writeIni("[Status]\r\nLeft=-50\r\nTop=-9\r\n");
+  RunDriven(paths_, [&](HWND dialog) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    return true;
+  });
+  EXPECT_EQ(written("Status", "Left"), "0");
+  EXPECT_EQ(written("Status", "Top"), "0");
+}
+
+TEST_F(Win32DialogTest, WithoutAPlaceTheDialogIsCentred) {
+  RunDriven(paths_, [&](HWND dialog) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(r.left, (screenW - (r.right - r.left)) / 2);
+    EXPECT_EQ(r.top, (screenH - (r.bottom - r.top)) / 2);
+    return true;
+  });
+}
+
+TEST_F(Win32DialogTest, FileLaunchStartsWithThePathFocusedAndAllOfItSelected) {
+  writeIni("[Status]\r\nFileFlag=1\r\nFileName=C:\\lists\\summer.fwl\r\n");
+  RunDriven(paths_, [&](HWND dialog) {
+    HWND path = Control(dialog, "edtPath");
+    EXPECT_EQ(GetFocus(), path);
+    DWORD from = 0, to = 0;
+    SendMessageW(path, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, static_cast<DWORD>(TextOf(path).size()));
+    EXPECT_GT(to, 0u);
+    return true;
+  });
+}
+
+TEST_F(Win32DialogTest, SpecialFieldTakesOneDoubleByteCharacter) {
+  RunDriven(paths_, [&](HWND dialog) {
+    HWND special = Control(dialog, "edtSpecial");
+    SetWindowTextW(special, WideFromUtf8("★☆").c_str());
+    EXPECT_EQ(TextOf(special), WideFromUtf8("☆")) << "two characters do not fit: the field keeps what it had";
+    SetWindowTextW(special, WideFromUtf8("★").c_str());
+    EXPECT_EQ(TextOf(special), WideFromUtf8("★"));
+    SetWindowTextW(special, L"ab");
+    EXPECT_EQ(TextOf(special), L"ab") << "two single-byte characters fit";
+    return true;
+  });
+  EXPECT_EQ(written("Status", "Special"), "ab");
+}
+
+int gEditorRuns = 0;
+std::string gIniSeenByEditor;
+std::string gIniPath;
+
+void EditorHook(HWND dialog) {
+  ++gEditorRuns;
+  gIniSeenByEditor = ReadFileBytes(gIniPath);
+  EXPECT_TRUE(IsWindow(dialog));
+}
+
+TEST_F(Win32DialogTest, EditorButtonWritesTheSettingsBeforeTheHook) {
+  gEditorRuns = 0;
+  gIniPath = paths_.iniPath;
+  RunDriven(
+      paths_,
+      [&](HWND dialog) {
+        Apply(dialog, {dialogtable::Act::Slide, "trbSpeed", 2});
+        SendMessageW(Control(dialog, "Button1"), BM_CLICK, 0, 0);
+        EXPECT_EQ(gEditorRuns, 1);
+        EXPECT_TRUE(IsWindow(dialog)) << "the dialog stays open under the editor";
+        return true;
+      },
+      nullptr, EditorHook);
+  const auto speed = FindProfileValue(gIniSeenByEditor, "Status", "RandSpeed");
+  ASSERT_TRUE(speed.has_value()) << "the file was written before the editor opened";
+  EXPECT_EQ(*speed, "5");
+}
+
+TEST_F(Win32DialogTest, OwnedByTheGivenWindowWhichIsDisabledMeanwhile) {
+  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(owner, nullptr);
+  RunDriven(
+      paths_,
+      [&](HWND dialog) {
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        return true;
+      },
+      owner);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  DestroyWindow(owner);
+}
+
+TEST_F(Win32DialogTest, EscapeClosesAndWrites) {
+  RunDriven(paths_, [&](HWND dialog) {
+    HWND path = Control(dialog, "edtSpecial");
+    SetFocus(path);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);  // through the dialog's own message loop
+    return false;
+  });
+  EXPECT_EQ(written("Status", "RandSpeed"), "13");
+}
+
+TEST_F(Win32DialogTest, FailedWriteReportsAndTheDialogStillCloses) {
+  // The settings "file" is a folder: every write fails. The error box is answered by a timer.
+  std::filesystem::create_directories(std::filesystem::path(WideFromSjis(paths_.iniPath)));
+  static bool sawBox = false;
+  sawBox = false;
+  RunDriven(paths_, [&](HWND) {
+    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+      HWND box = FindWindowW(L"#32770", WideFromUtf8("Velyraスクリーンセーバー２").c_str());
+      if (!box) return;
+      sawBox = true;
+      KillTimer(nullptr, id);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    return true;
+  });
+  EXPECT_TRUE(sawBox) << "the failure was reported";
+}
+
+TEST_F(Win32DialogTest, AnotherDpiRebuildsTheControlsLargerKeepingWhatTheyHeld) {
+  RunDriven(paths_, [&](HWND dialog) {
+    Apply(dialog, {dialogtable::Act::Slide, "trbSpeed", 9});
+    Apply(dialog, {dialogtable::Act::Click, "sbnColor3"});
+    Apply(dialog, {dialogtable::Act::Type, "edtText", 0, "大玉"});
+    Apply(dialog, {dialogtable::Act::Click, "sbnType2"});
+    RECT suggested{40, 30, 40 + 600, 30 + 600};
+    SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT client, outer;
+    GetClientRect(dialog, &client);
+    GetWindowRect(dialog, &outer);
+    EXPECT_EQ(client.right, 543) << "362 pixels at 144 dpi";
+    const RECT close = ClientRectIn(dialog, Control(dialog, "btnScreen"));
+    EXPECT_EQ(close.right - close.left, 126);
+    EXPECT_EQ(client.bottom, close.bottom + 3) << "2 pixels at design below the close button";
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 30);
+    EXPECT_EQ(SendMessageW(Control(dialog, "trbSpeed"), TBM_GETPOS, 0, 0), 9);
+    EXPECT_TRUE(SpeedButtonDown(Control(dialog, "sbnColor3")));
+    EXPECT_FALSE(SpeedButtonDown(Control(dialog, "sbnColor0")));
+    EXPECT_FALSE(SpeedButtonDown(Control(dialog, "sbnType2")));
+    EXPECT_EQ(TextOf(Control(dialog, "edtText")), WideFromUtf8("大玉"));
+    EXPECT_EQ(SendMessageW(Control(dialog, "pclMain"), TCM_GETCURSEL, 0, 0), 2) << "the tab last shown stays";
+    return true;
+  });
+  EXPECT_EQ(written("Status", "RandSpeed"), "33");
+  EXPECT_EQ(written("Status", "RandColor"), "3");
+  EXPECT_EQ(written("Status", "TextName"), "大玉");
+  EXPECT_EQ(written("Sound", "Play2"), "0");
+}
+
+// The common file dialog answered by a timer: the chosen file's path lands in its field, and the
+// dialog offered the filter of what is chosen first.
+std::wstring gChosen;
+std::wstring gFilterShown;
+
+void CALLBACK AnswerFileDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring_view(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(p) = w;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, id);
+  constexpr int kFileTypes = 0x470, kFileName = 0x47c;  // cmb1 and cmb13 of the common dialog
+  wchar_t first[128] = {};
+  SendDlgItemMessageW(box, kFileTypes, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  gFilterShown = first;
+  SetDlgItemTextW(box, kFileName, gChosen.c_str());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(Win32DialogTest, BrowseButtonsChooseFilesIntoTheirFieldsWithTheirFilters) {
+  const std::string wave = dir_ + Utf8ToSjis("花火.wav");
+  WriteFileBytes(wave, "RIFF");
+  gChosen = WideFromSjis(wave);
+  gFilterShown.clear();
+  const std::string list = dir_ + Utf8ToSjis("夏.fwl");
+  WriteFileBytes(list, "0\r\n\r\n");
+  std::wstring soundFilter, listFilter;
+  RunDriven(paths_, [&](HWND dialog) {
+    SetTimer(nullptr, 0, 50, AnswerFileDialog);
+    Apply(dialog, {dialogtable::Act::Click, "btnSound5"});  // returns when the file dialog has closed
+    soundFilter = gFilterShown;
+    gChosen = WideFromSjis(list);
+    Apply(dialog, {dialogtable::Act::Click, "rdoFile"});
+    SetTimer(nullptr, 0, 50, AnswerFileDialog);
+    Apply(dialog, {dialogtable::Act::Click, "btnOpen"});
+    listFilter = gFilterShown;
+    return true;
+  });
+  EXPECT_EQ(soundFilter, WideFromUtf8("音声ファイル(*.wav)"));
+  EXPECT_EQ(listFilter, WideFromUtf8("花火リスト(*.fwl)")) << "the list filter again after a sound was chosen";
+  EXPECT_EQ(written("Status", "FileName"), SjisToUtf8(list));
+  EXPECT_EQ(written("Sound", "pyrolan5"), SjisToUtf8(wave));
+  EXPECT_EQ(written("Sound", "pyrolan4"), SjisToUtf8(dir_) + "Tarvelle.wav") << "the other rows keep theirs";
+}
+
+// Every label and button shows its whole text and lies inside its parent, on all four tabs.
+BOOL CALLBACK CheckWhole(HWND w, LPARAM) {
+  wchar_t cls[32] = {};
+  GetClassNameW(w, cls, 32);
+  const std::wstring_view c(cls);
+  const std::wstring text = TextOf(w);
+  if ((c != L"Static" && c != L"Button") || text.empty()) return TRUE;
+  const LONG_PTR type = GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
+  if (c == L"Button" && type == BS_GROUPBOX) return TRUE;
+  HDC dc = GetDC(w);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(w, dc);
+  RECT r, parent;
+  GetWindowRect(w, &r);
+  GetWindowRect(GetParent(w), &parent);
+  const int box = c == L"Static" ? 0 : (type == BS_PUSHBUTTON ? 8 : 18);  // a check box's or radio's box
+  const std::string what = SjisToUtf8(SjisFromWide(text));
+  EXPECT_LE(size.cx + box, r.right - r.left) << what;
+  EXPECT_LE(size.cy, r.bottom - r.top) << what;
+  EXPECT_GE(r.left, parent.left) << what;
+  EXPECT_LE(r.right, parent.right) << what;
+  EXPECT_LE(r.bottom, parent.bottom) << what;
+  return TRUE;
+}
+
+TEST_F(Win32DialogTest, NothingIsClipped) {
+  RunDriven(paths_, [&](HWND dialog) {
+    EnumChildWindows(dialog, CheckWhole, 0);
+    return true;
+  });
+}
+
+}  // namespace
+}  // namespace tv::win32::test
