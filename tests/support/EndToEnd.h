@@ -39,7 +39,35 @@ class XvfbSession {
   // not reset when its last client leaves, so a program started just after a tool ended finds it
   // ready.
   // `extra`: more arguments for the server (e.g. "-extension", "MIT-SHM" to leave one out).
+  // A server that ends at once without giving a number is started again, twice at most: on a busy
+  // machine one of four servers started together was seen to end so within 0.1 s (a server that
+  // ends just then may still hold the lock of a number whose socket is free again).
   bool start(int width, int height, const QStringList& extra = {}) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (startOnce(width, height, extra)) return true;
+      if (process_.state() != QProcess::NotRunning) return false;  // up but not ready in 10 s
+    }
+    return false;
+  }
+  // The same; the display numbers are no longer chosen by the caller.
+  bool start(int /*first*/, int /*last*/, int width, int height) { return start(width, height); }
+
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+
+  // ":N", valid after start().
+  const QString& display() const { return display_; }
+  // The server's process (to stop and continue it, as a hung server).
+  qint64 pid() const { return process_.processId(); }
+
+ private:
+  bool startOnce(int width, int height, const QStringList& extra) {
     process_.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                        QStringLiteral("-screen"), QStringLiteral("0"),
                                                        QStringLiteral("%1x%2x24").arg(width).arg(height),
@@ -60,24 +88,7 @@ class XvfbSession {
     display_ = QStringLiteral(":%1").arg(n);
     return true;
   }
-  // The same; the display numbers are no longer chosen by the caller.
-  bool start(int /*first*/, int /*last*/, int width, int height) { return start(width, height); }
 
-  void stop() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-      process_.kill();
-      process_.waitForFinished(3000);
-    }
-  }
-
-  // ":N", valid after start().
-  const QString& display() const { return display_; }
-  // The server's process (to stop and continue it, as a hung server).
-  qint64 pid() const { return process_.processId(); }
-
- private:
   static QString socketOf(int n) { return QStringLiteral("/tmp/.X11-unix/X%1").arg(n); }
 
   QProcess process_;
