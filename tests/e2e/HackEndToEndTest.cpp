@@ -225,10 +225,17 @@ long PeakMemoryKb(qint64 pid) {
 }
 
 // A list of a million rows, all Time 0: every one goes up in one tick, which takes seconds. A
-// SIGTERM in the middle of it ends the hack within a second.
+// SIGTERM in the middle of it ends the hack within a second. A sanitized build reads and ticks
+// about ten times slower: a fifth of the rows still makes a tick of seconds there, and the first
+// one is drawn within the test's time.
 TEST_F(HackEndToEnd, SigtermEndsAMillionRowTickWithinASecond) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRows = 200000;
+#else
+  constexpr int kRows = 1000000;
+#endif
   const QString list = dir_->filePath(QStringLiteral("million.fwl"));
-  ASSERT_TRUE(tv::e2e::WriteTimeZeroList(list, 1000000));
+  ASSERT_TRUE(tv::e2e::WriteTimeZeroList(list, kRows));
   QFile ini(dir_->filePath(QStringLiteral("Tarvelle.ini")));
   const QByteArray before = [&] {
     EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
