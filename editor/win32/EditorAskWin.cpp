@@ -1,7 +1,7 @@
 #include "EditorAskWin.h"
 
 #include "DialogControls.h"
-#include "ShowTexts.h"
+#include "EditorTexts.h"
 #include "WinText.h"
 
 #include <commdlg.h>
@@ -81,7 +81,7 @@ std::string EditorAskWin::chooseSaveFile(const std::string& startName) {
 }
 
 EditorAsk::Answer EditorAskWin::ask(const std::string& text) {
-  switch (MessageBoxW(owner_, MessageBoxText(text).c_str(), WideFromUtf8("情報").c_str(),
+  switch (MessageBoxW(owner_, MessageBoxText(text).c_str(), WideFromUtf8(editor_text::kAskCaption).c_str(),
                       MB_YESNOCANCEL | MB_ICONINFORMATION)) {
     case IDYES: return Answer::Yes;
     case IDNO: return Answer::No;
@@ -90,11 +90,11 @@ EditorAsk::Answer EditorAskWin::ask(const std::string& text) {
 }
 
 void EditorAskWin::showError(const std::string& text) {
-  MessageBoxW(owner_, MessageBoxText(text).c_str(), WideFromUtf8("エラー").c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(owner_, MessageBoxText(text).c_str(), WideFromUtf8(editor_text::kErrorCaption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void EditorAskWin::showMessage(const std::string& text) {
-  MessageBoxW(owner_, MessageBoxText(text).c_str(), WideFromUtf8(kProgramCaption).c_str(), MB_OK);
+  MessageBoxW(owner_, MessageBoxText(text).c_str(), WideFromUtf8(editor_text::kProgramTitle).c_str(), MB_OK);
 }
 
 }  // namespace tv::win32
