@@ -2,6 +2,8 @@
 // The editor's menus after File and Edit: run "実行(&R)", options "ｵﾌﾟｼｮﾝ(&O)", view "表示(&V)" and
 // help "ヘルプ(&H)", with the plain rules behind them: the view options, the Up and Down keys in
 // the row fields, and the about box's text.
+#include "AboutText.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -86,11 +88,8 @@ int UpDownKeyDown(int key, int rowCount, int currentRow, int focusedField, int& 
 // FormKeyUp: the field to enter anew (0: none) for Up and Down; keyField goes back to 0.
 int UpDownKeyUp(int key, int& keyField);
 
-// --- about box ---
-inline constexpr const char* kProgramTitle = "Velyraスクリーンセーバー２";
-inline constexpr const char* kProgramVersion = "2.1.0.0";
-inline constexpr const char* kProgramMaker = "Tarvelle Project";
-// The four lines, labels 10 characters wide; the last one "YYYY/MM/DD HH:NN".
+// --- about box (the text: AboutText.h) ---
+// The four lines of AboutLines for a time of day.
 QStringList AboutLines(const QDateTime& lastWrite);
 // The lines joined by carriage returns.
 QString AboutText(const QDateTime& lastWrite);
