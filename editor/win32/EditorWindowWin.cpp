@@ -225,24 +225,14 @@ LRESULT CALLBACK EditorWindowImpl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LP
 
 // Bars hand their controls' notifications to the window; the preview's panel is black.
 LRESULT CALLBACK EditorWindowImpl::PaneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-    case WM_ERASEBKGND:
-      if (GetDlgCtrlID(hwnd) == idPnlScreen) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        return 1;
-      }
-      return DefWindowProcW(hwnd, msg, wp, lp);
-    default:
-      return DefWindowProcW(hwnd, msg, wp, lp);
+  if (LRESULT result = 0; ForwardToTopLevel(hwnd, msg, wp, lp, result)) return result;
+  if (msg == WM_ERASEBKGND && GetDlgCtrlID(hwnd) == idPnlScreen) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return 1;
   }
+  return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // The three numeric fields take only what the key filter lets pass; a paste into them or into
