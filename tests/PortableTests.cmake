@@ -44,3 +44,6 @@ if(WIN32)
   add_subdirectory(win32_show)
   add_subdirectory(win32_editor_run)
 endif()
+
+# The Win32 editor's program list grid (tests/win32_editor_grid, Windows build only).
+add_subdirectory(win32_editor_grid)
