@@ -163,6 +163,13 @@ void EditorWindowImpl::FormActivate() {
   preview_.setScreenMode(static_cast<int>(SendMessageW(cmbSize, CB_GETCURSEL, 0, 0)));
   session_->firstActivated();
   dock();
+  // The row was shown before the window could take the focus: the Time field takes it now.
+  if (HWND focus = GetFocus(); !focus || !IsChild(hwnd_, focus)) {
+    ++programFocus_;
+    SetFocus(fields[0]);
+    SendMessageW(fields[0], EM_SETSEL, 0, -1);
+    --programFocus_;
+  }
   if (shown_) PostMessageW(hwnd_, WM_APP + 1, 0, 0);  // the test's drive, from inside the loop
 }
 
