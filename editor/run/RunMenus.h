@@ -3,8 +3,8 @@
 // help "ヘルプ(&H)" built from the editor's menu table, the view options applied to the widgets,
 // and the about box's text. The rules of the view options and the Up and Down keys are
 // EditorViewRules.
-#include "EditorViewRules.h"
 #include "EditorMenuTable.h"
+#include "EditorViewRules.h"
 
 #include <QDateTime>
 #include <QKeySequence>
