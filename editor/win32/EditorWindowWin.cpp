@@ -201,11 +201,10 @@ bool EditorWindowImpl::preTranslate(MSG& msg) {
   if (!(to == hwnd_ || field || to == chkFire || to == sgdList || (down && to == edtText))) return false;
   const int key = static_cast<int>(msg.wParam);
   if (down) {
-    const int row = session_->currentRow();
-    const int next = UpDownKeyDown(key, session_->list().rowCount(), row, focusedFieldNumber(), keyField_);
-    // The grid moves its own current row on its keys.
-    if (to != sgdList && next != row) session_->setCurrentCell(next, session_->currentColumn());
-  } else if (const int number = UpDownKeyUp(key, keyField_)) {
+    const int next = upDown_.keyDown(key, session_->list().rowCount(), session_->currentRow(), focusedFieldNumber(),
+                                     to == sgdList);
+    if (next >= 0) session_->setCurrentCell(next, session_->currentColumn());
+  } else if (const int number = upDown_.keyUp(key)) {
     SetFocus(sgdList);
     SetFocus(fields[static_cast<std::size_t>(number - 1)]);
   }

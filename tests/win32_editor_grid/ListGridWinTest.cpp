@@ -2,6 +2,7 @@
 // with the window's reaction to every move (the rows of the selection made whole, as the editor
 // does), and the program's moves with their scrolling.
 #include "EditorControlIds.h"
+#include "EditorLayout.h"
 #include "ListGridWin.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace tv::win32 {
 namespace {
 
 constexpr int kGridId = 900;
+using editor_layout::kGridRowHeight;
 
 // A hidden top-level window holding a grid of `rows` rows, 13 of them visible.
 class GridHost {
@@ -48,13 +50,19 @@ class GridHost {
   }
   ~GridHost() { DestroyWindow(host); }
 
+  // Inside the cell (row, column), as the grid lays it out.
+  LPARAM at(int row, int column) const {
+    RECT r{};
+    SendMessageW(grid.hwnd(), GRM_GETCELLRECT, MAKEWPARAM(row, column), reinterpret_cast<LPARAM>(&r));
+    return MAKELPARAM(r.right - 2, r.top + 2);
+  }
   void click(int row, bool shift = false) {
-    const LPARAM at = MAKELPARAM(2 * kGridColumnWidth + 2, (row - grid.topRow()) * kGridRowHeight + 2);
+    const LPARAM at = this->at(row, 2);
     SendMessageW(grid.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON | (shift ? MK_SHIFT : 0), at);
     SendMessageW(grid.hwnd(), WM_LBUTTONUP, shift ? MK_SHIFT : 0, at);
   }
   void drag(int fromRow, const std::vector<int>& throughRows) {
-    auto at = [this](int row) { return MAKELPARAM(kGridColumnWidth + 2, (row - grid.topRow()) * kGridRowHeight + 2); };
+    auto at = [this](int row) { return this->at(row, 1); };
     SendMessageW(grid.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at(fromRow));
     for (int row : throughRows) SendMessageW(grid.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, at(row));
     SendMessageW(grid.hwnd(), WM_LBUTTONUP, 0, at(throughRows.empty() ? fromRow : throughRows.back()));
@@ -170,6 +178,25 @@ TEST(GridProgramMoves, SelectRowsScrollsTheRowIntoViewFromEitherSide) {
   EXPECT_EQ(SendMessageW(h.grid.hwnd(), GRM_GETTOPROW, 0, 0), 38);
   h.grid.selectRows(3, 3);  // above the view: it becomes the first visible row
   EXPECT_EQ(SendMessageW(h.grid.hwnd(), GRM_GETTOPROW, 0, 0), 3);
+}
+
+TEST(GridCells, AColumnFittedToAWideNameKeepsItsClicksAndPushesTheNextOnes) {
+  GridHost h(12);
+  h.grid.onCellMoved = nullptr;
+  RECT before{};
+  SendMessageW(h.grid.hwnd(), GRM_GETCELLRECT, MAKEWPARAM(0, 2), reinterpret_cast<LPARAM>(&before));
+  h.grid.fitColumnTo(1, std::wstring(12, L'W'));
+  RECT type{}, color{};
+  SendMessageW(h.grid.hwnd(), GRM_GETCELLRECT, MAKEWPARAM(0, 1), reinterpret_cast<LPARAM>(&type));
+  SendMessageW(h.grid.hwnd(), GRM_GETCELLRECT, MAKEWPARAM(0, 2), reinterpret_cast<LPARAM>(&color));
+  EXPECT_GT(type.right - type.left, 32);
+  EXPECT_EQ(color.left, type.right);
+  EXPECT_GT(color.left, before.left);
+  for (int column : {1, 2}) {
+    SendMessageW(h.grid.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, h.at(3, column));
+    SendMessageW(h.grid.hwnd(), WM_LBUTTONUP, 0, h.at(3, column));
+    EXPECT_EQ(HIWORD(SendMessageW(h.grid.hwnd(), GRM_GETCURRENTCELL, 0, 0)), column);
+  }
 }
 
 TEST(GridProgramMoves, FewerRowsClampTheCurrentCellAndTheSelection) {
