@@ -15,7 +15,7 @@ ListGridWin::ListGridWin(std::function<int()> rowCount, std::function<std::wstri
     : rowCount_(std::move(rowCount)), cellText_(std::move(cellText)) {}
 
 ListGridWin::~ListGridWin() {
-  if (hwnd_) {
+  if (hwnd_ && IsWindow(hwnd_)) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
   }
@@ -255,6 +255,11 @@ LRESULT CALLBACK ListGridWin::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   auto* self = reinterpret_cast<ListGridWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
   return self->handle(msg, wp, lp);
 }
 
