@@ -608,9 +608,14 @@ TEST(AboutBoxWin, FourLinesEndingWithTheExecutablesLastWriteTime) {
   ASSERT_EQ(_wstat64(exe, &st), 0);
   const std::time_t t = static_cast<std::time_t>(st.st_mtime);
   const std::tm* local = std::localtime(&t);
-  wchar_t expected[40];
-  wcsftime(expected, 40, L"LastUpdate: %Y/%m/%d %H:%M", local);
+  wchar_t date[8] = {}, time[8] = {};
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDATE, date, 8);
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STIME, time, 8);
+  const std::wstring format = std::wstring(L"LastUpdate: %Y") + date + L"%m" + date + L"%d %H" + time + L"%M";
+  wchar_t expected[64];
+  wcsftime(expected, 64, format.c_str(), local);
   EXPECT_EQ(lines[3], expected);
+  EXPECT_EQ(SjisToUtf16(SystemDateTimeSeparators().date), std::u16string(date, date + wcslen(date)));
 }
 
 TEST(AboutBoxWin, IsAnInformationBoxCaptionedInformation) {
