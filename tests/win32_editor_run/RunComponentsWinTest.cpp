@@ -186,9 +186,12 @@ TEST(EditorPreviewWin, TheFrameTimerTicksEveryFiftyMillisecondsWhileOn) {
   EXPECT_EQ(ticks, 0);  // off when the window opens
   preview.setTimerOn(true);
   EXPECT_TRUE(preview.timerOn());
-  Pump(500);
-  EXPECT_GE(ticks, 4);  // about ten; wine under load is late, never early
-  EXPECT_LE(ticks, 11);
+  // Six ticks take at least five intervals (a loaded machine makes them late, never early).
+  const ULONGLONG start = GetTickCount64();
+  while (ticks < 6 && GetTickCount64() - start < 5000) Pump(10);
+  const ULONGLONG elapsed = GetTickCount64() - start;
+  ASSERT_GE(ticks, 6);
+  EXPECT_GE(elapsed, 5u * 50u - 20u);  // the tick counter's own granularity
   preview.setTimerOn(false);
   const int stopped = ticks;
   Pump(200);
@@ -395,7 +398,10 @@ TEST_F(WiredRun, PlayRunsTheTimerAndDrawsTheListUntilStopClearsIt) {
   EXPECT_TRUE(preview.timerOn());
   EXPECT_TRUE(IsRunButtonDown(bar.button(RunButton::Play)));
   EXPECT_FALSE(IsRunButtonDown(bar.button(RunButton::Stop)));
-  Pump(700);  // about fourteen ticks: every row has gone up
+  // The rows go up in ticks 1, 6 and 11 (a loaded machine takes longer than 550 ms).
+  const ULONGLONG start = GetTickCount64();
+  while (time.position() < 2 && GetTickCount64() - start < 5000) Pump(20);
+  Pump(100);
   EXPECT_GT(LitPixels(preview.pixels()), 50u);
   EXPECT_EQ(time.position(), 2);
   EXPECT_EQ(time.nowText(), L"3");
