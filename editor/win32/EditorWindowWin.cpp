@@ -308,13 +308,8 @@ LRESULT EditorWindowImpl::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       onClose();
       return 0;
-    case WM_NCDESTROY: {
-      // The window is gone: nothing of it reaches this object any more.
-      HWND gone = hwnd_;
-      SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      return DefWindowProcW(gone, msg, wp, lp);
-    }
+    case WM_NCDESTROY:
+      return ForgetWindowAtNcDestroy(hwnd_, wp, lp);
     default:
       break;
   }

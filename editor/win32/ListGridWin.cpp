@@ -3,6 +3,7 @@
 #include "EditorControlIds.h"
 #include "EditorLayout.h"
 #include "ObjectWindow.h"
+#include "WinWindowKit.h"
 
 #include <windowsx.h>
 
@@ -37,12 +38,7 @@ int ListGridWin::columnLeft(int column) const {
 
 void ListGridWin::fitColumnTo(int column, const std::wstring& text) {
   if (column < 0 || column >= kGridColumns || !hwnd_) return;
-  HDC dc = GetDC(hwnd_);
-  const HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const SIZE size = TextExtent(hwnd_, font_, text);
   const int design = MulDiv(size.cx, 96, dpi_) + 3;  // the cell's line and a pixel each side
   auto& w = widths_[static_cast<std::size_t>(column)];
   w = std::max(w, design);
@@ -250,12 +246,8 @@ LRESULT ListGridWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
       return 1;
-    case WM_NCDESTROY: {
-      HWND gone = hwnd_;
-      SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      return DefWindowProcW(gone, msg, wp, lp);
-    }
+    case WM_NCDESTROY:
+      return ForgetWindowAtNcDestroy(hwnd_, wp, lp);
     case WM_SIZE:
       scrollTo(top_);
       return 0;

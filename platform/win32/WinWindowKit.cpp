@@ -81,6 +81,23 @@ bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
   }
 }
 
+LRESULT ForgetWindowAtNcDestroy(HWND& window, WPARAM wp, LPARAM lp) {
+  HWND gone = window;
+  SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+  window = nullptr;
+  return DefWindowProcW(gone, WM_NCDESTROY, wp, lp);
+}
+
+SIZE TextExtent(HWND window, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size;
+}
+
 HWND FindDescendantById(HWND root, int id) {
   if (!root || id == 0) return nullptr;
   Search s{id, nullptr};

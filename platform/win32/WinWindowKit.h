@@ -20,6 +20,11 @@ void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8);
 // A bar or page that holds controls hands their notifications (commands, notifications, scrolls,
 // owner drawing, colours) to its top-level window: true, with that window's answer, for those.
 bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+// WM_NCDESTROY of a window whose object keeps it in `window` and GWLP_USERDATA: both let go, so
+// that nothing more reaches the object; the default answer.
+LRESULT ForgetWindowAtNcDestroy(HWND& window, WPARAM wp, LPARAM lp);
+// The size of text in font, as window's device context draws it.
+SIZE TextExtent(HWND window, HFONT font, const std::wstring& text);
 // The control of that id among root's children and their children; null when none (or id 0).
 HWND FindDescendantById(HWND root, int id);
 
