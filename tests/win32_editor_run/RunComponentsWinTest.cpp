@@ -241,6 +241,23 @@ TEST(RunBarWin, SixFlatButtonsWithTheirIdsAndHintsWhereTheBarHasThem) {
   }
 }
 
+TEST(RunBarWin, AtAnotherDpiTheBarAndItsButtonsScale) {
+  Host host;
+  RunBarWin bar;
+  ASSERT_TRUE(bar.create(GetModuleHandleW(nullptr), host.hwnd, kRunBarIds, 0, 0, 291, 144));
+  RECT r;
+  GetClientRect(bar.window(), &r);
+  EXPECT_EQ(r.bottom, 45);
+  const RECT stop = RectIn(bar.button(RunButton::Stop), bar.window());
+  EXPECT_EQ(stop.left, 192);  // 128 at 96 dpi
+  EXPECT_EQ(stop.top, 6);
+  EXPECT_EQ(stop.right - stop.left, 35);  // 34.5, rounded as MulDiv does
+  EXPECT_EQ(stop.bottom - stop.top, 33);
+  bar.move(0, 0, 291);
+  GetClientRect(bar.window(), &r);
+  EXPECT_EQ(r.bottom, 45);
+}
+
 TEST(RunBarWin, AClickReportsItsButtonAndTheRunDecidesWhatIsDown) {
   Host host;
   RunBarWin bar;
@@ -300,6 +317,17 @@ TEST(TimeBarWin, AScrollBarTwelveHighOverTheThreeLabels) {
   EXPECT_EQ((now.left + now.right) / 2, 200);
   EXPECT_GE(max.right, 396);
   EXPECT_EQ(RectIn(bar.scrollBar(), bar.window()).right, 400);
+}
+
+TEST(TimeBarWin, AtAnotherDpiItsHeightsScale) {
+  Host host;
+  TimeBarWin bar;
+  ASSERT_TRUE(bar.create(GetModuleHandleW(nullptr), host.hwnd, kTimeBarIds, 0, 0, 600, nullptr, 192));
+  RECT r;
+  GetClientRect(bar.window(), &r);
+  EXPECT_EQ(r.bottom, 54);
+  EXPECT_EQ(RectIn(bar.scrollBar(), bar.window()).bottom, 24);
+  EXPECT_EQ(RectIn(GetDlgItem(bar.window(), 703), bar.window()).top, 26);
 }
 
 struct ScrollCase {
