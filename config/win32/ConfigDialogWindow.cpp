@@ -25,13 +25,6 @@ Fn User32(const char* name) {
   return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name))) : nullptr;
 }
 
-int DpiOf(HWND hwnd) {
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpi = User32<GetDpiForWindowFn>("GetDpiForWindow");
-  const UINT dpi = getDpi ? getDpi(hwnd) : 0;
-  return dpi ? static_cast<int>(dpi) : 96;
-}
-
 }  // namespace
 
 ConfigDialogWindow::ConfigDialogWindow(HINSTANCE instance, HWND owner, const ConfigDialogPaths& paths,
@@ -155,7 +148,7 @@ void ConfigDialogWindow::Run() {
 }
 
 void ConfigDialogWindow::FormCreate() {
-  dpi_ = DpiOf(hwnd_);
+  dpi_ = WindowDpi(hwnd_);
   buildControls();
 }
 

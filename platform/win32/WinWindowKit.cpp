@@ -27,6 +27,18 @@ BOOL CALLBACK MatchId(HWND child, LPARAM param) {
 
 }  // namespace
 
+int WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpi = [] {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<GetDpiForWindowFn>(
+                        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")))
+                  : nullptr;
+  }();
+  const UINT dpi = getDpi ? getDpi(window) : 0;
+  return dpi ? static_cast<int>(dpi) : 96;
+}
+
 HICON ProgramIcon(HINSTANCE instance) {
   HICON icon = nullptr;
   EnumResourceNamesW(instance, RT_GROUP_ICON, FirstIcon, reinterpret_cast<LONG_PTR>(&icon));

@@ -7,6 +7,8 @@
 
 namespace tv::win32 {
 
+// The dots per inch a window is shown at (GetDpiForWindow where Windows has it), else 96.
+int WindowDpi(HWND window);
 // The program's own icon (its first icon resource), else the system's application icon.
 HICON ProgramIcon(HINSTANCE instance);
 // Registers a window class with an arrow cursor on the dialog face colour; registering it again
