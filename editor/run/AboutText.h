@@ -2,13 +2,15 @@
 // The about box's text, for both faces: four lines with labels 10 characters wide, the last one
 // the executable's last-write time as "YYYY/MM/DD HH:NN", where "/" and ":" stand for the
 // system's date and time separators. Texts are Shift-JIS.
+#include "EditorTexts.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tv {
 
-inline constexpr const char* kProgramTitle = "Velyraスクリーンセーバー２";  // UTF-8
+inline constexpr const char* kProgramTitle = editor_text::kProgramTitle;  // UTF-8
 inline constexpr const char* kProgramVersion = "2.1.0.0";
 inline constexpr const char* kProgramMaker = "Tarvelle Project";
 inline constexpr const char* kAboutCaption = "情報";  // UTF-8
