@@ -45,17 +45,24 @@ HICON ProgramIcon(HINSTANCE instance) {
   return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
-void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon, UINT style) {
+bool RegisterWindowClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HBRUSH background, UINT style,
+                             int windowExtra, HICON icon) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(instance, name, &wc)) return true;
   wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = windowExtra;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpfnWndProc = proc;
+  wc.hbrBackground = background;
   wc.lpszClassName = name;
   wc.hIcon = icon;
-  RegisterClassExW(&wc);
+  return RegisterClassExW(&wc) != 0;
+}
+
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon, UINT style) {
+  RegisterWindowClassOnce(instance, name, proc, GetSysColorBrush(COLOR_BTNFACE), style, 0, icon);
 }
 
 HWND MakeToolTips(HINSTANCE instance, HWND owner, HFONT font) {

@@ -11,8 +11,11 @@ namespace tv::win32 {
 int WindowDpi(HWND window);
 // The program's own icon (its first icon resource), else the system's application icon.
 HICON ProgramIcon(HINSTANCE instance);
-// Registers a window class with an arrow cursor on the dialog face colour; registering it again
-// (a second window of the kind) fails harmlessly.
+// Registers a window class with an arrow cursor unless it is there already; false when it could
+// not be.
+bool RegisterWindowClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HBRUSH background,
+                             UINT style = 0, int windowExtra = 0, HICON icon = nullptr);
+// The same on the dialog face colour.
 void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon = nullptr,
                          UINT style = 0);
 // A tool tip window for owner's controls, in font.

@@ -2,13 +2,11 @@
 // What each of the run components does with its own window class: registered once per process,
 // its object handed in at creation and kept in GWLP_USERDATA, every message from WM_NCCREATE on
 // going to the object's handler, and the window destroyed with the object.
+#include "WinWindowKit.h"
+
 #include <windows.h>
 
 namespace tv::win32 {
-
-// Registers the class unless it is there already; false when it could not be.
-bool RegisterWindowClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HBRUSH background,
-                             UINT style = 0, int windowExtra = 0);
 
 // The body of a component's window procedure: `window` (the member that holds the handle) is set
 // at WM_NCCREATE, and messages go to `handler` while the object is attached.
