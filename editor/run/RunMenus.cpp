@@ -83,29 +83,6 @@ void ConnectHelpMenu(const EditorMenuActions& m, QWidget* window) {
   QObject::connect(m.mnuAbout, &QAction::triggered, window, [window] { ShowAboutBox(window); });
 }
 
-ViewLayout mnuButtonClick(ViewOptions& o, std::optional<ViewItem> clicked) {
-  if (clicked) {
-    switch (*clicked) {
-      case ViewItem::Button: o.runButton = !o.runButton; break;
-      case ViewItem::List: o.programList = !o.programList; break;
-      case ViewItem::Status: o.status = !o.status; break;
-      case ViewItem::Tool: o.toolButton = !o.toolButton; break;
-      case ViewItem::Text: o.textBar = !o.textBar; break;
-      case ViewItem::Time: o.timeBar = !o.timeBar; break;
-    }
-  }
-  ViewLayout l;
-  l.listPaneWidth = o.programList ? kListPaneWidth : 0;
-  l.buttonItemEnabled = o.programList;
-  l.statusItemEnabled = o.programList;
-  l.showRun = o.runButton;
-  l.showStatus = o.status;
-  l.showTool = o.toolButton;
-  l.showText = o.textBar;
-  l.showTime = o.timeBar;
-  return l;
-}
-
 void SetViewMenuChecks(const EditorMenuActions& m, const ViewOptions& o) {
   m.mnuButton->setChecked(o.runButton);
   m.mnuList->setChecked(o.programList);
@@ -146,21 +123,6 @@ void ConnectViewMenu(const EditorMenuActions& m, const ViewWidgets& w, std::func
       if (changed) changed(o);
     });
   }
-}
-
-int UpDownKeyDown(int key, int rowCount, int currentRow, int focusedField, int& keyField) {
-  if (key != kKeyUp && key != kKeyDown) return currentRow;
-  if (keyField == 0) keyField = (focusedField >= 1 && focusedField <= 5) ? focusedField : 0;
-  if (key == kKeyUp && currentRow > 0) return currentRow - 1;
-  if (key == kKeyDown && currentRow < rowCount - 1) return currentRow + 1;
-  return currentRow;
-}
-
-int UpDownKeyUp(int key, int& keyField) {
-  if (key != kKeyUp && key != kKeyDown) return 0;
-  const int field = keyField;
-  keyField = 0;
-  return field;
 }
 
 QStringList AboutLines(const QDateTime& lastWrite) {

@@ -1,7 +1,10 @@
 #pragma once
 // The editor's menus after File and Edit: run "実行(&R)", options "ｵﾌﾟｼｮﾝ(&O)", view "表示(&V)" and
-// help "ヘルプ(&H)", with the plain rules behind them: the view options, the Up and Down keys in
-// the row fields, and the about box's text.
+// help "ヘルプ(&H)" built from the editor's menu table, the view options applied to the widgets,
+// and the about box's text. The rules of the view options and the Up and Down keys are
+// EditorViewRules.
+#include "EditorViewRules.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -39,29 +42,6 @@ EditorMenuActions AddEditorRunMenus(QMenuBar* bar, QMenu* optionsMenu = nullptr)
 // finder (help file "Tarvelle.hlp" beside the executable), the about item the about box.
 void ConnectHelpMenu(const EditorMenuActions& menus, QWidget* window);
 
-// --- view options ---
-enum class ViewItem { Button, List, Status, Tool, Text, Time };
-
-struct ViewOptions {  // the six check marks, all on by default
-  bool runButton = true;    // "RunButton": run bar
-  bool programList = true;  // "ProgramList": the whole list pane
-  bool status = true;       // "Status": size bar
-  bool toolButton = true;   // "ToolButton": tool bar
-  bool textBar = true;      // "TextBar": text bar
-  bool timeBar = true;      // "TimeBar": time bar
-};
-
-struct ViewLayout {
-  int listPaneWidth = 0;  // pixels
-  bool buttonItemEnabled = true, statusItemEnabled = true;
-  bool showRun = true, showStatus = true, showTool = true, showText = true, showTime = true;
-};
-
-inline constexpr int kListPaneWidth = 194;  // left of edtHeight (134) + its width (35) + 25
-
-// mnuButtonClick: flips the clicked item (none when the window becomes active) and lays out.
-ViewLayout mnuButtonClick(ViewOptions& options, std::optional<ViewItem> clicked);
-
 // The widgets the view options show and hide.
 struct ViewWidgets {
   QWidget *pnlLeft = nullptr, *pnlRun = nullptr, *pnlStatus = nullptr, *pnlTool = nullptr,
@@ -75,16 +55,6 @@ void SetViewMenuChecks(const EditorMenuActions& menus, const ViewOptions& option
 // the new check marks, for the settings written on closing.
 void ConnectViewMenu(const EditorMenuActions& menus, const ViewWidgets& widgets,
                      std::function<void(const ViewOptions&)> changed = {});
-
-// --- Up and Down in the row fields ---
-inline constexpr int kKeyUp = 38;
-inline constexpr int kKeyDown = 40;
-// Field numbers: 1 edtTime, 2 cmbType, 3 cmbColor, 4 edtWidth, 5 edtHeight; 0 none.
-// FormKeyDown: remembers the focused field in keyField (if none is remembered yet) and returns
-// the grid's new current row (unchanged at the first row for Up, the last for Down, other keys).
-int UpDownKeyDown(int key, int rowCount, int currentRow, int focusedField, int& keyField);
-// FormKeyUp: the field to enter anew (0: none) for Up and Down; keyField goes back to 0.
-int UpDownKeyUp(int key, int& keyField);
 
 // --- about box ---
 inline constexpr const char* kProgramTitle = "Velyraスクリーンセーバー２";

@@ -1,0 +1,190 @@
+#pragma once
+// One opening of the list editor: the document (the program list with its banner, Modified,
+// ListFileName), the chosen type and colour, PlayRow, the view options and the sounds, and every
+// rule of the editor window: the file commands with the unsaved-changes and overwrite questions,
+// the row commands over the selection with the row buffer, the fields' commit rules, the grid's
+// click reaction, sections Edit and Sound read at opening and Edit written at closing, and the
+// caption. Plain C++: the window is an EditorSessionView, its dialogs an EditorAsk, and the run
+// (EditorRun) is attached once the window has built it over list() and PlayRow.
+//
+// Names follow the window's handlers (mnuNewClick, sgdListClick, ...): a face calls the one its
+// control or menu item stands for.
+#include "BurstContext.h"
+#include "EditorAsk.h"
+#include "EditorMenuTable.h"
+#include "EditorSessionView.h"
+#include "EditorViewRules.h"
+#include "ListCompanion.h"
+#include "ProgramList.h"
+#include "RowBuffer.h"
+#include "Settings.h"
+
+#include <string>
+
+namespace tv {
+
+class EditorRun;
+
+class EditorSession {
+ public:
+  // settingsPath: "Tarvelle.ini" (sections Edit and Sound); dataDir: the program's data folder with
+  // a trailing separator (sound defaults, the open dialog's first folder). Both Shift-JIS. The
+  // view and ask must outlive the session. Nothing is shown yet: see opened().
+  EditorSession(EditorSessionView& view, EditorAsk& ask, std::string settingsPath, std::string dataDir);
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
+
+  // The dialogs; the given one must outlive the session (or the next call).
+  void setAsk(EditorAsk& ask) { ask_ = &ask; }
+  // The buffer that copy, cut and paste use; the program-wide ProgramRowBuffer() unless given another.
+  void setRowBuffer(RowBuffer& buffer) { rowBuffer_ = &buffer; }
+  RowBuffer& rowBuffer() const { return *rowBuffer_; }
+  // What follows the list beside its file (the music link); none unless given.
+  void setCompanion(ListCompanion* companion) { companion_ = companion; }
+  // The run built over list() and &PlayRow (null: none yet). The grid's reactions keep its time
+  // bar in step; closing stops it.
+  void attachRun(EditorRun* run) { run_ = run; }
+  EditorRun* run() const { return run_; }
+
+  // ---- opening ----
+  // Sections Edit and Sound: keeps the view options and the sounds (switches of missing files
+  // off) and returns section Edit for the window's placement, size preset and drag switch.
+  // screenWidth/Height: the primary screen, for the centred default placement.
+  EditSettings readSettings(int screenWidth, int screenHeight);
+  // The window is built: caption "Velyraエディタ２", the default banner, cell (0, 0) current and
+  // shown, the chosen buttons, the view options, the row status; not Modified.
+  void opened();
+  // The window's first activation (once): type and colour 1, the view options applied again, the
+  // run reset, the row status. (Seeding the preview's random source and taking the screen size
+  // are the face's.)
+  void firstActivated();
+
+  // ---- the document ----
+  const ProgramList& list() const { return list_; }
+  // For the run, which writes cells itself, and for a face's grid model.
+  ProgramList& editableList() { return list_; }
+  bool Modified = false;
+  int ChosenType = 1;   // 1..9, 10 = random
+  int ChosenColor = 1;  // 1..9, 10 = random
+  int PlayRow = 0;      // the time bar's position: the next row to launch
+  std::string ListFileName;  // Shift-JIS full path, empty when there is none
+  ViewOptions viewOptions;
+  SoundSettings sounds;  // the editor's own copy; switches of missing files are off
+  // The preview's launch sounds after `sounds`.
+  BurstSounds launchSounds() const;
+
+  // ---- the grid ----
+  int currentRow() const;     // the grid's current row within the list; 0 while there is none
+  int currentColumn() const;  // 0 while there is none
+  // Moves the grid's current cell (clamped into the list); a move shows the row (sgdListClick).
+  void setCurrentCell(int row, int column);
+  // Whole rows from..to selected (clamped), row `to` current and scrolled into view; the row is
+  // not shown.
+  void SelectRows(int from, int to);
+  // The rows the selection spans, at least the current row, within the list.
+  EditorRowRange selectedRows() const;
+  // The face reports every move of the grid's current cell here (see EditorSessionView).
+  void gridCellMoved();
+  // Shows the current row: fields, focus to the current column's field, the time bar on the row,
+  // the selection made whole rows (unless a run plays unpaused), the row status.
+  void sgdListClick();
+  // The list status "row/count" and the time bar's range and position.
+  void UpdateRowStatus();
+
+  // ---- the fields ----
+  void showFields(int row);
+  // The text of a numeric field (0 Time, 3 Left, 4 Top) changed: the current row's cell takes it
+  // unless it is the cell's text already; that is a change.
+  void fieldEdited(int column, const std::u16string& text);
+  // An item of cmbType (column 1) or cmbColor (2) was chosen (0..9).
+  void comboChosen(int column, int index);
+  // A field got the focus by the user (click, Tab): the grid's current column follows it.
+  void fieldEntered(int column);
+
+  // ---- the banner ----
+  // The banner's bytes as stored while the line shows them unchanged, else the line's text.
+  std::string bannerBytes() const;
+  void syncBannerIn();  // list().banner := bannerBytes()
+  void showBanner();    // the line shows list().banner
+
+  // ---- file commands ----
+  // The unsaved-changes question: true to go on, false when the calling command stops (Cancel,
+  // or Yes and the save failed or was cancelled).
+  bool AskSaveChanges();
+  void mnuNewClick();
+  void mnuOpenClick();
+  void mnuLoadClick();  // append a list file
+  void mnuSaveClick();
+  void mnuSaveAsClick();
+  // The close request: false refuses the close. Allowed: the run is stopped and section Edit
+  // written (a failure is shown, the close goes on).
+  bool FormCloseQuery();
+  // The window's caption as the session last set it (Shift-JIS).
+  const std::string& caption() const { return caption_; }
+
+  // ---- row commands ----
+  void mnuCopyClick();
+  void mnuCutClick();
+  void mnuPasteClick();
+  void mnuSelectDeleteClick();  // the selected rows
+  void mnuDeleteClick();        // the current row
+  void mnuInsertClick();
+  void mnuAddClick();
+  // Cells of this row were written into list() by the run: the grid refreshes it, the fields too
+  // when it is the current row.
+  void runRowChanged(int row);
+  // A cell written by another command (music snap): the grid refreshes it. No Modified.
+  void setCell(int row, int column, const std::string& sjis);
+
+  // ---- type and colour ----
+  void sbnTypeClick(int code);   // 1..9, 10 = random
+  void sbnColorClick(int code);  // 1..9, 10 = random
+  void mnuTypeClick();           // next type
+  void mnuTypePClick();          // previous type
+  void mnuColorClick();
+  void mnuColorPClick();
+
+  // ---- view options ----
+  // Applies viewOptions to the window (check marks, bars, list pane).
+  void applyViewOptions();
+  // A view item was chosen: its option flips, the window follows.
+  void viewItemClicked(ViewItem item);
+
+  // ---- menus ----
+  // Runs the command of a menu item or its shortcut: the file, edit, options and view items, and
+  // the run items through the attached run. false for what the face does itself (Exit, help,
+  // about, the music and video items) and for run items without a run.
+  bool execute(EditorCommand command);
+  // What the menus show now (check marks, enabled items) as far as the session knows it; the face
+  // adds musicLinked and exportBusy where it has them.
+  EditorMenuState menuState() const;
+
+ private:
+  template <class RowEdit>
+  void editRows(RowEdit edit);
+  int deleteRows(int top, int count);
+  int insertRows(int row, const std::vector<ListCells>& rows);
+  template <class Operation>
+  bool replaceList(Operation operation);
+  bool openInto(bool append);
+  bool saveList();
+  bool saveListAs();
+  bool writeList();
+  void writeSettings();
+  void setCaption(std::string sjis);
+  void showChosenButtons();
+
+  EditorSessionView& view_;
+  EditorAsk* ask_;
+  std::string settingsPath_;
+  std::string dataDir_;
+  ProgramList list_;
+  RowBuffer* rowBuffer_;
+  ListCompanion* companion_ = nullptr;
+  EditorRun* run_ = nullptr;
+  std::string caption_;
+  std::string saveName_;  // the save dialog's name field
+  int noClickDepth_ = 0;  // > 0 while the session moves the current cell itself
+};
+
+}  // namespace tv
