@@ -1,0 +1,65 @@
+#pragma once
+// pnlRun of the Win32 editor: the run bar with its six flat buttons (23 x 22 pixels at y 4):
+// sbnBegin 8, sbnRec 32, sbnPlay 56, sbnEnd 80, sbnStay 104, sbnStop 128, each with its picture
+// and hint. Record, play, pause and stop show a down state, which EditorRun sets (setDown); a
+// click only reports, so the run decides what is down. The stop button is down at the start.
+#include "EditorRunView.h"
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+
+namespace tv::win32 {
+
+inline constexpr wchar_t kRunBarClass[] = L"TarvelleRunBar";
+inline constexpr int kRunBarHeight = 30;
+inline constexpr int kRunButtonWidth = 23, kRunButtonHeight = 22;
+
+enum class RunButton { Begin, Rec, Play, End, Stay, Stop };
+inline constexpr int kRunButtonCount = 6;
+
+// Control ids: the bar's own and its six buttons' (the embedding window's EditorControlIds).
+struct RunBarIds {
+  int bar = 0;
+  std::array<int, kRunButtonCount> buttons{};  // in RunButton order
+};
+
+class RunBarWin {
+ public:
+  RunBarWin() = default;
+  ~RunBarWin();
+  RunBarWin(const RunBarWin&) = delete;
+  RunBarWin& operator=(const RunBarWin&) = delete;
+
+  // The bar as a child of parent at x, y, width wide and kRunBarHeight high.
+  bool create(HINSTANCE instance, HWND parent, const RunBarIds& ids, int x, int y, int width);
+  HWND window() const { return hwnd_; }
+  HWND button(RunButton b) const { return buttons_[static_cast<size_t>(b)]; }
+  void move(int x, int y, int width);
+
+  // Down states of the four toggle buttons (EditorRunView::setButtons).
+  void setDown(const RunButtons& down);
+  const RunButtons& down() const { return down_; }
+
+  // A click (mouse, Space on the focused button, or BM_CLICK) on a button.
+  std::function<void(RunButton)> onClick;
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+  void drawButton(const DRAWITEMSTRUCT& item) const;
+  bool isDown(RunButton b) const;
+
+  HWND hwnd_ = nullptr;
+  HWND tooltip_ = nullptr;
+  RunBarIds ids_;
+  std::array<HWND, kRunButtonCount> buttons_{};
+  RunButtons down_;
+};
+
+// The down state a run button shows (a window property of the button, for tests that see only
+// windows); false for any other window.
+bool IsRunButtonDown(HWND button);
+
+}  // namespace tv::win32
