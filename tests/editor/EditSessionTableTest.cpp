@@ -2,8 +2,7 @@
 // session leaves the list files and the section Edit the table names, having shown the dialogs it
 // names. With TARVELLE_EDIT_TABLE_OUT set, each session's settings file and list files are also
 // copied there as SESSION.ini and SESSION.NAME, for the comparison with the Win32 editor's.
-#include "EditSessionTable.h"
-#include "Profile.h"  // before Qt, whose emit macro would meet ProfileEdit::emit
+#include "EditSessionTable.h"  // before Qt, whose emit macro would meet ProfileEdit::emit
 
 #include "EditorPreview.h"
 #include "FGEdit.h"
@@ -25,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,45 +39,28 @@ using edittable::Act;
 using edittable::Dialog;
 using edittable::Row;
 
-// Answers the editor's dialogs from the session's queue and notes each one shown.
+// Answers the editor's dialogs from the session's queue.
 class TableAnswers : public EditorPrompts {
  public:
-  TableAnswers(const QDir& dir, const std::vector<edittable::Answer>& answers, std::string& shown)
-      : dir_(dir), answers_(answers.begin(), answers.end()), shown_(shown) {}
-  QString chooseOpenFile(QWidget*, const QString&) override { return file('o', Dialog::Open); }
-  QString chooseSaveFile(QWidget*, const QString&) override { return file('s', Dialog::Save); }
+  TableAnswers(const QDir& dir, edittable::AnswerQueue& queue) : dir_(dir), queue_(queue) {}
+  QString chooseOpenFile(QWidget*, const QString&) override { return path(queue_.file(Dialog::Open)); }
+  QString chooseSaveFile(QWidget*, const QString&) override { return path(queue_.file(Dialog::Save)); }
   Answer ask(QWidget*, const QString&) override {
-    shown_ += 'q';
-    const auto a = nextAnswer();
-    return a == Dialog::Yes ? Answer::Yes : a == Dialog::No ? Answer::No : Answer::Cancel;
+    switch (queue_.question()) {
+      case Dialog::Yes: return Answer::Yes;
+      case Dialog::No: return Answer::No;
+      default: return Answer::Cancel;
+    }
   }
-  void showError(QWidget*, const QString&) override { shown_ += 'e'; }
-  void showMessage(QWidget*, const QString&) override { shown_ += 'm'; }
-  size_t left() const { return answers_.size(); }
+  void showError(QWidget*, const QString&) override { queue_.error(); }
+  void showMessage(QWidget*, const QString&) override { queue_.message(); }
 
  private:
-  QString file(char letter, Dialog kind) {
-    shown_ += letter;
-    if (answers_.empty() || answers_.front().dialog != kind) {
-      ADD_FAILURE() << "the editor showed dialog '" << letter << "' with no answer of its kind next";
-      return {};
-    }
-    const char* name = answers_.front().file;
-    answers_.pop_front();
-    return name ? QDir::toNativeSeparators(dir_.filePath(QString::fromUtf8(name))) : QString();
-  }
-  Dialog nextAnswer() {
-    if (answers_.empty() || answers_.front().dialog == Dialog::Open || answers_.front().dialog == Dialog::Save) {
-      ADD_FAILURE() << "the editor asked a question with no answer next";
-      return Dialog::Cancel;
-    }
-    const Dialog d = answers_.front().dialog;
-    answers_.pop_front();
-    return d;
+  QString path(const std::string& name) const {
+    return name.empty() ? QString() : QDir::toNativeSeparators(dir_.filePath(QString::fromStdString(name)));
   }
   QDir dir_;
-  std::deque<edittable::Answer> answers_;
-  std::string& shown_;
+  edittable::AnswerQueue& queue_;
 };
 
 QByteArray ReadAll(const QString& path) {
@@ -180,14 +161,12 @@ TEST_P(EditSessionTableTest, SessionWritesTheTablesFiles) {
   for (const auto& [name, content] : row.startFiles)
     WriteAll(dir.filePath(QString::fromUtf8(name)), Utf8ToSjis(edittable::WithCrLf(content)));
 
-  std::string shown;
+  edittable::AnswerQueue queue(row.answers);
   RowBuffer buffer;
   test::FakeSoundPort sound;
   editor_ = std::make_unique<TfrmGEdit>(nullptr, Utf8ToSjis(QDir::toNativeSeparators(iniPath).toStdString()),
                                         Utf8ToSjis(QDir::toNativeSeparators(dir.path() + "/").toStdString()));
-  auto answers = std::make_unique<TableAnswers>(dir, row.answers, shown);
-  TableAnswers* answersSeen = answers.get();
-  editor_->setPrompts(std::move(answers));
+  editor_->setPrompts(std::make_unique<TableAnswers>(dir, queue));
   editor_->setRowBuffer(&buffer);
   editor_->setSoundPort(&sound);
   editor_->show();
@@ -200,33 +179,13 @@ TEST_P(EditSessionTableTest, SessionWritesTheTablesFiles) {
   }
   if (editor_->isVisible()) editor_->close();
   EXPECT_FALSE(editor_->isVisible()) << "the window refused to close";
-  EXPECT_EQ(shown, row.shown);
-  EXPECT_EQ(answersSeen->left(), 0u) << "answers left over";
   editor_.reset();
 
   std::map<std::string, std::string> files;
   for (const QString& name : dir.entryList(QDir::Files))
     if (name != QStringLiteral("Tarvelle.ini")) files[name.toStdString()] = ReadAll(dir.filePath(name)).toStdString();
-  std::map<std::string, std::string> expected;
-  for (const auto& [name, content] : row.files) expected[name] = Utf8ToSjis(edittable::WithCrLf(content));
-  for (const auto& [name, content] : expected) {
-    const auto it = files.find(name);
-    if (it == files.end()) {
-      ADD_FAILURE() << "no file " << name;
-      continue;
-    }
-    EXPECT_EQ(SjisToUtf8(it->second), SjisToUtf8(content)) << name;
-    EXPECT_EQ(it->second, content) << name << " (bytes)";
-  }
-  for (const auto& [name, content] : files) EXPECT_TRUE(expected.count(name)) << "an unexpected file " << name;
-
   const std::string ini = ReadAll(iniPath).toStdString();
-  for (const auto& [key, value] : row.expectEdit) {
-    const auto got = FindProfileValue(ini, "Edit", key);
-    ASSERT_TRUE(got.has_value()) << "Edit/" << key;
-    EXPECT_EQ(std::string(*got), value) << "Edit/" << key;
-  }
-  EXPECT_TRUE(FindProfileValue(ini, "Edit", "ScreenMode").has_value()) << "no section Edit written on closing";
+  for (const std::string& problem : edittable::SessionProblems(row, queue, files, ini)) ADD_FAILURE() << problem;
 
   if (const char* out = std::getenv("TARVELLE_EDIT_TABLE_OUT")) {
     const QDir outDir(QString::fromLocal8Bit(out));

@@ -13,6 +13,12 @@
 // Clicks into the preview are given in list pixels (those of the chosen screen size), as
 // multiples of 100: a runner clicks preview pixel x / 100 * PreviewScaleX, which the editor reads
 // back as exactly x whatever the size of its preview.
+#include "Profile.h"
+#include "SjisText.h"
+
+#include <cstddef>
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -300,6 +306,87 @@ inline std::string WithCrLf(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+// A file's bytes for a failure message: UTF-8, CR LF shown as a line end.
+inline std::string Readable(std::string_view sjis) {
+  std::string out;
+  for (const char c : SjisToUtf8(sjis))
+    if (c != '\r') out += c;
+  return out;
+}
+
+// What a runner's dialogs answer, taken from a session's queue; notes each dialog shown.
+class AnswerQueue {
+ public:
+  explicit AnswerQueue(const std::vector<Answer>& answers) : answers_(answers.begin(), answers.end()) {}
+
+  // A file dialog (Dialog::Open or Dialog::Save): the chosen name (UTF-8), empty when cancelled.
+  std::string file(Dialog kind) {
+    shown_ += kind == Dialog::Open ? 'o' : 's';
+    if (answers_.empty() || answers_.front().dialog != kind) {
+      problems_.push_back(std::string("the editor showed a ") + (kind == Dialog::Open ? "open" : "save") +
+                          " dialog with no answer of its kind next (dialogs so far: " + shown_ + ")");
+      return {};
+    }
+    const char* name = answers_.front().file;
+    answers_.pop_front();
+    return name ? name : "";
+  }
+  // A question box: Yes, No or Cancel.
+  Dialog question() {
+    shown_ += 'q';
+    if (answers_.empty() || answers_.front().dialog == Dialog::Open || answers_.front().dialog == Dialog::Save) {
+      problems_.push_back("the editor asked a question with no answer next (dialogs so far: " + shown_ + ")");
+      return Dialog::Cancel;
+    }
+    const Dialog d = answers_.front().dialog;
+    answers_.pop_front();
+    return d;
+  }
+  void error() { shown_ += 'e'; }
+  void message() { shown_ += 'm'; }
+
+  const std::string& shown() const { return shown_; }
+  std::size_t left() const { return answers_.size(); }
+  const std::vector<std::string>& problems() const { return problems_; }
+
+ private:
+  std::deque<Answer> answers_;
+  std::string shown_;
+  std::vector<std::string> problems_;
+};
+
+// Where a closed session differs from its row: the dialogs shown, answers left, the folder's list
+// files (name -> bytes, Tarvelle.ini left out) and section Edit of the settings file `ini`. Empty
+// when it matches.
+inline std::vector<std::string> SessionProblems(const Row& row, const AnswerQueue& answers,
+                                                const std::map<std::string, std::string>& files,
+                                                const std::string& ini) {
+  std::vector<std::string> problems = answers.problems();
+  if (answers.shown() != row.shown)
+    problems.push_back("dialogs shown: \"" + answers.shown() + "\", the table says \"" + row.shown + "\"");
+  if (answers.left() != 0) problems.push_back(std::to_string(answers.left()) + " answers left over");
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, content] : row.files) expected[name] = Utf8ToSjis(WithCrLf(content));
+  for (const auto& [name, content] : expected) {
+    const auto it = files.find(name);
+    if (it == files.end())
+      problems.push_back("no file " + std::string(name));
+    else if (it->second != content)
+      problems.push_back(std::string(name) + " holds\n" + Readable(it->second) + "instead of\n" + Readable(content));
+  }
+  for (const auto& [name, content] : files)
+    if (!expected.count(name)) problems.push_back("a file the table does not name: " + name);
+  if (!FindProfileValue(ini, "Edit", "ScreenMode")) problems.push_back("no section Edit written on closing");
+  for (const auto& [key, value] : row.expectEdit) {
+    const auto got = FindProfileValue(ini, "Edit", key);
+    if (!got)
+      problems.push_back(std::string("no Edit/") + key);
+    else if (*got != value)
+      problems.push_back(std::string("Edit/") + key + "=" + std::string(*got) + ", the table says " + value);
+  }
+  return problems;
 }
 
 }  // namespace tv::edittable
