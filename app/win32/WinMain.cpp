@@ -10,6 +10,7 @@
 #include "WinText.h"
 
 #include "ConfigDialogWin.h"
+#include "EditorWindowWin.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -40,6 +41,16 @@ bool RaiseRunningCopy() {
   return true;
 }
 
+// The program's instance and the paths the configuration dialog was opened with, for its button
+// "花火ファイルを作る" (the hook is a plain function).
+HINSTANCE g_instance = nullptr;
+tv::win32::ConfigDialogPaths g_paths;
+
+// A fresh list editor, modal over the dialog, for each press of the button.
+void OpenEditor(HWND dialog) {
+  tv::win32::OpenEditorOver(g_instance, dialog, tv::win32::EditorWindowPaths{g_paths.iniPath, g_paths.dataDir});
+}
+
 HWND WindowOrNull(uintptr_t handle) {
   HWND hwnd = reinterpret_cast<HWND>(handle);
   return handle != 0 && IsWindow(hwnd) ? hwnd : nullptr;
@@ -63,8 +74,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       tv::win32::RunShow(instance, first);
       break;
     case tv::StartAction::ConfigDialog: {
-      const tv::win32::ConfigDialogPaths paths{tv::win32::SettingsPath(), tv::win32::DataDir()};
-      tv::win32::RunConfigDialog(instance, WindowOrNull(tv::SwitchWindowHandle(first, second)), paths);
+      g_instance = instance;
+      g_paths = tv::win32::ConfigDialogPaths{tv::win32::SettingsPath(), tv::win32::DataDir()};
+      tv::win32::RunConfigDialog(instance, WindowOrNull(tv::SwitchWindowHandle(first, second)), g_paths, OpenEditor);
       break;
     }
     case tv::StartAction::PasswordChange:

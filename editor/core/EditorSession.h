@@ -163,7 +163,8 @@ class EditorSession {
   template <class RowEdit>
   void editRows(RowEdit edit);
   int deleteRows(int top, int count);
-  int insertRows(int row, const std::vector<ListCells>& rows);
+  int insertRow(int row);
+  int pasteRows(int row, const std::vector<ListCells>& rows);
   template <class Operation>
   bool replaceList(Operation operation);
   bool openInto(bool append);

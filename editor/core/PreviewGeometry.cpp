@@ -25,6 +25,8 @@ int ScreenModeIndex(int storedMode) {
   return (storedMode >= 0 && storedMode < kScreenSizeCount) ? storedMode : 0;
 }
 
+int ScreenModeItem(int storedMode) { return storedMode >= 0 && storedMode < kScreenSizeCount ? storedMode : -1; }
+
 PreviewScale ComputePreviewScale(int previewWidth, int previewHeight, int presetWidth, int presetHeight) {
   PreviewScale s;
   s.scaleX = Percent(previewWidth, presetWidth);

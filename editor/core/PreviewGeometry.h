@@ -18,6 +18,9 @@ std::array<ScreenSize, kScreenSizeCount> ScreenSizes(int screenWidth, int screen
 
 // A stored "ScreenMode" outside 0..5 falls back to preset 0, the current screen.
 int ScreenModeIndex(int storedMode);
+// The size list's item for a stored "ScreenMode": the mode itself, or -1 (no item chosen) outside
+// 0..5; the preview then falls back to preset 0.
+int ScreenModeItem(int storedMode);
 
 struct PreviewScale {
   int scaleX = 100;    // PreviewScaleX, percent (never 0: a factor of 0 counts as 1)

@@ -1,5 +1,8 @@
 #include "HelpViewer.h"
 
+#include "AppPaths.h"
+#include "SjisQt.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,22 +16,22 @@
 namespace tv {
 
 HelpViewer::HelpViewer(HelpFile help, QWidget* parent) : QDialog(parent), help_(std::move(help)) {
-  setWindowTitle(QString::fromUtf8("Velyraエディタ ﾍﾙﾌﾟ"));
+  setWindowTitle(QString::fromUtf8(kHelpViewerCaption));
   resize(720, 480);
 
   tabs_ = new QTabWidget;
   contents_ = new QListWidget;
-  for (const HelpTopic& t : help_.topics()) contents_->addItem(t.title);
-  tabs_->addTab(contents_, QString::fromUtf8("目次"));
+  for (const HelpTopic& t : help_.topics()) contents_->addItem(QString::fromStdU16String(t.title));
+  tabs_->addTab(contents_, QString::fromUtf8(kHelpContentsTab));
 
   auto* finder = new QWidget;
   auto* finderLayout = new QVBoxLayout(finder);
-  finderLayout->addWidget(new QLabel(QString::fromUtf8("探したい言葉を入力してください")));
+  finderLayout->addWidget(new QLabel(QString::fromUtf8(kHelpFinderPrompt)));
   query_ = new QLineEdit;
   finderLayout->addWidget(query_);
   results_ = new QListWidget;
   finderLayout->addWidget(results_);
-  tabs_->addTab(finder, QString::fromUtf8("検索"));
+  tabs_->addTab(finder, QString::fromUtf8(kHelpFinderTab));
 
   page_ = new QTextBrowser;
   auto* split = new QSplitter;
@@ -66,22 +69,24 @@ void HelpViewer::showTopic(int index) {
   const HelpTopic& t = help_.topics()[static_cast<size_t>(index)];
   current_ = index;
   page_->setHtml(QStringLiteral("<h2>%1</h2><pre style=\"white-space: pre-wrap; font-family: sans-serif\">%2</pre>")
-                     .arg(t.title.toHtmlEscaped(), t.text.toHtmlEscaped()));
+                     .arg(QString::fromStdU16String(t.title).toHtmlEscaped(), QString::fromStdU16String(t.text).toHtmlEscaped()));
 }
 
 void HelpViewer::search(const QString& query) {
-  found_ = help_.find(query);
+  found_ = help_.find(query.toStdU16String());
   results_->clear();
-  for (int i : found_) results_->addItem(help_.topics()[static_cast<size_t>(i)].title);
+  for (int i : found_) results_->addItem(QString::fromStdU16String(help_.topics()[static_cast<size_t>(i)].title));
   if (!found_.empty()) results_->setCurrentRow(0);
 }
 
+QString EditorHelpPath() { return QStringFromSjis(HelpFile::pathIn(DataDir())); }
+
 void OpenEditorHelp(QWidget* parent, HelpCommand command) {
-  const QString path = HelpFile::defaultPath();
-  std::optional<HelpFile> help = HelpFile::load(path);
+  const QString path = EditorHelpPath();
+  std::optional<HelpFile> help = HelpFile::load(SjisFromQString(path));
   if (!help) {
-    QMessageBox::critical(parent, QString::fromUtf8("ヘルプ"),
-                          QString::fromUtf8("ヘルプファイルを開けませんでした") + QStringLiteral("\n") + path);
+    QMessageBox::critical(parent, QString::fromUtf8(kHelpErrorCaption),
+                          QString::fromStdString(HelpOpenErrorText(path.toStdString())));
     return;
   }
   // One viewer per parent window, reused by later requests.

@@ -43,6 +43,9 @@ class HelpViewer : public QDialog {
 
 enum class HelpCommand { Contents, Finder };
 
+// "Tarvelle.hlp" in the data folder: beside the executable, or in share/tarvelle/ when installed.
+QString EditorHelpPath();
+
 // Makes "Tarvelle.hlp" in the executable's folder the help file and opens the viewer on the
 // contents or the finder. A missing or unreadable file gives an error box naming it.
 void OpenEditorHelp(QWidget* parent, HelpCommand command);

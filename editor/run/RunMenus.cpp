@@ -1,6 +1,7 @@
 #include "RunMenus.h"
 
 #include "HelpViewer.h"
+#include "SjisQt.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -126,10 +127,13 @@ void ConnectViewMenu(const EditorMenuActions& m, const ViewWidgets& w, std::func
 }
 
 QStringList AboutLines(const QDateTime& lastWrite) {
-  return {QStringLiteral("Title     : ") + QString::fromUtf8(kProgramTitle),
-          QStringLiteral("Virsion   : ") + QString::fromUtf8(kProgramVersion),
-          QStringLiteral("Produce   : ") + QString::fromUtf8(kProgramMaker),
-          QStringLiteral("LastUpdate: ") + lastWrite.toString(QStringLiteral("yyyy/MM/dd HH:mm"))};
+  const QDate d = lastWrite.date();
+  const QTime t = lastWrite.time();
+  QStringList lines;
+  for (const std::string& line : tv::AboutLines(AboutTime{d.year(), d.month(), d.day(), t.hour(), t.minute()})) {
+    lines.push_back(QStringFromSjis(line));
+  }
+  return lines;
 }
 
 QString AboutText(const QDateTime& lastWrite) { return AboutLines(lastWrite).join(QChar(13)); }
@@ -139,7 +143,7 @@ QDateTime ExecutableLastWrite() {
 }
 
 void ShowAboutBox(QWidget* parent) {
-  QMessageBox box(QMessageBox::Information, QString::fromUtf8("情報"),
+  QMessageBox box(QMessageBox::Information, QString::fromUtf8(kAboutCaption),
                   // Qt's label breaks lines at line feeds, not at carriage returns.
                   AboutLines(ExecutableLastWrite()).join(QChar('\n')), QMessageBox::Ok, parent);
   box.exec();

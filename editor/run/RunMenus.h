@@ -2,7 +2,8 @@
 // The editor's menus after File and Edit: run "実行(&R)", options "ｵﾌﾟｼｮﾝ(&O)", view "表示(&V)" and
 // help "ヘルプ(&H)" built from the editor's menu table, the view options applied to the widgets,
 // and the about box's text. The rules of the view options and the Up and Down keys are
-// EditorViewRules.
+// EditorViewRules; the about text is AboutText.
+#include "AboutText.h"
 #include "EditorViewRules.h"
 
 #include <QDateTime>
@@ -56,11 +57,8 @@ void SetViewMenuChecks(const EditorMenuActions& menus, const ViewOptions& option
 void ConnectViewMenu(const EditorMenuActions& menus, const ViewWidgets& widgets,
                      std::function<void(const ViewOptions&)> changed = {});
 
-// --- about box ---
-inline constexpr const char* kProgramTitle = "Velyraスクリーンセーバー２";
-inline constexpr const char* kProgramVersion = "2.1.0.0";
-inline constexpr const char* kProgramMaker = "Tarvelle Project";
-// The four lines, labels 10 characters wide; the last one "YYYY/MM/DD HH:NN".
+// --- about box (the text: AboutText.h) ---
+// The four lines of AboutLines for a time of day.
 QStringList AboutLines(const QDateTime& lastWrite);
 // The lines joined by carriage returns.
 QString AboutText(const QDateTime& lastWrite);

@@ -127,7 +127,7 @@ HWND FindEditorControlById(HWND editor, int id);
 // Messages the grid (kEditorGridClass) answers besides the input a user gives it (mouse, keys,
 // the scroll bar). Rows and columns count from 0.
 enum EditorGridMessage : UINT {
-  // Returns MAKELONG(current row, current column).
+  // Returns MAKELONG(current row, current column), or -1 while the grid has no current cell.
   GRM_GETCURRENTCELL = WM_APP + 0x40,
   // wParam: RECT* filled with the selection: left/right the columns, top/bottom the rows (inclusive).
   GRM_GETSELECTION,

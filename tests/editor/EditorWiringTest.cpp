@@ -370,7 +370,7 @@ TEST_F(EditorWiring, DownInAFieldStepsToTheNextRowAndKeepsTheField) {
 
 TEST_F(EditorWiring, F1OpensTheHelpContentsAndTheFinderItemTheTopicFinder) {
   // A missing file would put up an error box; the build writes the file beside the tests.
-  ASSERT_TRUE(QFile::exists(HelpFile::defaultPath())) << HelpFile::defaultPath().toStdString();
+  ASSERT_TRUE(QFile::exists(EditorHelpPath())) << EditorHelpPath().toStdString();
   TfrmGEdit& e = open();
   e.edtTime->setFocus();
   QTest::keyClick(&e, Qt::Key_F1);

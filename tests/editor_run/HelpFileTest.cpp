@@ -3,85 +3,120 @@
 
 #include "SjisText.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace tv {
 namespace {
 
-const QString kSample = QString::fromUtf8(
-    "; a comment\n"
-    "@topic contents 目次\n"
-    "はじめに、録画\n"
-    "@topic rec 録画のしかた\n"
-    "Press F5 to Record.\r\n"
-    "; not text\r\n"
-    "クリックで花火を書き込みます。\n"
-    "\n"
-    "@topic linux Linux で使う\n"
-    "xss-lock と xautolock\n");
+const std::u16string kSample =
+    u"; a comment\n"
+    u"@topic contents 目次\n"
+    u"はじめに、録画\n"
+    u"@topic rec 録画のしかた\n"
+    u"Press F5 to Record.\r\n"
+    u"; not text\r\n"
+    u"クリックで花火を書き込みます。\n"
+    u"\n"
+    u"@topic linux Linux で使う\n"
+    u"xss-lock と xautolock\n";
 
-std::vector<QString> Titles(const HelpFile& h, const std::vector<int>& idx) {
-  std::vector<QString> out;
+std::vector<std::u16string> Titles(const HelpFile& h, const std::vector<int>& idx) {
+  std::vector<std::u16string> out;
   for (int i : idx) out.push_back(h.topics()[static_cast<size_t>(i)].title);
   return out;
 }
 
+// A file in a fresh folder of its own, removed with the fixture.
+class HelpFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tarvelle-help-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The file's Shift-JIS path, for the loader (the folder is ASCII).
+  std::string write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+  std::string pathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
 TEST(HelpFile, ParsesTopicsWithTheirTitlesAndText) {
   const HelpFile h = HelpFile::parse(kSample);
   ASSERT_EQ(h.topics().size(), 3u);
-  EXPECT_EQ(h.topics()[0].id, QStringLiteral("contents"));
-  EXPECT_EQ(h.topics()[1].title, QString::fromUtf8("録画のしかた"));
-  EXPECT_EQ(h.topics()[1].text, QString::fromUtf8("Press F5 to Record.\nクリックで花火を書き込みます。"));
-  EXPECT_EQ(h.indexOf(QStringLiteral("linux")), 2);
-  EXPECT_EQ(h.indexOf(QStringLiteral("none")), -1);
+  EXPECT_EQ(h.topics()[0].id, u"contents");
+  EXPECT_EQ(h.topics()[0].text, u"はじめに、録画");
+  EXPECT_EQ(h.topics()[1].title, u"録画のしかた");
+  EXPECT_EQ(h.topics()[1].text, u"Press F5 to Record.\nクリックで花火を書き込みます。");
+  EXPECT_EQ(h.topics()[2].text, u"xss-lock と xautolock");
+  EXPECT_EQ(h.indexOf(u"linux"), 2);
+  EXPECT_EQ(h.indexOf(u"none"), -1);
+}
+
+TEST(HelpFile, LinesEndAtCarriageReturnsAloneTooAndTextBeforeTheFirstTopicIsIgnored) {
+  const HelpFile h = HelpFile::parse(u"stray line\r@topic a Alpha\rone\r\rtwo\r\r\r@topic b\r");
+  ASSERT_EQ(h.topics().size(), 2u);
+  EXPECT_EQ(h.topics()[0].text, u"one\n\ntwo");
+  EXPECT_EQ(h.topics()[1].id, u"b");
+  EXPECT_EQ(h.topics()[1].title, u"b");  // no title: the id stands for it
+  EXPECT_EQ(h.topics()[1].text, u"");
 }
 
 TEST(HelpFile, FinderFindsTopicsByAWordTitlesFirst) {
   const HelpFile h = HelpFile::parse(kSample);
-  EXPECT_EQ(Titles(h, h.find(QString::fromUtf8("録画"))),
-            (std::vector<QString>{QString::fromUtf8("録画のしかた"), QString::fromUtf8("目次")}));
-  EXPECT_EQ(Titles(h, h.find(QStringLiteral("XSS-LOCK"))), (std::vector<QString>{QString::fromUtf8("Linux で使う")}));
+  EXPECT_EQ(Titles(h, h.find(u"録画")), (std::vector<std::u16string>{u"録画のしかた", u"目次"}));
+  EXPECT_EQ(Titles(h, h.find(u"XSS-LOCK")), (std::vector<std::u16string>{u"Linux で使う"}));
   // Every word must appear; a full-width blank separates words too.
-  EXPECT_EQ(Titles(h, h.find(QString::fromUtf8("record　花火"))), (std::vector<QString>{QString::fromUtf8("録画のしかた")}));
-  EXPECT_TRUE(h.find(QString::fromUtf8("record linux")).empty());
-  EXPECT_TRUE(h.find(QStringLiteral("  ")).empty());
+  EXPECT_EQ(Titles(h, h.find(u"record　花火")), (std::vector<std::u16string>{u"録画のしかた"}));
+  EXPECT_TRUE(h.find(u"record linux").empty());
+  EXPECT_TRUE(h.find(u"  ").empty());
+  EXPECT_TRUE(h.find(u"").empty());
 }
 
-TEST(HelpFile, LoadsShiftJisAndRejectsMissingOrEmptyFiles) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("Tarvelle.hlp"));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  const std::string sjis = Utf8ToSjis(kSample.toStdString());
-  f.write(sjis.data(), static_cast<qint64>(sjis.size()));
-  f.close();
-  const auto loaded = HelpFile::load(path);
-  ASSERT_TRUE(loaded.has_value());
-  EXPECT_EQ(loaded->topics()[1].title, QString::fromUtf8("録画のしかた"));
+TEST(HelpFile, FinderFoldsFullWidthLettersAsWell) {
+  const HelpFile h = HelpFile::parse(u"@topic a ＭＩＤＩの話\nÉté\n@topic b other\nnothing\n");
+  EXPECT_EQ(Titles(h, h.find(u"ｍｉｄｉ")), (std::vector<std::u16string>{u"ＭＩＤＩの話"}));
+  EXPECT_EQ(Titles(h, h.find(u"éTÉ")), (std::vector<std::u16string>{u"ＭＩＤＩの話"}));
+  EXPECT_TRUE(h.find(u"midi").empty());  // half-width letters are other letters
+}
 
-  EXPECT_FALSE(HelpFile::load(dir.filePath(QStringLiteral("missing.hlp"))).has_value());
-  QFile empty(dir.filePath(QStringLiteral("empty.hlp")));
-  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-  empty.write("no topics here\r\n");
-  empty.close();
-  EXPECT_FALSE(HelpFile::load(empty.fileName()).has_value());
+TEST_F(HelpFileOnDisk, LoadsShiftJisAndRejectsMissingOrEmptyFiles) {
+  const std::string sjis = Utf16ToSjis(kSample);
+  ASSERT_NE(sjis.find('\x98'), std::string::npos);  // 録 is 0x98 0x5E: Shift-JIS, not UTF-8
+  const auto loaded = HelpFile::load(write("Tarvelle.hlp", sjis));
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->topics()[1].title, u"録画のしかた");
+
+  EXPECT_FALSE(HelpFile::load(pathOf("missing.hlp")).has_value());
+  EXPECT_FALSE(HelpFile::load(write("empty.hlp", "no topics here\r\n")).has_value());
+  EXPECT_FALSE(HelpFile::load(dir_.string()).has_value());  // a folder
+}
+
+TEST(HelpFile, LivesInTheDataFolderAndNamesItselfInTheErrorText) {
+  EXPECT_EQ(HelpFile::pathIn("C:\\Tarvelle\\"), "C:\\Tarvelle\\Tarvelle.hlp");
+  EXPECT_EQ(HelpOpenErrorText("/opt/t/Tarvelle.hlp"), "ヘルプファイルを開けませんでした\n/opt/t/Tarvelle.hlp");
 }
 
 TEST(HelpFile, TheShippedFileOpensOnItsContentsAndFindsTheLinuxTopic) {
-  const auto help = HelpFile::load(QStringLiteral(TARVELLE_HELP_FILE));
+  const auto help = HelpFile::load(TARVELLE_HELP_FILE);
   ASSERT_TRUE(help.has_value()) << TARVELLE_HELP_FILE;
-  EXPECT_EQ(help->topics().front().id, QStringLiteral("contents"));
-  const auto found = help->find(QStringLiteral("xautolock"));
+  EXPECT_EQ(help->topics().front().id, u"contents");
+  const auto found = help->find(u"xautolock");
   ASSERT_FALSE(found.empty());
-  EXPECT_EQ(help->topics()[static_cast<size_t>(found.front())].id, QStringLiteral("linux"));
+  EXPECT_EQ(help->topics()[static_cast<size_t>(found.front())].id, u"linux");
   // Every topic is listed on the contents page.
   for (const HelpTopic& t : help->topics()) {
-    if (t.id != QStringLiteral("contents")) {
-      EXPECT_TRUE(help->topics().front().text.contains(t.title)) << t.id.toStdString();
+    if (t.id != u"contents") {
+      EXPECT_NE(help->topics().front().text.find(t.title), std::u16string::npos) << Utf16ToSjis(t.id);
     }
   }
 }

@@ -82,7 +82,7 @@ tv::ProgramList BuiltInList() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--help-viewer")) {
-    auto help = tv::HelpFile::load(QStringLiteral(TARVELLE_HELP_FILE));
+    auto help = tv::HelpFile::load(TARVELLE_HELP_FILE);
     if (!help) return 1;
     tv::HelpViewer viewer(*help);
     viewer.show();

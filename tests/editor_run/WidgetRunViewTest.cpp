@@ -271,7 +271,7 @@ TEST(HelpViewer, TheHelpItemsOpenOneViewerOnItsContentsOrItsFinder) {
 }
 
 TEST(HelpViewer, ContentsAndFinder) {
-  auto help = HelpFile::load(QStringLiteral(TARVELLE_HELP_FILE));
+  auto help = HelpFile::load(TARVELLE_HELP_FILE);
   ASSERT_TRUE(help.has_value());
   HelpViewer v(*help);
   v.showContents();
@@ -281,7 +281,7 @@ TEST(HelpViewer, ContentsAndFinder) {
   v.showFinder();
   QTest::keyClicks(v.queryField(), QStringLiteral("xss-lock"));
   ASSERT_GE(v.resultList()->count(), 1);
-  EXPECT_EQ(help->topics()[static_cast<size_t>(v.currentTopic())].id, QStringLiteral("linux"));
+  EXPECT_EQ(help->topics()[static_cast<size_t>(v.currentTopic())].id, u"linux");
   EXPECT_TRUE(v.page()->toPlainText().contains(QStringLiteral("xautolock")));
 }
 

@@ -1,0 +1,565 @@
+#include "EditorSession.h"
+
+#include "EditorRun.h"
+#include "EditorSessionRunView.h"
+#include "EditorTexts.h"
+#include "FieldRules.h"
+#include "FileIo.h"
+#include "ListFile.h"
+#include "RowCommands.h"
+#include "SjisText.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace editor_text;
+
+namespace {
+const std::string kNoCell;
+}  // namespace
+
+EditorSession::EditorSession(EditorSessionView& view, EditorAsk& ask, std::string settingsPath, std::string dataDir)
+    : view_(view),
+      ask_(&ask),
+      settingsPath_(std::move(settingsPath)),
+      dataDir_(std::move(dataDir)),
+      rowBuffer_(&ProgramRowBuffer()),
+      saveName_(kSaveStartName) {
+  list_.banner = Sjis(kDefaultBanner);
+}
+
+// ---- opening
+
+EditSettings EditorSession::readSettings(int screenWidth, int screenHeight) {
+  const EditSettings s = ReadEditSettings(settingsPath_, screenWidth, screenHeight);
+  sounds = ReadSoundSettings(settingsPath_, dataDir_);
+  SwitchOffMissingSounds(sounds);
+  viewOptions.runButton = s.RunButton;
+  viewOptions.programList = s.ProgramList;
+  viewOptions.status = s.Status;
+  viewOptions.toolButton = s.ToolButton;
+  viewOptions.textBar = s.TextBar;
+  viewOptions.timeBar = s.TimeBar;
+  return s;
+}
+
+void EditorSession::opened() {
+  setCaption(Sjis(kCaptionNew));
+  showBanner();
+  setCurrentCell(0, 0);
+  showChosenButtons();
+  applyViewOptions();
+  UpdateRowStatus();
+  Modified = false;
+}
+
+void EditorSession::firstActivated() {
+  ChosenType = 1;
+  ChosenColor = 1;
+  showChosenButtons();
+  applyViewOptions();
+  if (run_) run_->ResetRun();
+  UpdateRowStatus();
+}
+
+BurstSounds EditorSession::launchSounds() const {
+  BurstSounds launch;
+  for (size_t t = 1; t <= 9; ++t) {
+    launch.file[t] = sounds.pyrolan[t];
+    launch.on[t] = sounds.play[t];
+  }
+  launch.wait = sounds.next;
+  return launch;
+}
+
+// ---- the grid
+
+int EditorSession::currentRow() const {
+  const std::optional<EditorCell> cell = view_.currentCell();
+  return cell ? std::clamp(cell->row, 0, list_.rowCount() - 1) : 0;
+}
+
+int EditorSession::currentColumn() const {
+  const std::optional<EditorCell> cell = view_.currentCell();
+  return cell ? std::clamp(cell->column, 0, 4) : 0;
+}
+
+void EditorSession::setCurrentCell(int row, int column) {
+  view_.moveCurrentCell(std::clamp(row, 0, list_.rowCount() - 1), std::clamp(column, 0, 4));
+}
+
+void EditorSession::SelectRows(int from, int to) {
+  const int last = list_.rowCount() - 1;
+  ++noClickDepth_;
+  view_.selectRows(std::clamp(from, 0, last), std::clamp(to, 0, last));
+  --noClickDepth_;
+}
+
+EditorRowRange EditorSession::selectedRows() const {
+  EditorRowRange range{currentRow(), currentRow()};
+  if (const std::optional<EditorRowRange> selected = view_.selectedRows()) range = *selected;
+  const int last = list_.rowCount() - 1;
+  range.top = std::clamp(range.top, 0, last);
+  range.bottom = std::clamp(range.bottom, range.top, last);
+  return range;
+}
+
+void EditorSession::gridCellMoved() {
+  if (noClickDepth_ == 0) sgdListClick();
+}
+
+void EditorSession::sgdListClick() {
+  const int row = currentRow();
+  const int column = currentColumn();
+  showFields(row);
+  view_.focusField(column);
+  if (run_) {
+    // The bar's range follows the list first, so that a row just added can be its position; the
+    // position is the play row.
+    run_->setTimeBarMax(list_.rowCount() - 1);
+    run_->slbTimeChange(row);
+  }
+  // While a run goes on unpaused the selection is the run's: the rows launched in the last tick.
+  if (!run_ || !run_->Running() || run_->Paused()) {
+    const EditorRowRange range = selectedRows();
+    SelectRows(range.top, range.bottom);
+  }
+  UpdateRowStatus();
+}
+
+void EditorSession::UpdateRowStatus() {
+  view_.showRowStatus(RowStatusText(currentRow(), list_.rowCount()));
+  // Maximum := count - 1, position := PlayRow, then PlayRow and the labels follow the position.
+  if (run_) run_->refreshTimeBar();
+}
+
+// ---- the fields
+
+namespace {
+const std::string& cellOf(const ProgramList& list, int row, int column) {
+  if (row < 0 || row >= list.rowCount() || column < 0 || column > 4) return kNoCell;
+  return list.rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+}  // namespace
+
+void EditorSession::showFields(int row) {
+  // A field writes its cell only when its text differs, so filling them changes nothing.
+  EditorFieldsShown shown;
+  shown.typeIndex = TypeCodeOf(cellOf(list_, row, kColType));
+  shown.colorIndex = ColorCodeOf(cellOf(list_, row, kColColor));
+  shown.time = SjisToUtf16(cellOf(list_, row, kColTime));
+  shown.left = SjisToUtf16(cellOf(list_, row, kColLeft));
+  shown.top = SjisToUtf16(cellOf(list_, row, kColTop));
+  view_.showFields(shown);
+}
+
+void EditorSession::fieldEdited(int column, const std::u16string& text) {
+  if (!IsNumericField(column)) return;
+  const int row = currentRow();
+  if (text == SjisToUtf16(cellOf(list_, row, column))) return;
+  setCell(row, column, Utf16ToSjis(text));
+  Modified = true;
+}
+
+void EditorSession::comboChosen(int column, int index) {
+  if ((column != kColType && column != kColColor) || index < 0 || index > 9) return;
+  const std::string& name = (column == kColType ? TypeNames() : ColorNames())[static_cast<size_t>(index)];
+  const int row = currentRow();
+  if (name == cellOf(list_, row, column)) return;
+  setCell(row, column, name);
+  Modified = true;
+}
+
+void EditorSession::fieldEntered(int column) {
+  if (column < 0 || column > 4) return;
+  if (currentColumn() != column || !view_.currentCell()) setCurrentCell(currentRow(), column);
+}
+
+void EditorSession::setCell(int row, int column, const std::string& sjis) {
+  if (row < 0 || row >= list_.rowCount() || column < 0 || column > 4) return;
+  list_.rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = sjis;
+  view_.rowsChanged(RowsChange::Changed, row, 1);
+}
+
+// ---- the banner
+
+std::string EditorSession::bannerBytes() const {
+  // The bytes as read from the file while the line shows them unchanged, so that a character
+  // row takes the same two bytes as in the show even where a byte pair has no character of its own.
+  const std::u16string line = view_.bannerLine();
+  return SjisToUtf16(list_.banner) == line ? list_.banner : Utf16ToSjis(line);
+}
+
+void EditorSession::syncBannerIn() { list_.banner = bannerBytes(); }
+
+void EditorSession::showBanner() {
+  const std::u16string banner = SjisToUtf16(list_.banner);
+  if (view_.bannerLine() != banner) view_.showBannerLine(banner);
+}
+
+// ---- file commands
+
+void EditorSession::setCaption(std::string sjis) {
+  caption_ = std::move(sjis);
+  view_.setCaption(caption_);
+}
+
+bool EditorSession::AskSaveChanges() {
+  if (!Modified) return true;
+  switch (ask_->ask(Sjis(kAskSaveChanges))) {
+    case EditorAsk::Answer::Yes:
+      // A save that failed or was cancelled keeps the list: the command does not go on over it.
+      return saveList();
+    case EditorAsk::Answer::No: return true;
+    case EditorAsk::Answer::Cancel: break;
+  }
+  return false;
+}
+
+template <class Operation>
+bool EditorSession::replaceList(Operation operation) {
+  view_.rowsChanging(RowsChange::Reset, 0, 0);
+  const bool result = operation(list_);
+  if (list_.rows.empty()) list_.rows.resize(1);
+  view_.rowsChanged(RowsChange::Reset, 0, 0);
+  return result;
+}
+
+void EditorSession::mnuNewClick() {
+  if (!AskSaveChanges()) return;
+  const int column = currentColumn();
+  replaceList([](ProgramList& list) {
+    list.rows.assign(1, ListCells{});
+    return true;
+  });
+  setCurrentCell(0, column);  // shows row 0
+  ListFileName.clear();
+  if (companion_) companion_->listCleared();
+  list_.banner = Sjis(kDefaultBanner);
+  view_.showBannerLine(SjisToUtf16(list_.banner));
+  UpdateRowStatus();
+  setCaption(Sjis(kCaptionBase));
+  Modified = false;
+}
+
+bool EditorSession::openInto(bool append) {
+  const std::string path = ask_->chooseOpenFile(dataDir_);
+  if (path.empty()) return false;
+  const int row = currentRow();
+  const int column = currentColumn();
+  syncBannerIn();
+  const ProgressSink progress = [this](const std::string& text) { view_.showPanelMessage(text); };
+  const bool failed = replaceList([&](ProgramList& list) {
+    return append ? AppendListFile(path, list, progress) : ReadListFile(path, list, progress);
+  });
+  view_.showPanelMessage({});
+  showBanner();
+  // The current row keeps its index where the list still has it, else it is the last row.
+  ++noClickDepth_;
+  setCurrentCell(row, column);
+  --noClickDepth_;
+  if (failed) {
+    UpdateRowStatus();
+    ask_->showError(Sjis(kOpenFailed));
+    return false;
+  }
+  std::string companionMessage;
+  if (!append) {
+    ListFileName = path;
+    if (companion_) companionMessage = companion_->listOpened(path);
+  }
+  sgdListClick();
+  UpdateRowStatus();
+  if (!companionMessage.empty()) view_.showPanelMessage(companionMessage);
+  if (append) {
+    Modified = true;
+  } else {
+    setCaption(Sjis(kCaptionBase) + " - " + ListFileName);
+    Modified = false;
+  }
+  return true;
+}
+
+void EditorSession::mnuOpenClick() {
+  if (!AskSaveChanges()) return;
+  openInto(false);
+}
+
+void EditorSession::mnuLoadClick() {
+  if (!AskSaveChanges()) return;
+  openInto(true);
+}
+
+bool EditorSession::writeList() {
+  syncBannerIn();
+  const bool failed =
+      WriteListFile(ListFileName, list_, [this](const std::string& text) { view_.showPanelMessage(text); });
+  view_.showPanelMessage({});
+  // What goes beside the list follows it; without it a saved list would lose its music.
+  if (failed || (companion_ && companion_->listSaved(ListFileName))) {
+    ask_->showError(Sjis(kSaveFailed));
+    return false;
+  }
+  return true;
+}
+
+bool EditorSession::saveList() {
+  if (ListFileName.empty()) return saveListAs();
+  if (!writeList()) return false;
+  Modified = false;
+  return true;
+}
+
+bool EditorSession::saveListAs() {
+  std::string chosen;
+  for (;;) {
+    chosen = ask_->chooseSaveFile(saveName_);
+    if (chosen.empty()) return false;
+    saveName_ = chosen;
+    if (!PathExists(chosen)) break;
+    const EditorAsk::Answer answer = ask_->ask(Sjis(kAskOverwrite));
+    if (answer == EditorAsk::Answer::Cancel) return false;
+    if (answer == EditorAsk::Answer::Yes) break;
+  }
+  ListFileName = chosen;
+  if (!writeList()) return false;
+  setCaption(Sjis(kCaptionBase) + " - " + ListFileName);
+  Modified = false;
+  return true;
+}
+
+void EditorSession::mnuSaveClick() { saveList(); }
+void EditorSession::mnuSaveAsClick() { saveListAs(); }
+
+bool EditorSession::FormCloseQuery() {
+  if (!AskSaveChanges()) return false;
+  if (run_) run_->WindowClosing();
+  writeSettings();
+  return true;
+}
+
+// Section Edit as the window has it now, written when the close has been allowed.
+void EditorSession::writeSettings() {
+  const EditorWindowState w = view_.windowState();
+  EditSettings present;
+  present.Left = w.left;
+  present.Top = w.top;
+  present.Width = w.width;
+  present.Height = w.height;
+  present.Max = w.maximized;
+  present.ScreenMode = w.screenMode;
+  present.DragFire = w.dragFire;
+  present.RunButton = viewOptions.runButton;
+  present.ProgramList = viewOptions.programList;
+  present.Status = viewOptions.status;
+  present.ToolButton = viewOptions.toolButton;
+  present.TimeBar = viewOptions.timeBar;
+  present.TextBar = viewOptions.textBar;
+  const WriteOutcome outcome = WriteEditSettings(settingsPath_, present);
+  if (outcome.failed) ask_->showError(Sjis(kSettingsUnwritable) + outcome.file);
+}
+
+// ---- row commands
+
+// Runs a row operation that answers the row to stand on, and moves there in the column the
+// cursor had, with the click reaction held off; the caller then shows the row.
+template <class RowEdit>
+void EditorSession::editRows(RowEdit edit) {
+  const int column = currentColumn();
+  ++noClickDepth_;
+  const int current = edit();
+  setCurrentCell(current, column);
+  --noClickDepth_;
+}
+
+int EditorSession::deleteRows(int top, int count) {
+  const int n = list_.rowCount();
+  top = std::clamp(top, 0, n - 1);
+  count = std::clamp(count, 0, n - top);
+  if (count == 0) return top;
+  if (count == n) {
+    // The list keeps one row: an empty one in place of the first.
+    if (n > 1) {
+      view_.rowsChanging(RowsChange::Removed, 1, n - 1);
+      list_.rows.resize(1);
+      view_.rowsChanged(RowsChange::Removed, 1, n - 1);
+    }
+    list_.rows[0] = ListCells{};
+    view_.rowsChanged(RowsChange::Changed, 0, 1);
+    return 0;
+  }
+  view_.rowsChanging(RowsChange::Removed, top, count);
+  const int current = DeleteRows(list_, top, count);
+  view_.rowsChanged(RowsChange::Removed, top, count);
+  return current;
+}
+
+int EditorSession::insertRow(int row) {
+  row = std::clamp(row, 0, list_.rowCount());
+  view_.rowsChanging(RowsChange::Inserted, row, 1);
+  InsertRow(list_, row);
+  view_.rowsChanged(RowsChange::Inserted, row, 1);
+  return row;
+}
+
+int EditorSession::pasteRows(int row, const std::vector<ListCells>& rows) {
+  row = std::clamp(row, 0, list_.rowCount());
+  if (rows.empty()) return row;
+  const int count = static_cast<int>(rows.size());
+  view_.rowsChanging(RowsChange::Inserted, row, count);
+  const int current = PasteRows(list_, row, rows);
+  view_.rowsChanged(RowsChange::Inserted, row, count);
+  return current;
+}
+
+void EditorSession::mnuCopyClick() {
+  const EditorRowRange range = selectedRows();
+  rowBuffer_->assign(CopyRows(list_, range.top, range.bottom));
+}
+
+void EditorSession::mnuCutClick() {
+  mnuCopyClick();
+  mnuSelectDeleteClick();
+}
+
+void EditorSession::mnuPasteClick() {
+  if (rowBuffer_->empty()) {
+    ask_->showMessage(Sjis(kNothingToPaste));
+    return;
+  }
+  editRows([&] { return pasteRows(currentRow(), rowBuffer_->rows()); });
+  sgdListClick();
+  Modified = true;
+}
+
+void EditorSession::mnuSelectDeleteClick() {
+  const EditorRowRange range = selectedRows();
+  editRows([&] { return deleteRows(range.top, range.bottom - range.top + 1); });
+  UpdateRowStatus();
+  sgdListClick();
+  Modified = true;
+}
+
+void EditorSession::mnuDeleteClick() {
+  editRows([&] { return deleteRows(currentRow(), 1); });
+  UpdateRowStatus();
+  sgdListClick();
+  Modified = true;
+}
+
+void EditorSession::mnuInsertClick() {
+  editRows([&] { return insertRow(currentRow()); });
+  sgdListClick();
+  UpdateRowStatus();
+  Modified = true;
+}
+
+void EditorSession::mnuAddClick() {
+  ++noClickDepth_;
+  const int last = insertRow(list_.rowCount());
+  --noClickDepth_;
+  // Row first, then column 0: each move shows the row, so the Time field ends with the focus.
+  setCurrentCell(last, currentColumn());
+  setCurrentCell(last, 0);
+  UpdateRowStatus();
+  Modified = true;
+}
+
+void EditorSession::runRowChanged(int row) {
+  if (row < 0 || row >= list_.rowCount()) return;
+  view_.rowsChanged(RowsChange::Changed, row, 1);
+  // The fields show the current row: a cell written under them is shown at once, so that a
+  // later edit of a field starts from the cell's text.
+  if (row == currentRow()) showFields(row);
+}
+
+// ---- type and colour
+
+void EditorSession::showChosenButtons() { view_.showChosen(ChosenType, ChosenColor); }
+
+void EditorSession::sbnTypeClick(int code) {
+  ChosenType = std::clamp(code, 1, 10);
+  showChosenButtons();
+}
+
+void EditorSession::sbnColorClick(int code) {
+  ChosenColor = std::clamp(code, 1, 10);
+  showChosenButtons();
+}
+
+void EditorSession::mnuTypeClick() { sbnTypeClick(NextChoice(ChosenType)); }
+void EditorSession::mnuTypePClick() { sbnTypeClick(PreviousChoice(ChosenType)); }
+void EditorSession::mnuColorClick() { sbnColorClick(NextChoice(ChosenColor)); }
+void EditorSession::mnuColorPClick() { sbnColorClick(PreviousChoice(ChosenColor)); }
+
+// ---- view options and menus
+
+void EditorSession::applyViewOptions() {
+  ViewOptions options = viewOptions;
+  view_.applyViewLayout(viewOptions, mnuButtonClick(options, std::nullopt));
+}
+
+void EditorSession::viewItemClicked(ViewItem item) {
+  const ViewLayout layout = mnuButtonClick(viewOptions, item);
+  view_.applyViewLayout(viewOptions, layout);
+}
+
+EditorMenuState EditorSession::menuState() const {
+  EditorMenuState state;
+  state.view = viewOptions;
+  state.paused = run_ && run_->Paused();
+  return state;
+}
+
+bool EditorSession::execute(EditorCommand command) {
+  using C = EditorCommand;
+  if (const std::optional<ViewItem> item = ViewItemOf(command)) {
+    viewItemClicked(*item);
+    return true;
+  }
+  switch (command) {
+    case C::New: mnuNewClick(); return true;
+    case C::Open: mnuOpenClick(); return true;
+    case C::Load: mnuLoadClick(); return true;
+    case C::Save: mnuSaveClick(); return true;
+    case C::SaveAs: mnuSaveAsClick(); return true;
+    case C::Cut: mnuCutClick(); return true;
+    case C::Copy: mnuCopyClick(); return true;
+    case C::Paste: mnuPasteClick(); return true;
+    case C::SelectDelete: mnuSelectDeleteClick(); return true;
+    case C::Add: mnuAddClick(); return true;
+    case C::Insert: mnuInsertClick(); return true;
+    case C::TypeP: mnuTypePClick(); return true;
+    case C::Type: mnuTypeClick(); return true;
+    case C::ColorP: mnuColorPClick(); return true;
+    case C::Color: mnuColorClick(); return true;
+    default: break;
+  }
+  if (!run_) return false;
+  switch (command) {
+    case C::Begin: run_->sbnBeginClick(); return true;
+    case C::Rec: run_->sbnRecClick(); return true;
+    case C::Play: run_->sbnPlayClick(); return true;
+    case C::End: run_->sbnEndClick(); return true;
+    case C::Stay: run_->sbnStayClick(); return true;
+    case C::Stop: run_->sbnStopClick(); return true;
+    default: return false;
+  }
+}
+
+// ---- the run's window commands
+
+void EditorSessionRunView::selectRows(int from, int to) { session_.SelectRows(from, to); }
+void EditorSessionRunView::setCurrentRow(int row) { session_.setCurrentCell(row, session_.currentColumn()); }
+void EditorSessionRunView::showCurrentRow() { session_.sgdListClick(); }
+void EditorSessionRunView::updateRowStatus() { session_.UpdateRowStatus(); }
+void EditorSessionRunView::insertRow() { session_.mnuInsertClick(); }
+void EditorSessionRunView::addRow() { session_.mnuAddClick(); }
+void EditorSessionRunView::rowChanged(int row) { session_.runRowChanged(row); }
+void EditorSessionRunView::setModified() { session_.Modified = true; }
+std::string EditorSessionRunView::bannerText() const { return session_.bannerBytes(); }
+int EditorSessionRunView::chosenType() const { return session_.ChosenType; }
+int EditorSessionRunView::chosenColor() const { return session_.ChosenColor; }
+
+}  // namespace tv

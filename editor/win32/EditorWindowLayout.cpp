@@ -1,0 +1,296 @@
+#include "EditorWindowImpl.h"
+
+#include "EditorTexts.h"
+#include "ListFile.h"
+#include "PixelPictures.h"
+#include "PreviewGeometry.h"
+#include "WinText.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace tv::win32 {
+
+namespace {
+
+// Design sizes at 96 dpi.
+constexpr int kTextBarHeight = 25;
+constexpr int kListPaneWidth = 194;  // the left of edtHeight plus its width plus 25
+constexpr int kFieldBarHeight = 35;
+constexpr int kListStatusHeight = 19;
+constexpr int kSizeBarHeight = 45;
+constexpr int kToolBarHeight = 30;
+constexpr int kMainStatusHeight = 19;
+constexpr int kSmallButtonWidth = 23, kSmallButtonHeight = 22;
+
+// Field bar places at design: heading x, field x and width (by column).
+struct FieldPlace {
+  int headingX, fieldX, fieldWidth;
+};
+constexpr FieldPlace kFieldPlaces[5] = {{2, 0, 33}, {34, 32, 38}, {74, 68, 34}, {106, 101, 34}, {138, 134, 35}};
+constexpr int kTypeX[11] = {0, 9, 33, 57, 81, 105, 129, 153, 177, 200, 224};
+constexpr int kColorX[11] = {0, 265, 289, 313, 337, 361, 385, 409, 433, 456, 480};
+
+}  // namespace
+
+int EditorWindowImpl::S(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
+
+HWND EditorWindowImpl::make(const wchar_t* cls, const std::wstring& text, DWORD style, HWND parent, int x, int y, int w,
+                            int h, int id, DWORD exStyle) {
+  HWND c = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, S(x), S(y), S(w), S(h), parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  return c;
+}
+
+HWND EditorWindowImpl::pane(HWND parent, int id) {
+  HWND p = CreateWindowExW(WS_EX_CONTROLPARENT, kEditorPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN |
+                           WS_CLIPSIBLINGS, 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           instance_, nullptr);
+  return p;
+}
+
+void EditorWindowImpl::hint(HWND control, const char* utf8) {
+  std::wstring text = WideFromUtf8(utf8);
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = hwnd_;
+  ti.uId = reinterpret_cast<UINT_PTR>(control);
+  ti.lpszText = text.data();  // copied by the tooltip
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void EditorWindowImpl::buildControls() {
+  auto font = [this](const char* faceUtf8) {
+    LOGFONTW lf{};
+    lf.lfHeight = -S(12);
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    const std::wstring face = WideFromUtf8(faceUtf8);
+    face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&lf);
+  };
+  font_ = font("ＭＳ Ｐゴシック");
+  gridFont_ = font("ＭＳ ゴシック");
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
+                             nullptr);
+  SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  // Made in the order Tab goes through them: the banner line, the five fields, the grid, the size bar.
+  buildTextBar();
+  buildListPane();
+  buildToolBar();
+  buildPreviewAndTimeBar();
+  buildStatusBars();
+}
+
+void EditorWindowImpl::buildTextBar() {
+  pnlText = pane(hwnd_, idPnlText);
+  edtText = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, pnlText, 0, 2, 100, 21, idEdtText, WS_EX_CLIENTEDGE);
+}
+
+void EditorWindowImpl::buildListPane() {
+  pnlLeft = pane(hwnd_, idPnlLeft);
+  runBar_.create(instance_, pnlLeft, RunBarIds{idPnlRun, {idSbnBegin, idSbnRec, idSbnPlay, idSbnEnd, idSbnStay, idSbnStop}},
+                 0, 0, S(kListPaneWidth));
+  pnlList = pane(pnlLeft, idPnlList);
+  buildFieldBar();
+  grid_ = std::make_unique<ListGridWin>([this] { return session_->list().rowCount(); },
+                                        [this](int row, int column) {
+                                          const auto& rows = session_->list().rows;
+                                          if (row < 0 || row >= static_cast<int>(rows.size())) return std::wstring();
+                                          return WideFromSjis(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+                                        });
+  grid_->onCellMoved = [this] { session_->gridCellMoved(); };
+  sgdList = grid_->Create(instance_, pnlList, idSgdList, gridFont_, dpi_);
+  stbList = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE, 0, 0,
+                            10, 10, pnlList, reinterpret_cast<HMENU>(static_cast<INT_PTR>(idStbList)), instance_,
+                            nullptr);
+  SendMessageW(stbList, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  buildSizeBar();
+}
+
+void EditorWindowImpl::buildFieldBar() {
+  pnlTop = pane(pnlList, idPnlTop);
+  constexpr int kFieldIds[5] = {idEdtTime, idCmbType, idCmbColor, idEdtWidth, idEdtHeight};
+  constexpr int kHeadingIds[5] = {idLblTime, idLblType, idLblColor, idLblLeft, idLblTop};
+  for (int c = 0; c < 5; ++c) {
+    const FieldPlace& f = kFieldPlaces[c];
+    const bool combo = c == 1 || c == 2;
+    if (combo) {
+      fields[c] = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlTop, f.fieldX, 12,
+                       f.fieldWidth, 220, kFieldIds[c]);
+      SendMessageW(fields[c], CB_SETDROPPEDWIDTH, static_cast<WPARAM>(S(60)), 0);
+      SendMessageW(fields[c], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(20) - 6);
+      // Entry 0 is the empty item, so that an item's index is the code.
+      for (const std::string& name : c == 1 ? TypeNames() : ColorNames())
+        SendMessageW(fields[c], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromSjis(name).c_str()));
+    } else {
+      fields[c] = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, pnlTop, f.fieldX, 12, f.fieldWidth, 20,
+                       kFieldIds[c], WS_EX_CLIENTEDGE);
+    }
+    SetWindowSubclass(fields[c], FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    hint(fields[c], editor_text::kFields[c].hintUtf8);
+  }
+  // The headings over the fields' upper edge, drawn after them.
+  for (int c = 0; c < 5; ++c) {
+    const FieldPlace& f = kFieldPlaces[c];
+    headings[c] = make(L"STATIC", WideFromUtf8(editor_text::kFields[c].heading), SS_NOPREFIX | SS_NOTIFY, pnlTop,
+                       f.headingX, 2, 30, 10, kHeadingIds[c]);
+    SetWindowPos(headings[c], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    hint(headings[c], editor_text::kFields[c].hintUtf8);
+  }
+}
+
+void EditorWindowImpl::buildSizeBar() {
+  pnlStatus = pane(pnlLeft, idPnlStatus);
+  lblSize = make(L"STATIC", WideFromUtf8(editor_text::kSizeLabel), SS_NOPREFIX, pnlStatus, 6, 6, 58, 14, idLblSize);
+  cmbSize = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlStatus, 66, 2, 122, 200, idCmbSize);
+  for (const ScreenSize& size : ScreenSizes(0, 0))
+    SendMessageW(cmbSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(size.itemUtf8).c_str()));
+  chkFire = make(L"BUTTON", WideFromUtf8(editor_text::kDragFire), WS_TABSTOP | BS_AUTOCHECKBOX, pnlStatus, 6, 24, 180,
+                 18, idChkFire);
+}
+
+void EditorWindowImpl::buildToolBar() {
+  pnlTool = pane(hwnd_, idPnlTool);
+  for (int code = 1; code <= 10; ++code) {
+    sbnType[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kTypeX[code], 4, kSmallButtonWidth,
+                         kSmallButtonHeight, SbnTypeId(code));
+    hint(sbnType[code], editor_text::kTypeHints[static_cast<std::size_t>(code)]);
+  }
+  for (int code = 1; code <= 10; ++code) {
+    sbnColor[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kColorX[code], 4, kSmallButtonWidth,
+                          kSmallButtonHeight, SbnColorId(code));
+    hint(sbnColor[code], editor_text::kColorHints[static_cast<std::size_t>(code)]);
+  }
+}
+
+void EditorWindowImpl::buildPreviewAndTimeBar() {
+  pnlScreen = pane(hwnd_, idPnlScreen);
+  preview_.create(instance_, pnlScreen, idPbxScreen, 0, 0, 10, 10);
+  timeBar_.create(instance_, hwnd_, TimeBarIds{idPnlTime, idSlbTime, idLblOne, idLblNow, idLblMax}, 0, 0, 10, font_);
+}
+
+void EditorWindowImpl::repaintToolButtons() {
+  for (int code = 1; code <= 10; ++code) {
+    if (sbnType[code]) InvalidateRect(sbnType[code], nullptr, FALSE);
+    if (sbnColor[code]) InvalidateRect(sbnColor[code], nullptr, FALSE);
+  }
+}
+
+void EditorWindowImpl::buildStatusBars() {
+  stbMain = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE, 0, 0,
+                            10, 10, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(idStbMain)), instance_,
+                            nullptr);
+  SendMessageW(stbMain, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+}
+
+// A panel's text; a centred one starts with a tab, as the status bar centres it then.
+void EditorWindowImpl::setStatusPanel(HWND bar, int panel, const std::wstring& text, bool centred) {
+  const std::wstring shown = centred ? L"\t" + text : text;
+  SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+// Docking as the form docks its panels: the text bar on top, the status bar and time bar at the
+// bottom, the list pane at the left between them, the tool bar over the preview at the right.
+void EditorWindowImpl::dock() {
+  if (!hwnd_ || !pnlText) return;
+  const ViewLayout& v = layout_;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  int top = 0, bottom = client.bottom;
+  const int width = client.right;
+  auto place = [](HWND w, bool shown, int x, int y, int cx, int cy) {
+    if (!w) return;
+    if (shown && cx > 0 && cy > 0) {
+      SetWindowPos(w, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      ShowWindow(w, SW_SHOWNA);
+    } else {
+      ShowWindow(w, SW_HIDE);
+    }
+  };
+  place(pnlText, v.showText, 0, top, width, S(kTextBarHeight));
+  if (v.showText) top += S(kTextBarHeight);
+  SetWindowPos(edtText, nullptr, 0, S(2), width, S(kTextBarHeight) - S(4), SWP_NOZORDER | SWP_NOACTIVATE);
+
+  bottom -= S(kMainStatusHeight);
+  place(stbMain, true, 0, bottom, width, S(kMainStatusHeight));
+  const int mainParts[3] = {S(60), S(130), -1};
+  SendMessageW(stbMain, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(mainParts));
+  if (v.showTime) bottom -= S(kTimeBarHeight);
+  place(timeBar_.window(), v.showTime, 0, bottom, width, S(kTimeBarHeight));
+  if (v.showTime) timeBar_.move(0, bottom, width);
+
+  const int leftWidth = S(v.listPaneWidth);
+  place(pnlLeft, leftWidth > 0, 0, top, leftWidth, bottom - top);
+  if (leftWidth > 0) {
+    int y = 0, yEnd = bottom - top;
+    place(runBar_.window(), v.showRun, 0, y, leftWidth, S(kRunBarHeight));
+    if (v.showRun) y += S(kRunBarHeight);
+    if (v.showStatus) yEnd -= S(kSizeBarHeight);
+    place(pnlStatus, v.showStatus, 0, yEnd, leftWidth, S(kSizeBarHeight));
+    const int listHeight = std::max(0, yEnd - y);
+    place(pnlList, true, 0, y, leftWidth, listHeight);
+    place(pnlTop, true, 0, 0, leftWidth, S(kFieldBarHeight));
+    const int gridHeight = std::max(0, listHeight - S(kFieldBarHeight) - S(kListStatusHeight));
+    SetWindowPos(sgdList, nullptr, 0, S(kFieldBarHeight), leftWidth, gridHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(stbList, nullptr, 0, S(kFieldBarHeight) + gridHeight, leftWidth, S(kListStatusHeight),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int listParts[2] = {S(90), -1};
+    SendMessageW(stbList, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(listParts));
+  }
+
+  place(pnlTool, v.showTool, leftWidth, top, width - leftWidth, S(kToolBarHeight));
+  const int screenTop = top + (v.showTool ? S(kToolBarHeight) : 0);
+  const int screenHeight = std::max(0, bottom - screenTop);
+  place(pnlScreen, true, leftWidth, screenTop, width - leftWidth, screenHeight);
+  // The preview fills its panel; its factors and font follow the new size without clearing.
+  if (preview_.window() && width - leftWidth > 0 && screenHeight > 0) preview_.move(0, 0, width - leftWidth, screenHeight);
+}
+
+bool EditorWindowImpl::drawToolButton(const DRAWITEMSTRUCT& d) {
+  const int id = static_cast<int>(d.CtlID);
+  const bool isType = id > idSbnType0 && id <= idSbnType0 + 10;
+  const bool isColor = id > idSbnColor0 && id <= idSbnColor0 + 10;
+  if (!isType && !isColor) return false;
+  const int code = id - (isType ? idSbnType0 : idSbnColor0);
+  const bool down = (isType ? chosenType_ : chosenColor_) == code || (d.itemState & ODS_SELECTED);
+  const COLORREF face = down ? RGB(0xA9, 0xC6, 0xEE) : GetSysColor(COLOR_BTNFACE);
+  HBRUSH faceBrush = CreateSolidBrush(face);
+  FillRect(d.hDC, &d.rcItem, faceBrush);
+  DeleteObject(faceBrush);
+  if (down) {
+    HBRUSH edge = CreateSolidBrush(RGB(0x2A, 0x5D, 0xB0));
+    FrameRect(d.hDC, &d.rcItem, edge);
+    DeleteObject(edge);
+  }
+  // Random is the colour swatch of code 0 (four colours); a random type is a question mark on the sky.
+  PixelPicture pic = isColor ? ColorSwatchPixels(code == 10 ? 0 : code) : FireworkPixels(code == 10 ? 0 : code);
+  pic = OverBackground(pic, static_cast<uint32_t>(GetRValue(face)) << 16 | GetGValue(face) << 8 | GetBValue(face));
+  const int side = S(kPictureSize);
+  const int x = (d.rcItem.left + d.rcItem.right - side) / 2 + (down ? 1 : 0);
+  const int y = (d.rcItem.top + d.rcItem.bottom - side) / 2 + (down ? 1 : 0);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+  bmi.bmiHeader.biWidth = kPictureSize;
+  bmi.bmiHeader.biHeight = -kPictureSize;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  SetStretchBltMode(d.hDC, COLORONCOLOR);
+  StretchDIBits(d.hDC, x, y, side, side, 0, 0, kPictureSize, kPictureSize, pic.argb.data(), &bmi, DIB_RGB_COLORS,
+                SRCCOPY);
+  if (isType && code == 10) {
+    RECT r{x, y, x + side, y + side};
+    SetBkMode(d.hDC, TRANSPARENT);
+    SetTextColor(d.hDC, RGB(0xFF, 0xE0, 0x40));
+    const HGDIOBJ old = SelectObject(d.hDC, font_);
+    DrawTextW(d.hDC, L"?", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(d.hDC, old);
+  }
+  return true;
+}
+
+}  // namespace tv::win32
