@@ -122,7 +122,7 @@ class QtMenuKeys : public ::testing::TestWithParam<ItemCase> {
     ASSERT_TRUE(editor_->Modified);
     if (GetParam().item->enabled == MenuEnabled::WhenMusic) attachMusic();
     // Boxes and viewers the commands open are closed again, as the user would.
-    connect(&closer_, &QTimer::timeout, [this] { closeWhatOpened(); });
+    QObject::connect(&closer_, &QTimer::timeout, [this] { closeWhatOpened(); });
     closer_.start(20);
   }
   void TearDown() override {
@@ -166,7 +166,9 @@ TEST_P(QtMenuKeys, AltTheMenusMnemonicThenTheItemsKeysRunIt) {
   const ItemCase& c = GetParam();
   QAction* a = action();
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->text().toStdString(), MenuItemCaption(*c.item, {.musicLinked = bool(editor_->music.link())}));
+  EditorMenuState state;
+  state.musicLinked = bool(editor_->music.link());
+  EXPECT_EQ(a->text().toStdString(), MenuItemCaption(*c.item, state));
   ASSERT_TRUE(a->isEnabled()) << c.name << " is greyed out";
   QSignalSpy ran(a, &QAction::triggered);
 
