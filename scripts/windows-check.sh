@@ -5,8 +5,10 @@
 # runs the tests under wine on a private Xvfb (CTest's summary: among them the Win32 frames against
 # the Linux renderer's and Tarvelle.scr end to end), checks that tarvelle-list and the Shift-JIS
 # table give the same bytes under wine as on Linux and that the Win32 dialog writes the same
-# settings files as the Qt dialog for the shared table of user actions, and packs and installs the
-# Windows packages under wine (scripts/windows-package.sh, tests/windows/package-under-wine.sh).
+# settings files as the Qt dialog for the shared table of user actions, that the Win32 editor writes
+# the same list files and section Edit as the Qt editor for the shared table of edit sessions, and
+# packs and installs the Windows packages under wine (scripts/windows-package.sh,
+# tests/windows/package-under-wine.sh).
 # Exits non-zero on any failure.
 #   WINE         the wine command (default: wine on PATH, else /usr/lib/wine/wine64)
 #   NATIVE_BUILD the Linux build folder holding tarvelle-list (default: build; built if missing)
@@ -41,10 +43,11 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 # The Linux tools the comparisons run beside the Windows build (the frame test's renderer and glyph
 # fixture among them).
 if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/bin/tarvelle-render" || ! -x "$native/tests/make-glyph-fixture" ||
-      ! -x "$native/tests/test_config_table" ]] ||
+      ! -x "$native/tests/test_config_table" || ! -x "$native/tests/test_editor_table" ]] ||
    ! find "$native" -name sjis-table -type f -perm -u+x | grep -q .; then
   cmake -S . -B "$native" >/dev/null
-  cmake --build "$native" -j8 --target tarvelle-list sjis-table tarvelle-render make-glyph-fixture test_config_table
+  cmake --build "$native" -j8 --target tarvelle-list sjis-table tarvelle-render make-glyph-fixture test_config_table \
+    test_editor_table
 fi
 
 cmake -S . -B "$build" -DTARVELLE_NATIVE_BUILD="$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
@@ -158,6 +161,43 @@ elif [[ $differ -gt 0 ]]; then
   status=1
 else
   echo "windows-check.sh: dialog action table — the same settings files for all $rows rows"
+fi
+
+# The shared table of edit sessions: the Qt editor (offscreen) and the Win32 editor (wine on a
+# private Xvfb) write the same list files, byte for byte, and the same settings files with their
+# section Edit.
+mkdir -p "$work/edits.linux" "$work/edits.win"
+TARVELLE_EDIT_TABLE_OUT="$work/edits.linux" QT_QPA_PLATFORM=offscreen "$native/tests/test_editor_table" \
+  --gtest_color=no >"$work/edits.linux.log" 2>&1 || { echo "windows-check.sh: the Qt editor's session table failed" >&2; status=1; }
+TARVELLE_EDIT_TABLE_OUT="$("$wine" winepath -w "$work/edits.win" 2>/dev/null)" \
+  bash tests/win32_config/under-xvfb.sh "$wine" "$build/tests/test_win32_editor.exe" --gtest_color=no \
+  --gtest_filter='Sessions/Win32EditSessions.*' >"$work/edits.win.log" 2>&1 ||
+  { echo "windows-check.sh: the Win32 editor's session table failed" >&2; tail -20 "$work/edits.win.log" >&2; status=1; }
+files=0 differ=0
+for f in "$work/edits.linux"/* "$work/edits.win"/*; do
+  [[ -e $f ]] || continue
+  n=$(basename "$f")
+  [[ $f == "$work/edits.win/$n" && -e "$work/edits.linux/$n" ]] && continue  # compared from the Linux side
+  files=$((files + 1))
+  if [[ ! -e "$work/edits.linux/$n" ]]; then
+    echo "windows-check.sh: only the Win32 editor wrote $n" >&2
+    differ=$((differ + 1))
+  elif [[ ! -e "$work/edits.win/$n" ]]; then
+    echo "windows-check.sh: the Win32 editor wrote no $n" >&2
+    differ=$((differ + 1))
+  elif ! cmp -s "$f" "$work/edits.win/$n"; then
+    echo "windows-check.sh: the editors wrote different $n:" >&2
+    diff <(iconv -f CP932 -t UTF-8 "$f" | od -c) <(iconv -f CP932 -t UTF-8 "$work/edits.win/$n" | od -c) | head -20 >&2 || true
+    differ=$((differ + 1))
+  fi
+done
+if [[ $files -eq 0 ]]; then
+  echo "windows-check.sh: the Qt editor's session table wrote no files" >&2
+  status=1
+elif [[ $differ -gt 0 ]]; then
+  status=1
+else
+  echo "windows-check.sh: edit session table — the same list files and settings files ($files files)"
 fi
 
 # The packages for users (scripts/windows-package.sh) and their install under wine. The installer

@@ -7,6 +7,7 @@
 
 #include "EditorAsk.h"
 #include "EditorDriver.h"
+#include "EditorPreviewWin.h"
 #include "RowBuffer.h"
 #include "RowName.h"
 #include "TestDoubles.h"
@@ -152,7 +153,7 @@ TEST_P(Win32EditSessions, SessionWritesTheTablesFiles) {
   edittable::AnswerQueue queue(row.answers);
   TableAsk ask(dir, queue);
   RowBuffer buffer;
-  test::FakeSoundPort sound;
+  tv::test::FakeSoundPort sound;
   std::vector<Step> steps;
   for (const auto& a : row.actions) steps.push_back([&a](HWND editor) { Apply(editor, a); });
   DriveResult result;

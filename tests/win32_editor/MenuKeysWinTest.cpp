@@ -8,15 +8,16 @@
 
 #include "EditorAsk.h"
 #include "EditorDriver.h"
-#include "HelpViewerWin.h"
 #include "RowBuffer.h"
 #include "RowName.h"
 #include "TestDoubles.h"
+#include "WinText.h"
 
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -56,7 +57,8 @@ BOOL CALLBACK CloseOthers(HWND w, LPARAM editor) {
   wchar_t cls[64] = {};
   GetClassNameW(w, cls, 64);
   const std::wstring_view name(cls);
-  if (reinterpret_cast<HWND>(editor) != w && IsWindowVisible(w) && (name == L"#32770" || name == kHelpViewerClass))
+  // Message boxes, the help viewer, ...; not the menus' own windows nor tool tips.
+  if (reinterpret_cast<HWND>(editor) != w && IsWindowVisible(w) && name != L"#32768" && name != TOOLTIPS_CLASSW)
     PostMessageW(w, WM_CLOSE, 0, 0);
   return TRUE;
 }
@@ -124,7 +126,7 @@ class Win32MenuKeys : public ::testing::TestWithParam<ItemCase> {
   std::string dir_;
   CancelAsk ask_;
   RowBuffer buffer_;
-  test::FakeSoundPort sound_;
+  tv::test::FakeSoundPort sound_;
   std::vector<Command> commands_;
 };
 
