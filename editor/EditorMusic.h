@@ -2,6 +2,7 @@
 // The music of the editor's list: what new, open, save and save as do with it (the sidecar
 // beside the list file follows the list; an appended list brings no music), and the music
 // commands (attach, replace, remove). Plain C++; the window shows the messages it returns.
+#include "ListCompanion.h"
 #include "MusicLink.h"
 
 #include <filesystem>
@@ -11,8 +12,13 @@
 
 namespace tv {
 
-class EditorMusic {
+class EditorMusic : public ListCompanion {
  public:
+  // What the session tells of the list: new, opened, saved.
+  void listCleared() override { clear(); }
+  std::string listOpened(const std::string& sjisListPath) override { return opened(sjisListPath); }
+  bool listSaved(const std::string& sjisListPath) override { return saved(sjisListPath); }
+
   const std::optional<MusicLink>& link() const { return link_; }
 
   // Called after every change of the link (open, new, attach, offset, remove).

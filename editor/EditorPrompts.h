@@ -1,7 +1,11 @@
 #pragma once
 // What the editor asks the user through dialogs: the list file dialogs and the message boxes.
 // The window talks only to this interface, so tests can answer in place of the user.
+#include "EditorAsk.h"
+
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -34,6 +38,26 @@ class QtEditorPrompts : public EditorPrompts {
   Answer ask(QWidget* parent, const QString& text) override;
   void showError(QWidget* parent, const QString& text) override;
   void showMessage(QWidget* parent, const QString& text) override;
+};
+
+// The session's dialogs (plain, Shift-JIS) answered through EditorPrompts over the window: the
+// texts converted, the chosen paths given with native separators, the open dialog starting in
+// the folder of the last file chosen (DialogStartFolder) and every chosen file remembered.
+class PromptsAsk : public EditorAsk {
+ public:
+  PromptsAsk(QWidget* parent, std::unique_ptr<EditorPrompts> prompts);
+  void setPrompts(std::unique_ptr<EditorPrompts> prompts);
+
+  std::string chooseOpenFile(const std::string& dataDir) override;
+  std::string chooseSaveFile(const std::string& startName) override;
+  Answer ask(const std::string& text) override;
+  void showError(const std::string& text) override;
+  void showMessage(const std::string& text) override;
+
+ private:
+  std::string chosen(const QString& path) const;
+  QWidget* parent_;
+  std::unique_ptr<EditorPrompts> prompts_;
 };
 
 // The file dialogs' filters: fireworks lists (*.fwl), all files (*.*).

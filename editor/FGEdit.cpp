@@ -16,38 +16,39 @@ namespace tv {
 
 using namespace gedit;
 
-TfrmGEdit::TfrmGEdit(QWidget* parent, std::string settingsPath, std::string exeDir)
-    : QMainWindow(parent), settingsPath_(std::move(settingsPath)), exeDir_(std::move(exeDir)) {
-  prompts_ = std::make_unique<QtEditorPrompts>();
-  rowBuffer_ = &ProgramRowBuffer();
-  model_ = new ProgramListModel(this);
-  model_->setBanner(SjisFromQString(kDefaultBanner));
+// The constructor's work after the session is there (the constructor is in FGEditView.cpp).
+void TfrmGEdit::build() {
+  session_->setCompanion(&music);
+  model_ = new ProgramListModel(session_->editableList(), this);
   TimFire = new QTimer(this);
   TimFire->setObjectName(QStringLiteral("TimFire"));
   TimFire->setInterval(EditorRun::kTimerIntervalMs);
 
   setObjectName(QStringLiteral("frmGEdit"));
-  setWindowTitle(kCaptionNew);
   setFont(FontForName(Sjis("ＭＳ Ｐゴシック"), kDefaultFontPixels));
   buildLayout();
   buildMenus();
   readSettings();
   wireRun();
   new MusicCommand(*this);  // the window's child: music menus, strip and playback
-
-  setCurrentCell(0, 0);
-  showChosenButtons();
-  applyViewOptions();
-  UpdateRowStatus();
-  Modified = false;
-}
-
-TfrmGEdit::~TfrmGEdit() {
-  if (run_) run_->WindowClosing();
+  session_->opened();
 }
 
 void TfrmGEdit::setPrompts(std::unique_ptr<EditorPrompts> prompts) {
-  if (prompts) prompts_ = std::move(prompts);
+  if (!prompts) return;
+  prompts_->setPrompts(std::move(prompts));
+  session_->setAsk(*prompts_);
+}
+
+void TfrmGEdit::setAsk(std::unique_ptr<EditorAsk> ask) {
+  if (!ask) return;
+  ownAsk_ = std::move(ask);
+  session_->setAsk(*ownAsk_);
+}
+
+QAction* TfrmGEdit::action(EditorCommand command) const {
+  const auto i = static_cast<size_t>(command);
+  return i < actions_.size() ? actions_[i] : nullptr;
 }
 
 void TfrmGEdit::setSoundPort(SoundPort* sound) {
@@ -60,12 +61,9 @@ bool TfrmGEdit::event(QEvent* e) {
     pbxScreen->random().seedFromClock();
     if (const QScreen* s = screen()) pbxScreen->setCurrentScreenSize(s->size());
     pbxScreen->setScreenMode(cmbSize->currentIndex());
-    ChosenType = 1;
-    ChosenColor = 1;
-    showChosenButtons();
-    applyViewOptions();  // also the list pane: 194 px wide, or 0 while the list is hidden
-    run_->ResetRun();
-    UpdateRowStatus();
+    // Type and colour 1, the view options (also the list pane: 194 px wide, or 0 while the list
+    // is hidden), the run reset.
+    session_->firstActivated();
     emit firstActivated();
   }
   return QMainWindow::event(e);

@@ -6,22 +6,24 @@
 // anew for each opening and shown modally over the configuration dialog.
 //
 // One class, its definitions cut by concern:
-//   FGEdit.cpp           creation, first activation, lifetime
+//   FGEdit.cpp           creation, first activation
 //   FGEditLayout.cpp     the bars, grid, preview and status bars; the view options applied
 //   FGEditFields.cpp     the field bar, the fields' rules and key filter
 //   FGEditToolBar.cpp    the type and colour buttons and their choice
-//   FGEditList.cpp       the grid's current cell, selection and row status
 //   FGEditMenus.cpp      the menus and their keys
-//   FGEditFile.cpp       new, open, append, save, save as, the unsaved-changes question, closing
-//   FGEditRows.cpp       copy, cut, paste, delete, insert, add
+//   FGEditFile.cpp       the close request
 //   FGEditRunWiring.cpp  the run, its sounds, the view menu and the Up/Down keys wired in
-//   FGEditSettings.cpp   sections Edit and Sound read at opening, Edit written at closing
-// The plain rules behind it live in ProgramListModel, RowCommands, FieldRules, RowBuffer and
-// editor/run/ (EditorRun, RunMenus, UpDownKeys).
+//   FGEditSettings.cpp   section Edit applied at opening
+//   FGEditView.cpp       the window as the session's view (EditorSessionView), lifetime
+// The window only shows and forwards: every rule is the session's (editor/core/EditorSession,
+// with the menu table, field rules, row commands, row buffer and the run), which the Win32 face
+// drives as well.
 #include "AppPaths.h"
+#include "EditorMenuTable.h"
 #include "EditorMusic.h"
 #include "EditorPrompts.h"
 #include "EditorRun.h"
+#include "EditorSession.h"
 #include "ProgramListModel.h"
 #include "RowBuffer.h"
 #include "RunMenus.h"
@@ -32,6 +34,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -54,6 +57,14 @@ class WidgetRunView;
 
 class TfrmGEdit : public QMainWindow {
   Q_OBJECT
+
+  // Built first: the window's state below refers into the session.
+  class View;
+  std::unique_ptr<View> view_;
+  std::unique_ptr<PromptsAsk> prompts_;
+  std::unique_ptr<EditorAsk> ownAsk_;
+  std::unique_ptr<EditorSession> session_;
+
  public:
   // settingsPath: "Tarvelle.ini" to read sections Edit and Sound from and to write Edit to on
   // closing; exeDir: the program's data folder, DataDir(), with a trailing separator (sound defaults, the open
@@ -64,69 +75,80 @@ class TfrmGEdit : public QMainWindow {
 
   // Dialogs and message boxes go through this; the real Qt ones unless a test answers instead.
   void setPrompts(std::unique_ptr<EditorPrompts> prompts);
+  // Or the session's own plain questions answered by a test (the same as the Win32 face's).
+  void setAsk(std::unique_ptr<EditorAsk> ask);
   // The buffer that copy, cut and paste use; the program-wide one unless given another.
-  void setRowBuffer(RowBuffer* buffer) { rowBuffer_ = buffer; }
+  void setRowBuffer(RowBuffer* buffer) {
+    if (buffer) session_->setRowBuffer(*buffer);
+  }
+  // The document and every rule of the window.
+  EditorSession& session() { return *session_; }
+  // The menu item of a command (null: none on this face).
+  QAction* action(EditorCommand command) const;
 
   // ---- Program list (grid, fields, status) ----
-  void sgdListClick();               // show the current row in the fields
-  void UpdateRowStatus();            // "row/count" and the time bar
-  void SelectRows(int from, int to);  // whole rows from..to selected, row `to` current
-  int currentRow() const;
-  int currentColumn() const;
+  void sgdListClick() { session_->sgdListClick(); }        // show the current row in the fields
+  void UpdateRowStatus() { session_->UpdateRowStatus(); }  // "row/count" and the time bar
+  // whole rows from..to selected, row `to` current
+  void SelectRows(int from, int to) { session_->SelectRows(from, to); }
+  int currentRow() const { return session_->currentRow(); }
+  int currentColumn() const { return session_->currentColumn(); }
   // Moves the grid's current cell; a move runs sgdListClick.
-  void setCurrentCell(int row, int column);
+  void setCurrentCell(int row, int column) { session_->setCurrentCell(row, column); }
   ProgramListModel& listModel() { return *model_; }
   // The playback and recording state behind the run bar, time bar and preview.
   EditorRun& run() { return *run_; }
   // The sounds of the preview's bursts; the window's own Qt sound port unless given another
   // (which must outlive the window).
   void setSoundPort(SoundPort* sound);
-  const ProgramList& list() const { return model_->list(); }
+  const ProgramList& list() const { return session_->list(); }
 
-  // ---- File and row commands ----
-  bool AskSaveChanges();  // true: go on; false: the calling command stops
-  void mnuNewClick();
-  void mnuOpenClick();
-  void mnuLoadClick();
-  void mnuSaveClick();
-  void mnuSaveAsClick();
-  void mnuCopyClick();
-  void mnuCutClick();
-  void mnuPasteClick();
-  void mnuSelectDeleteClick();
-  void mnuDeleteClick();  // removes the current row
-  void mnuInsertClick();
-  void mnuAddClick();
+  // ---- File and row commands (the session's) ----
+  bool AskSaveChanges() { return session_->AskSaveChanges(); }  // true: go on; false: the command stops
+  void mnuNewClick() { session_->mnuNewClick(); }
+  void mnuOpenClick() { session_->mnuOpenClick(); }
+  void mnuLoadClick() { session_->mnuLoadClick(); }
+  void mnuSaveClick() { session_->mnuSaveClick(); }
+  void mnuSaveAsClick() { session_->mnuSaveAsClick(); }
+  void mnuCopyClick() { session_->mnuCopyClick(); }
+  void mnuCutClick() { session_->mnuCutClick(); }
+  void mnuPasteClick() { session_->mnuPasteClick(); }
+  void mnuSelectDeleteClick() { session_->mnuSelectDeleteClick(); }
+  void mnuDeleteClick() { session_->mnuDeleteClick(); }  // removes the current row
+  void mnuInsertClick() { session_->mnuInsertClick(); }
+  void mnuAddClick() { session_->mnuAddClick(); }
   bool FormCloseQuery();  // the close request: false refuses the close
 
   // ---- Type and colour choice ----
-  void sbnTypeClick(int code);   // 1..9, 10 = random
-  void sbnColorClick(int code);  // 1..9, 10 = random
-  void mnuTypeClick();           // next type
-  void mnuTypePClick();          // previous type
-  void mnuColorClick();
-  void mnuColorPClick();
+  void sbnTypeClick(int code) { session_->sbnTypeClick(code); }    // 1..9, 10 = random
+  void sbnColorClick(int code) { session_->sbnColorClick(code); }  // 1..9, 10 = random
+  void mnuTypeClick() { session_->mnuTypeClick(); }                // next type
+  void mnuTypePClick() { session_->mnuTypePClick(); }              // previous type
+  void mnuColorClick() { session_->mnuColorClick(); }
+  void mnuColorPClick() { session_->mnuColorPClick(); }
 
   // ---- Music (MusicCommand.h) ----
-  void selectedRows(int& top, int& bottom) const { selectionBounds(top, bottom); }
+  void selectedRows(int& top, int& bottom) const {
+    const EditorRowRange range = session_->selectedRows();
+    top = range.top;
+    bottom = range.bottom;
+  }
   WidgetRunView* runView() const { return runView_.get(); }
 
   // Message panel (panel 3 of stbMain), Shift-JIS; repainted at once.
   void showPanelMessage(const std::string& sjis);
   // Shows or hides the bars after the six view options (the list pane 194 px wide or 0).
-  void applyViewOptions();
+  void applyViewOptions() { session_->applyViewOptions(); }
 
-  // ---- Editor state ----
-  bool Modified = false;
-  int ChosenType = 1;   // 1..9, 10 = random
-  int ChosenColor = 1;  // 1..9, 10 = random
-  int PlayRow = 0;      // the time bar's position: the next row to launch
-  std::string ListFileName;  // Shift-JIS full path, empty when there is none
-  EditorMusic music;         // the list's music track, saved beside it
-  SoundSettings sounds;      // the editor's own copy; switches of missing files are off
-  struct ViewOptions {
-    bool RunButton = true, ProgramList = true, Status = true, ToolButton = true, TimeBar = true, TextBar = true;
-  } viewOptions;
+  // ---- Editor state: the session's ----
+  bool& Modified = session_->Modified;
+  int& ChosenType = session_->ChosenType;    // 1..9, 10 = random
+  int& ChosenColor = session_->ChosenColor;  // 1..9, 10 = random
+  int& PlayRow = session_->PlayRow;          // the time bar's position: the next row to launch
+  std::string& ListFileName = session_->ListFileName;  // Shift-JIS full path, empty when there is none
+  EditorMusic music;                                   // the list's music track, saved beside it
+  SoundSettings& sounds = session_->sounds;  // the editor's own copy; switches of missing files are off
+  ViewOptions& viewOptions = session_->viewOptions;
 
   // ---- Controls, named as the window's parts ----
   QWidget* pnlText = nullptr;
@@ -161,7 +183,7 @@ class TfrmGEdit : public QMainWindow {
   std::array<QLabel*, 3> stbMainPanels{};  // run state word, pointer position, messages
   QTimer* TimFire = nullptr;               // frame timer, 50 ms when on; off at opening
 
-  QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *N2 = nullptr;
+  QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *N2 = nullptr;  // the menus, built from EditorMenuTable
   QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuLoad = nullptr, *mnuSave = nullptr, *mnuSaveAs = nullptr,
           *mnuExit = nullptr;
   QAction *mnuCut = nullptr, *mnuCopy = nullptr, *mnuPaste = nullptr, *mnuSelectDelete = nullptr, *N1 = nullptr,
@@ -183,6 +205,7 @@ class TfrmGEdit : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void build();  // FGEdit.cpp: the window's parts, after the session
   // Layout (FGEditLayout.cpp; the field bar in FGEditFields.cpp, the tool bar in
   // FGEditToolBar.cpp): each bar is built under parent and returned for its place in the layout.
   void buildLayout();
@@ -202,41 +225,15 @@ class TfrmGEdit : public QMainWindow {
   void wireRun();
   // Section Edit and Sound (FGEditSettings.cpp).
   void readSettings();
-  void writeSettings();  // section Edit; a failure is shown, the close goes on
   // Fields (FGEditFields.cpp).
-  void showFields(int row);
-  void onFieldEdited(int column);
-  void onComboChosen(int column, int index);
   void onFieldEntered(int column);
   QWidget* fieldOf(int column) const;
   // Tool bar (FGEditToolBar.cpp).
-  void showChosenButtons();
-  // File commands and captions (FGEditFile.cpp).
-  void setCaption(const QString& caption);
-  void showListCaption();  // the base caption with ListFileName
-  bool saveList();    // save: false when it failed or was cancelled
-  bool saveListAs();  // save as: likewise
-  bool writeList();   // writes ListFileName; false (error shown) when that failed
-  bool openInto(bool append);
-  void syncBannerIn();
-  void showBanner();
-  std::string chosenPathToSjis(const QString& path) const;
-  // Grid (FGEditList.cpp).
-  void selectionBounds(int& top, int& bottom) const;
-  // Row commands (FGEditRows.cpp): runs a row operation of the model that answers the row to
-  // stand on, and moves there in the column the cursor had, with the grid's click reaction held
-  // off; the caller then shows the row.
-  template <class RowEdit>
-  void editRows(RowEdit edit);
+  void showChosenButtons(int type, int color);
 
-  std::string settingsPath_;
-  std::string exeDir_;
   ProgramListModel* model_ = nullptr;
-  std::unique_ptr<EditorPrompts> prompts_;
-  RowBuffer* rowBuffer_ = nullptr;
-  QString saveName_ = QStringLiteral("*.fwl");  // the save dialog's name field
+  std::vector<QAction*> actions_;  // by EditorCommand
   bool activatedOnce_ = false;
-  int noClickDepth_ = 0;  // > 0 while SelectRows moves the current cell
   // Destroyed in reverse order: the run before its view, both before the sound port.
   std::unique_ptr<SoundPort> ownSound_;
   std::unique_ptr<WidgetRunView> runView_;

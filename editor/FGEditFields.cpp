@@ -1,6 +1,8 @@
 #include "FGEdit.h"
 #include "FGEditParts.h"
 
+#include "EditorTexts.h"
+
 #include "FieldRules.h"
 #include "ListFile.h"
 #include "ListGrid.h"
@@ -10,7 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QTimer>
 
 #include <array>
@@ -21,58 +23,67 @@ using namespace gedit;
 
 namespace {
 
-// How many characters may be typed into the Time (column 0), Left and Top fields (3, 4). Only
-// typing is limited: a longer text put in by the program (a cell read from a file) is shown whole.
-int typedLimitOf(int column) { return column == 0 ? 3 : 4; }
+// Text put into a field at once (pasted) passes no key filter: it is refused whole unless the
+// rule takes it.
+class RuleValidator : public QValidator {
+ public:
+  RuleValidator(bool (*rule)(std::u16string_view), QObject* parent) : QValidator(parent), rule_(rule) {}
+  State validate(QString& input, int&) const override {
+    return rule_(input.toStdU16String()) ? Acceptable : Invalid;
+  }
+
+ private:
+  bool (*rule_)(std::u16string_view);
+};
 
 }  // namespace
+
+namespace gedit {
+QValidator* TextRuleValidator(bool (*rule)(std::u16string_view), QObject* parent) {
+  return new RuleValidator(rule, parent);
+}
+}  // namespace gedit
 
 // Field bar: the headings Time, Type, Color, Left and Top over the five fields of the current row.
 QWidget* TfrmGEdit::buildFieldBar(QWidget* parent) {
   pnlTop = panel(parent, "pnlTop");
   pnlTop->setFixedHeight(35);
-  struct FieldSpec {
-    const char* heading;
+  // Positions at design: heading x, field x and width.
+  struct FieldPlace {
     int headingX, fieldX, fieldWidth;
-    const char* hint;
   };
-  static const FieldSpec specs[5] = {
-      {"Time", 2, 0, 33, "前回から何秒後に打ち上げるかを設定します（1/20秒単位）"},
-      {"Type", 34, 32, 38, "どのタイプの花火を打ち上げるか設定します"},
-      {"Color", 74, 68, 34, "花火の基本色を設定します"},
-      {"Left", 106, 101, 34, "打ち上げる場所（左端からの距離）を設定します"},
-      {"Top", 138, 134, 35, "打ち上げる高さを設定します"},
-  };
+  static const FieldPlace places[5] = {{2, 0, 33}, {34, 32, 38}, {74, 68, 34}, {106, 101, 34}, {138, 134, 35}};
   std::array<QLabel*, 5> headings{};
-  static const char* const headingNames[5] = {"lblTime", "lblType", "lblColor", "lblLeft", "lblTop"};
   for (int c = 0; c < 5; ++c) {
-    auto* heading = new QLabel(QString::fromLatin1(specs[c].heading), pnlTop);
-    heading->setObjectName(QString::fromLatin1(headingNames[c]));
-    heading->move(specs[c].headingX, 2);
+    const editor_text::FieldText& text = editor_text::kFields[static_cast<size_t>(c)];
+    auto* heading = new QLabel(QString::fromLatin1(text.heading), pnlTop);
+    heading->setObjectName(QString::fromLatin1(text.name));
+    heading->move(places[c].headingX, 2);
     heading->adjustSize();
-    heading->setToolTip(QString::fromUtf8(specs[c].hint));
+    heading->setToolTip(QString::fromUtf8(text.hintUtf8));
     headings[c] = heading;
   }
-  auto makeEdit = [&](const char* name, int column) {
+  auto makeEdit = [&](int column) {
+    const editor_text::FieldText& text = editor_text::kFields[static_cast<size_t>(column)];
     auto* e = new QLineEdit(pnlTop);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(specs[column].fieldX, 12, specs[column].fieldWidth, 20);
-    e->setToolTip(QString::fromUtf8(specs[column].hint));
+    e->setObjectName(QString::fromLatin1(text.fieldName));
+    e->setGeometry(places[column].fieldX, 12, places[column].fieldWidth, 20);
+    e->setToolTip(QString::fromUtf8(text.hintUtf8));
     e->setTextMargins(0, 0, 0, 0);
     // Double-byte input is refused like every other character outside "-0123456789".
     e->setAttribute(Qt::WA_InputMethodEnabled, false);
-    // Pasted text passes no key filter: a paste holding anything else (a comma or a line end
-    // would split the saved row line) is refused as a whole. A cell shown by the program is not
-    // checked, so a file's "abc" still shows as it is.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*")), e));
-    connect(e, &QLineEdit::textChanged, this, [this, column] { onFieldEdited(column); });
+    // A cell shown by the program is not checked, so a file's "abc" still shows as it is.
+    e->setValidator(TextRuleValidator(FieldTextAcceptable, e));
+    connect(e, &QLineEdit::textChanged, this,
+            [this, column](const QString& typed) { session_->fieldEdited(column, typed.toStdU16String()); });
     return e;
   };
-  auto makeCombo = [&](const char* name, int column, const std::array<std::string, 10>& names) {
+  auto makeCombo = [&](int column, const std::array<std::string, 10>& names) {
+    const editor_text::FieldText& text = editor_text::kFields[static_cast<size_t>(column)];
     auto* box = new QComboBox(pnlTop);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(specs[column].fieldX, 12, specs[column].fieldWidth, 20);
-    box->setToolTip(QString::fromUtf8(specs[column].hint));
+    box->setObjectName(QString::fromLatin1(text.fieldName));
+    box->setGeometry(places[column].fieldX, 12, places[column].fieldWidth, 20);
+    box->setToolTip(QString::fromUtf8(text.hintUtf8));
     box->setEditable(false);
     for (const std::string& n : names) box->addItem(QStringFromSjis(n));
     box->view()->setMinimumWidth(60);
@@ -80,14 +91,14 @@ QWidget* TfrmGEdit::buildFieldBar(QWidget* parent) {
     box->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; }"
                                       "QComboBox::drop-down { width: 11px; border: none; }"
                                       "QComboBox::down-arrow { width: 7px; height: 7px; }"));
-    connect(box, &QComboBox::activated, this, [this, column](int index) { onComboChosen(column, index); });
+    connect(box, &QComboBox::activated, this, [this, column](int index) { session_->comboChosen(column, index); });
     return box;
   };
-  edtTime = makeEdit("edtTime", 0);
-  cmbType = makeCombo("cmbType", 1, TypeNames());
-  cmbColor = makeCombo("cmbColor", 2, ColorNames());
-  edtWidth = makeEdit("edtWidth", 3);
-  edtHeight = makeEdit("edtHeight", 4);
+  edtTime = makeEdit(kColTime);
+  cmbType = makeCombo(kColType, TypeNames());
+  cmbColor = makeCombo(kColColor, ColorNames());
+  edtWidth = makeEdit(kColLeft);
+  edtHeight = makeEdit(kColTop);
   // The headings' lower edge reaches into the fields (y 12); their text stays readable over them.
   for (QLabel* h : headings) h->raise();
   setTabOrder(edtTime, cmbType);
@@ -107,39 +118,13 @@ QWidget* TfrmGEdit::fieldOf(int column) const {
   }
 }
 
-void TfrmGEdit::showFields(int row) {
-  // A field writes its cell only when its text differs, so filling them changes nothing.
-  cmbType->setCurrentIndex(TypeCodeOf(model_->cell(row, kColType)));
-  cmbColor->setCurrentIndex(ColorCodeOf(model_->cell(row, kColColor)));
-  edtTime->setText(model_->cellText(row, kColTime));
-  edtWidth->setText(model_->cellText(row, kColLeft));
-  edtHeight->setText(model_->cellText(row, kColTop));
-}
-
-void TfrmGEdit::onFieldEdited(int column) {
-  const auto* field = static_cast<QLineEdit*>(fieldOf(column));
-  const int row = currentRow();
-  if (field->text() == model_->cellText(row, column)) return;
-  model_->setCell(row, column, SjisFromQString(field->text()));
-  Modified = true;
-}
-
-void TfrmGEdit::onComboChosen(int column, int index) {
-  const auto& names = column == kColType ? TypeNames() : ColorNames();
-  if (index < 0 || index > 9) return;
-  const int row = currentRow();
-  if (names[index] == model_->cell(row, column)) return;
-  model_->setCell(row, column, names[index]);
-  Modified = true;
-}
-
 void TfrmGEdit::onFieldEntered(int column) {
   if (auto* edit = qobject_cast<QLineEdit*>(fieldOf(column))) {
     // After the click that gave the focus has placed the caret.
     QTimer::singleShot(0, edit, &QLineEdit::selectAll);
     edit->selectAll();
   }
-  if (currentColumn() != column || !sgdList->currentIndex().isValid()) setCurrentCell(currentRow(), column);
+  session_->fieldEntered(column);
 }
 
 bool TfrmGEdit::eventFilter(QObject* watched, QEvent* e) {
@@ -149,27 +134,24 @@ bool TfrmGEdit::eventFilter(QObject* watched, QEvent* e) {
                      : watched == edtWidth  ? 3
                      : watched == edtHeight ? 4
                                             : -1;
-  const bool numericField = column == 0 || column == 3 || column == 4;
+  const bool numericField = IsNumericField(column);
   switch (e->type()) {
     case QEvent::ShortcutOverride: {
       // The window's menu keys act whichever control has the focus: a field may not keep them.
       const auto* key = static_cast<QKeyEvent*>(e);
       const QKeySequence pressed(key->keyCombination());
-      for (QAction* a : {mnuCut, mnuCopy, mnuPaste, mnuSelectDelete, N1, mnuInsert})
-        if (a->shortcut() == pressed) return true;
+      for (const EditorMenu& menu : EditorMenuTable())
+        for (const EditorMenuItem& item : menu.items)
+          if (item.shortcut.ctrl && KeyOf(item.shortcut) == pressed) return true;
       break;
     }
     case QEvent::KeyPress:
       if (numericField) {
         const auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) break;
-        const QString text = key->text();
-        if (text.isEmpty()) break;
-        for (QChar ch : text)
-          if (!FieldKeyPasses(ch.unicode())) return true;
         const auto* field = static_cast<QLineEdit*>(watched);
-        const bool control = text.size() == 1 && text[0].unicode() < 32;
-        if (!control && field->text().size() - field->selectedText().size() + text.size() > typedLimitOf(column))
+        if (!FieldTypingAccepted(column, static_cast<int>(field->text().size()),
+                                 static_cast<int>(field->selectedText().size()), key->text().toStdU16String()))
           return true;
       }
       break;

@@ -2,8 +2,10 @@
 #include "FGEditParts.h"
 
 #include "EditorPreview.h"
+#include "FieldRules.h"
 #include "FontList.h"
 #include "ListGrid.h"
+#include "PreviewGeometry.h"
 #include "SjisQt.h"
 
 #include <QCheckBox>
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -103,7 +104,7 @@ QWidget* TfrmGEdit::buildTextBar(QWidget* parent) {
   edtText = new QLineEdit(kDefaultBanner, pnlText);
   edtText->setObjectName(QStringLiteral("edtText"));
   // A pasted line end would end the banner line of the saved file early.
-  edtText->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\r\\n]*")), edtText));
+  edtText->setValidator(TextRuleValidator(BannerTextAcceptable, edtText));
   textLayout->addWidget(edtText);
   return pnlText;
 }
@@ -112,12 +113,13 @@ QWidget* TfrmGEdit::buildTextBar(QWidget* parent) {
 QWidget* TfrmGEdit::buildRunBar(QWidget* parent) {
   pnlRun = panel(parent, "pnlRun");
   pnlRun->setFixedHeight(30);
-  sbnBegin = smallButton(pnlRun, QStringLiteral("sbnBegin"), 8, 4, QStringLiteral("巻き戻し"));
-  sbnRec = smallButton(pnlRun, QStringLiteral("sbnRec"), 32, 4, QStringLiteral("録画"));
-  sbnPlay = smallButton(pnlRun, QStringLiteral("sbnPlay"), 56, 4, QStringLiteral("再生"));
-  sbnEnd = smallButton(pnlRun, QStringLiteral("sbnEnd"), 80, 4, QStringLiteral("早送り"));
-  sbnStay = smallButton(pnlRun, QStringLiteral("sbnStay"), 104, 4, QStringLiteral("一時停止"));
-  sbnStop = smallButton(pnlRun, QStringLiteral("sbnStop"), 128, 4, QStringLiteral("停止"));
+  const auto hint = [](size_t i) { return QString::fromUtf8(editor_text::kRunHints[i]); };
+  sbnBegin = smallButton(pnlRun, QStringLiteral("sbnBegin"), 8, 4, hint(0));
+  sbnRec = smallButton(pnlRun, QStringLiteral("sbnRec"), 32, 4, hint(1));
+  sbnPlay = smallButton(pnlRun, QStringLiteral("sbnPlay"), 56, 4, hint(2));
+  sbnEnd = smallButton(pnlRun, QStringLiteral("sbnEnd"), 80, 4, hint(3));
+  sbnStay = smallButton(pnlRun, QStringLiteral("sbnStay"), 104, 4, hint(4));
+  sbnStop = smallButton(pnlRun, QStringLiteral("sbnStop"), 128, 4, hint(5));
   sbnBegin->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
   sbnRec->setIcon(recordIcon());
   sbnPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -141,9 +143,7 @@ QWidget* TfrmGEdit::buildListArea(QWidget* parent) {
   sgdList->setFont(FontForName(Sjis("ＭＳ ゴシック"), 12));
   sgdList->setModel(model_);
   sgdList->fitColumnTo(1, QStringLiteral("一尺玉"));  // the longest type name
-  connect(sgdList, &ListGrid::currentCellMoved, this, [this] {
-    if (noClickDepth_ == 0) sgdListClick();
-  });
+  connect(sgdList, &ListGrid::currentCellMoved, this, [this] { session_->gridCellMoved(); });
   listLayout->addWidget(sgdList, 1);
 
   stbList = new QStatusBar(pnlList);
@@ -164,16 +164,15 @@ QWidget* TfrmGEdit::buildListArea(QWidget* parent) {
 QWidget* TfrmGEdit::buildSizeBar(QWidget* parent) {
   pnlStatus = panel(parent, "pnlStatus");
   pnlStatus->setFixedHeight(45);
-  auto* sizeLabel = new QLabel(QStringLiteral("画面サイズ"), pnlStatus);
+  auto* sizeLabel = new QLabel(QString::fromUtf8(editor_text::kSizeLabel), pnlStatus);
   sizeLabel->setObjectName(QStringLiteral("lblSize"));
   sizeLabel->move(6, 6);
   sizeLabel->adjustSize();
   cmbSize = new QComboBox(pnlStatus);
   cmbSize->setObjectName(QStringLiteral("cmbSize"));
   cmbSize->setGeometry(66, 2, 122, 20);
-  cmbSize->addItems({QStringLiteral("現モニタサイズ"), QStringLiteral("640 x 480"), QStringLiteral("800 x 600"),
-                     QStringLiteral("1024 x 768"), QStringLiteral("1152 x 864"), QStringLiteral("1280 x 1024")});
-  chkFire = new QCheckBox(QStringLiteral("ドラッグでの点火を許可"), pnlStatus);
+  for (const ScreenSize& size : ScreenSizes(0, 0)) cmbSize->addItem(QString::fromUtf8(size.itemUtf8));
+  chkFire = new QCheckBox(QString::fromUtf8(editor_text::kDragFire), pnlStatus);
   chkFire->setObjectName(QStringLiteral("chkFire"));
   chkFire->move(6, 24);
   chkFire->adjustSize();
@@ -249,19 +248,6 @@ void TfrmGEdit::buildStatusBar() {
 void TfrmGEdit::showPanelMessage(const std::string& sjis) {
   stbMainPanels[2]->setText(QStringFromSjis(sjis));
   stbMainPanels[2]->repaint();
-}
-
-void TfrmGEdit::applyViewOptions() {
-  const ViewOptions& v = viewOptions;
-  tv::ViewOptions marks;
-  marks.runButton = v.RunButton;
-  marks.programList = v.ProgramList;
-  marks.status = v.Status;
-  marks.toolButton = v.ToolButton;
-  marks.textBar = v.TextBar;
-  marks.timeBar = v.TimeBar;
-  SetViewMenuChecks(runMenus, marks);
-  ApplyViewMenu(runMenus, viewWidgets());
 }
 
 ViewWidgets TfrmGEdit::viewWidgets() const {

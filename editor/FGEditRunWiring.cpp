@@ -3,7 +3,6 @@
 #include "EditorPreview.h"
 #include "ListGrid.h"
 #include "QtSoundPort.h"
-#include "SjisQt.h"
 #include "UpDownKeys.h"
 #include "WidgetRunView.h"
 
@@ -19,17 +18,11 @@
 namespace tv {
 
 // The run behind the run bar, time bar and preview: its sounds, widgets and callbacks into the
-// window, the size preset, the view menu and the Up/Down keys of the fields.
+// window, the size preset and the Up/Down keys of the fields.
 void TfrmGEdit::wireRun() {
   ownSound_ = std::make_unique<QtSoundPort>();
   pbxScreen->setSoundPort(ownSound_.get());
-  BurstSounds launchSounds;
-  for (size_t t = 1; t <= 9; ++t) {
-    launchSounds.file[t] = sounds.pyrolan[t];
-    launchSounds.on[t] = sounds.play[t];
-  }
-  launchSounds.wait = sounds.next;
-  pbxScreen->setSounds(launchSounds);
+  pbxScreen->setSounds(session_->launchSounds());
 
   RunWidgets w;
   w.sbnBegin = sbnBegin;
@@ -51,43 +44,31 @@ void TfrmGEdit::wireRun() {
   w.chkFire = chkFire;
   w.grid = sgdList;
 
+  // The run's window commands are the session's.
+  EditorSession& e = *session_;
   RunCallbacks cb;
-  cb.selectRows = [this](int from, int to) { SelectRows(from, to); };
-  cb.setCurrentRow = [this](int row) { setCurrentCell(row, currentColumn()); };
-  cb.showCurrentRow = [this] { sgdListClick(); };
-  cb.updateRowStatus = [this] { UpdateRowStatus(); };
-  cb.insertRow = [this] { mnuInsertClick(); };
-  cb.addRow = [this] { mnuAddClick(); };
-  cb.rowChanged = [this](int row) {
-    model_->refreshRow(row);
-    // The fields show the current row: a cell written under them is shown at once, so that a
-    // later edit of a field starts from the cell's text.
-    if (row == currentRow()) showFields(row);
-  };
-  cb.setModified = [this] { Modified = true; };
-  cb.chosenType = [this] { return ChosenType; };
-  cb.chosenColor = [this] { return ChosenColor; };
-  // The banner's bytes as read from the file while the line shows them unchanged, so that a
-  // character row takes the same two bytes as in the show even where a byte pair has no
-  // character of its own.
-  cb.bannerText = [this] {
-    const std::string& stored = model_->list().banner;
-    return QStringFromSjis(stored) == edtText->text() ? stored : SjisFromQString(edtText->text());
-  };
+  cb.selectRows = [&e](int from, int to) { e.SelectRows(from, to); };
+  cb.setCurrentRow = [&e](int row) { e.setCurrentCell(row, e.currentColumn()); };
+  cb.showCurrentRow = [&e] { e.sgdListClick(); };
+  cb.updateRowStatus = [&e] { e.UpdateRowStatus(); };
+  cb.insertRow = [&e] { e.mnuInsertClick(); };
+  cb.addRow = [&e] { e.mnuAddClick(); };
+  cb.rowChanged = [&e](int row) { e.runRowChanged(row); };
+  cb.setModified = [&e] { e.Modified = true; };
+  cb.chosenType = [&e] { return e.ChosenType; };
+  cb.chosenColor = [&e] { return e.ChosenColor; };
+  cb.bannerText = [&e] { return e.bannerBytes(); };
 
   runView_ = std::make_unique<WidgetRunView>(w, std::move(cb));
-  run_ = std::make_unique<EditorRun>(model_->editableList(), pbxScreen->burstSlots(), pbxScreen->context(),
-                                     pbxScreen->random(), *runView_, &PlayRow);
+  run_ = std::make_unique<EditorRun>(session_->editableList(), pbxScreen->burstSlots(), pbxScreen->context(),
+                                     pbxScreen->random(), *runView_, &session_->PlayRow);
+  session_->attachRun(run_.get());
   runView_->connect(*run_, &runMenus);
   connect(this, &TfrmGEdit::closing, this, [this] { run_->WindowClosing(); });
 
   // cmbSizeChange: a new preset rescales and clears the preview.
   connect(cmbSize, &QComboBox::currentIndexChanged, this, [this](int index) { pbxScreen->setScreenMode(index); });
   pbxScreen->setScreenMode(cmbSize->currentIndex());
-
-  ConnectViewMenu(runMenus, viewWidgets(), [this](const tv::ViewOptions& o) {
-    viewOptions = {o.runButton, o.programList, o.status, o.toolButton, o.timeBar, o.textBar};
-  });
 
   UpDownTargets keys;
   keys.window = this;

@@ -1,7 +1,6 @@
 #include "FGEdit.h"
 #include "FGEditParts.h"
 
-#include "FieldRules.h"
 #include "SjisQt.h"
 
 #include <QButtonGroup>
@@ -64,24 +63,20 @@ QWidget* TfrmGEdit::buildToolBar(QWidget* parent) {
   pnlTool->setFixedHeight(30);
   static const int typeX[11] = {0, 9, 33, 57, 81, 105, 129, 153, 177, 200, 224};
   static const int colourX[11] = {0, 265, 289, 313, 337, 361, 385, 409, 433, 456, 480};
-  static const char* const typeHints[11] = {"",   "一尺玉", "菊",   "牡丹", "千輪",    "蝶",
-                                            "柳", "火柱",   "閃光", "字",   "ランダム"};
   static const char* const typeGlyphs[11] = {"", "玉", "菊", "牡", "千", "蝶", "柳", "火", "閃", "字", "?"};
-  static const char* const colourHints[11] = {"",   "赤", "緑", "青",   "黄",      "紫",
-                                              "水色", "白", "黒", "虹色", "ランダム"};
   auto* typeGroup = new QButtonGroup(this);
   auto* colourGroup = new QButtonGroup(this);
   for (int code = 1; code <= 10; ++code) {
     const QString digit = QString::number(code % 10);
     sbnType[code] = smallButton(pnlTool, QStringLiteral("sbnType") + digit, typeX[code], 4,
-                                QString::fromUtf8(typeHints[code]));
+                                QString::fromUtf8(editor_text::kTypeHints[static_cast<size_t>(code)]));
     sbnType[code]->setCheckable(true);
     sbnType[code]->setIcon(glyphIcon(QString::fromUtf8(typeGlyphs[code]), QColor(40, 40, 120)));
     typeGroup->addButton(sbnType[code], code);
     connect(sbnType[code], &QToolButton::clicked, this, [this, code] { sbnTypeClick(code); });
 
     sbnColor[code] = smallButton(pnlTool, QStringLiteral("sbnColor") + digit, colourX[code], 4,
-                                 QString::fromUtf8(colourHints[code]));
+                                 QString::fromUtf8(editor_text::kColorHints[static_cast<size_t>(code)]));
     sbnColor[code]->setCheckable(true);
     sbnColor[code]->setIcon(colourIcon(code));
     colourGroup->addButton(sbnColor[code], code);
@@ -92,24 +87,9 @@ QWidget* TfrmGEdit::buildToolBar(QWidget* parent) {
   return pnlTool;
 }
 
-void TfrmGEdit::showChosenButtons() {
-  if (ChosenType >= 1 && ChosenType <= 10) sbnType[ChosenType]->setChecked(true);
-  if (ChosenColor >= 1 && ChosenColor <= 10) sbnColor[ChosenColor]->setChecked(true);
+void TfrmGEdit::showChosenButtons(int type, int color) {
+  if (type >= 1 && type <= 10) sbnType[type]->setChecked(true);
+  if (color >= 1 && color <= 10) sbnColor[color]->setChecked(true);
 }
-
-void TfrmGEdit::sbnTypeClick(int code) {
-  ChosenType = std::clamp(code, 1, 10);
-  showChosenButtons();
-}
-
-void TfrmGEdit::sbnColorClick(int code) {
-  ChosenColor = std::clamp(code, 1, 10);
-  showChosenButtons();
-}
-
-void TfrmGEdit::mnuTypeClick() { sbnTypeClick(NextChoice(ChosenType)); }
-void TfrmGEdit::mnuTypePClick() { sbnTypeClick(PreviousChoice(ChosenType)); }
-void TfrmGEdit::mnuColorClick() { sbnColorClick(NextChoice(ChosenColor)); }
-void TfrmGEdit::mnuColorPClick() { sbnColorClick(PreviousChoice(ChosenColor)); }
 
 }  // namespace tv

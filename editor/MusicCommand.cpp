@@ -1,5 +1,6 @@
 #include "MusicCommand.h"
 
+#include "EditorMenuTable.h"
 #include "EditorPreview.h"
 #include "FGEdit.h"
 #include "MusicAnalysis.h"
@@ -35,35 +36,19 @@ MusicCommand::MusicCommand(TfrmGEdit& window) : QObject(&window), window_(window
   strip_ = new MusicStrip(window.pnlScreen);
   if (QLayout* layout = window.pnlScreen->layout()) layout->addWidget(strip_);
 
-  auto item = [this](QMenu* menu, QAction* before, const char* name, const QString& text, QKeySequence key,
-                     void (MusicCommand::*handler)()) {
-    auto* a = new QAction(text, menu);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-      a->setShortcut(key);
-      a->setShortcutContext(Qt::WindowShortcut);
-    }
-    if (before) menu->insertAction(before, a);
-    else menu->addAction(a);
+  // The items are the menu table's (File, Edit and Run menus); their keys act in the whole window.
+  auto item = [this, &window](EditorCommand command, void (MusicCommand::*handler)()) {
+    QAction* a = window.action(command);
+    if (!a) return a;
+    a->setShortcutContext(Qt::WindowShortcut);
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  // Between the open items and the save items, in a group of their own.
-  QMenu* file = window.mnuFile;
-  QAction* save = window.mnuSave;
-  mnuMusic_ = item(file, save, "mnuMusic", QStringLiteral("音楽を付ける(&M)..."), {}, &MusicCommand::mnuMusicClick);
-  mnuMusicOffset_ =
-      item(file, save, "mnuMusicOffset", QStringLiteral("音楽の開始位置(&G)..."), {}, &MusicCommand::mnuMusicOffsetClick);
-  mnuMusicRemove_ = item(file, save, "mnuMusicRemove", QStringLiteral("音楽を外す(&U)"), {}, &MusicCommand::mnuMusicRemoveClick);
-  file->insertSeparator(save);
-  window.mnuEdit->addSeparator();
-  mnuSnap_ = item(window.mnuEdit, nullptr, "mnuSnap", QStringLiteral("拍に合わせる(&B)"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                  &MusicCommand::mnuSnapClick);
-  if (QMenu* run = window.runMenus.mnuPro) {
-    run->addSeparator();
-    mnuTap_ = item(run, nullptr, "mnuTap", QStringLiteral("タップで打ち上げ(&K)"), QKeySequence(Qt::Key_F4),
-                   &MusicCommand::mnuTapClick);
-  }
+  mnuMusic_ = item(EditorCommand::Music, &MusicCommand::mnuMusicClick);
+  mnuMusicOffset_ = item(EditorCommand::MusicOffset, &MusicCommand::mnuMusicOffsetClick);
+  mnuMusicRemove_ = item(EditorCommand::MusicRemove, &MusicCommand::mnuMusicRemoveClick);
+  mnuSnap_ = item(EditorCommand::Snap, &MusicCommand::mnuSnapClick);
+  mnuTap_ = item(EditorCommand::Tap, &MusicCommand::mnuTapClick);
 
   window.music.onChanged = [this] { reload(); };
   window.run().onTick = [this] { tickRan(); };
@@ -78,10 +63,15 @@ MusicCommand::MusicCommand(TfrmGEdit& window) : QObject(&window), window_(window
 MusicCommand::~MusicCommand() = default;
 
 void MusicCommand::updateItems() {
-  const bool linked = window_.music.link().has_value();
-  mnuMusic_->setText(linked ? QStringLiteral("音楽を差し替える(&M)...") : QStringLiteral("音楽を付ける(&M)..."));
-  mnuMusicOffset_->setEnabled(linked);
-  mnuMusicRemove_->setEnabled(linked);
+  EditorMenuState state;
+  state.musicLinked = window_.music.link().has_value();
+  for (auto [command, a] : {std::pair{EditorCommand::Music, mnuMusic_}, std::pair{EditorCommand::MusicOffset, mnuMusicOffset_},
+                            std::pair{EditorCommand::MusicRemove, mnuMusicRemove_}}) {
+    const EditorMenuItem* item = FindMenuItem(command);
+    if (!a || !item) continue;
+    a->setText(QString::fromUtf8(MenuItemCaption(*item, state)));
+    a->setEnabled(MenuItemEnabled(*item, state));
+  }
 }
 
 void MusicCommand::reload() {
@@ -175,7 +165,7 @@ void MusicCommand::mnuSnapClick() {
   }
   for (int r = top; r <= std::min(bottom + 1, snapped.rowCount() - 1); ++r) {
     const std::string& time = snapped.rows[static_cast<size_t>(r)][kColTime];
-    if (time != window_.list().rows[static_cast<size_t>(r)][kColTime]) window_.listModel().setCell(r, kColTime, time);
+    if (time != window_.list().rows[static_cast<size_t>(r)][kColTime]) window_.session().setCell(r, kColTime, time);
   }
   window_.Modified = true;
   window_.sgdListClick();

@@ -1,5 +1,7 @@
 #include "VideoExportCommand.h"
 
+#include "EditorMenuTable.h"
+
 #include "AppPaths.h"
 
 #include "EditorPreview.h"
@@ -162,15 +164,17 @@ void VideoExportCommand::done(const video::ExportResult& result, const QString& 
   emit finished(result.status, path);
 }
 
-QAction* AddVideoExportItem(TfrmGEdit& window, QMenu* fileMenu) {
+void ConnectVideoExportItem(TfrmGEdit& window, QAction* item, QMenu* fileMenu) {
   auto* command = new VideoExportCommand(window);
   command->setObjectName(QStringLiteral("videoExportCommand"));
-  auto* item = new QAction(QStringLiteral("動画に書き出す..."), fileMenu);
-  item->setObjectName(QStringLiteral("mnuVideo"));
-  fileMenu->addAction(item);
+  if (!item) return;
   QObject::connect(item, &QAction::triggered, command, &VideoExportCommand::mnuVideoClick);
-  QObject::connect(fileMenu, &QMenu::aboutToShow, item, [item, command] { item->setEnabled(!command->busy()); });
-  return item;
+  const EditorMenuItem* rule = FindMenuItem(EditorCommand::Video);
+  QObject::connect(fileMenu, &QMenu::aboutToShow, item, [item, command, rule] {
+    EditorMenuState state;
+    state.exportBusy = command->busy();
+    item->setEnabled(!rule || MenuItemEnabled(*rule, state));
+  });
 }
 
 }  // namespace tv

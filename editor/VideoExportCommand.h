@@ -65,8 +65,8 @@ class VideoExportCommand : public QObject {
   QString lastFolder_;
 };
 
-// Appends the item (object name "mnuVideo") to the File menu, wired to a command owned by the
-// window (object name "videoExportCommand").
-QAction* AddVideoExportItem(TfrmGEdit& window, QMenu* fileMenu);
+// Wires the File menu's item "mnuVideo" (built from the menu table) to a command owned by the
+// window (object name "videoExportCommand"); the item is enabled while no export runs.
+void ConnectVideoExportItem(TfrmGEdit& window, QAction* item, QMenu* fileMenu);
 
 }  // namespace tv

@@ -512,6 +512,18 @@ EditorMenuState EditorSession::menuState() const {
   return state;
 }
 
+bool EditorSession::RunsItself(EditorCommand command) {
+  using C = EditorCommand;
+  switch (command) {
+    case C::New: case C::Open: case C::Load: case C::Save: case C::SaveAs:
+    case C::Cut: case C::Copy: case C::Paste: case C::SelectDelete: case C::Add: case C::Insert:
+    case C::TypeP: case C::Type: case C::ColorP: case C::Color:
+    case C::ViewButton: case C::ViewList: case C::ViewStatus: case C::ViewTool: case C::ViewText: case C::ViewTime:
+      return true;
+    default: return false;
+  }
+}
+
 bool EditorSession::execute(EditorCommand command) {
   using C = EditorCommand;
   if (const std::optional<ViewItem> item = ViewItemOf(command)) {

@@ -155,6 +155,9 @@ class EditorSession {
   // the run items through the attached run. false for what the face does itself (Exit, help,
   // about, the music and video items) and for run items without a run.
   bool execute(EditorCommand command);
+  // The commands execute runs without a run: the file, edit, options and view items but Exit and
+  // the Linux face's music and video items.
+  static bool RunsItself(EditorCommand command);
   // What the menus show now (check marks, enabled items) as far as the session knows it; the face
   // adds musicLinked and exportBusy where it has them.
   EditorMenuState menuState() const;

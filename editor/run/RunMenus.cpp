@@ -3,6 +3,8 @@
 #include "HelpViewer.h"
 #include "SjisQt.h"
 
+#include <string_view>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,66 +17,99 @@
 namespace tv {
 namespace {
 
-QAction* Item(QMenu* menu, const char* caption, QKeySequence key = {}) {
-  QAction* a = menu->addAction(QString::fromUtf8(caption));
-  if (!key.isEmpty()) a->setShortcut(key);
-  return a;
-}
-
-QAction* CheckItem(QMenu* menu, const char* caption) {
-  QAction* a = Item(menu, caption);
-  a->setCheckable(true);
-  a->setChecked(true);
-  return a;
-}
-
 void SetShown(QWidget* w, bool shown) {
   if (w) w->setVisible(shown);
 }
 
-void AddOptionsMenu(QMenuBar* bar, EditorMenuActions& m) {
-  m.N2 = bar->addMenu(QString::fromUtf8("ｵﾌﾟｼｮﾝ(&O)"));
-  m.mnuTypeP = Item(m.N2, "前の花火タイプへ", QKeySequence(Qt::Key_F9));
-  m.mnuType = Item(m.N2, "次の花火タイプへ", QKeySequence(Qt::Key_F10));
-  m.N2->addSeparator();
-  m.mnuColorP = Item(m.N2, "前の花火カラーへ", QKeySequence(Qt::Key_F11));
-  m.mnuColor = Item(m.N2, "次の花火カラーへ", QKeySequence(Qt::Key_F12));
+const EditorMenu& TableMenu(const char* name) {
+  for (const EditorMenu& menu : EditorMenuTable())
+    if (std::string_view(menu.name) == name) return menu;
+  return EditorMenuTable().front();
 }
 
 }  // namespace
 
+QKeySequence KeyOf(const MenuShortcut& shortcut) {
+  int key = 0;
+  switch (shortcut.key) {
+    case MenuShortcut::Key::None: return {};
+    case MenuShortcut::Key::Letter: key = Qt::Key_A + (shortcut.letter - 'A'); break;
+    case MenuShortcut::Key::Delete: key = Qt::Key_Delete; break;
+    case MenuShortcut::Key::Function: key = Qt::Key_F1 + (shortcut.function - 1); break;
+  }
+  return QKeySequence(shortcut.ctrl ? (Qt::CTRL | Qt::Key(key)) : QKeyCombination(Qt::Key(key)));
+}
+
+QMenu* AddTableMenu(QMenuBar* bar, const EditorMenu& menu, bool linuxItems,
+                    const std::function<void(const EditorMenuItem&, QAction*)>& made) {
+  QMenu* m = bar->addMenu(QString::fromUtf8(menu.captionUtf8));
+  m->setObjectName(QString::fromLatin1(menu.name));
+  const EditorMenuState first;
+  for (const EditorMenuItem& item : menu.items) {
+    if (!MenuItemOnFace(item, linuxItems)) continue;
+    if (item.separator()) {
+      m->addSeparator();
+      continue;
+    }
+    QAction* a = m->addAction(QString::fromUtf8(MenuItemCaption(item, first)));
+    a->setObjectName(QString::fromLatin1(item.name));
+    if (!item.shortcut.empty()) a->setShortcut(KeyOf(item.shortcut));
+    if (item.checkable) {
+      a->setCheckable(true);
+      a->setChecked(MenuItemChecked(item, first));
+    }
+    if (made) made(item, a);
+  }
+  return m;
+}
+
+void SetMenuAction(EditorMenuActions& m, EditorCommand command, QAction* a) {
+  using C = EditorCommand;
+  switch (command) {
+    case C::Begin: m.mnuBegin = a; break;
+    case C::Rec: m.mnuRec = a; break;
+    case C::Play: m.mnuPlay = a; break;
+    case C::End: m.mnuEnd = a; break;
+    case C::Stay: m.mnuStay = a; break;
+    case C::Stop: m.mnuStop = a; break;
+    case C::TypeP: m.mnuTypeP = a; break;
+    case C::Type: m.mnuType = a; break;
+    case C::ColorP: m.mnuColorP = a; break;
+    case C::Color: m.mnuColor = a; break;
+    case C::ViewButton: m.mnuButton = a; break;
+    case C::ViewList: m.mnuList = a; break;
+    case C::ViewStatus: m.mnuStatus = a; break;
+    case C::ViewTool: m.mnuTool = a; break;
+    case C::ViewText: m.mnuText = a; break;
+    case C::ViewTime: m.mnuTime = a; break;
+    case C::Contents: m.mnuContents = a; break;
+    case C::HelpSeek: m.mnuHelpSeek = a; break;
+    case C::About: m.mnuAbout = a; break;
+    default: break;
+  }
+}
+
+void SetMenuOf(EditorMenuActions& m, const EditorMenu& menu, QMenu* qmenu) {
+  const std::string_view name = menu.name;
+  if (name == "mnuPro") m.mnuPro = qmenu;
+  if (name == "N2") m.N2 = qmenu;
+  if (name == "mnuShow") m.mnuShow = qmenu;
+  if (name == "mnuHelp") m.mnuHelp = qmenu;
+}
+
 EditorMenuActions AddEditorRunMenus(QMenuBar* bar, QMenu* optionsMenu) {
   EditorMenuActions m;
-  m.mnuPro = bar->addMenu(QString::fromUtf8("実行(&R)"));
-  m.mnuBegin = Item(m.mnuPro, "巻き戻し(&B)");
-  m.mnuRec = Item(m.mnuPro, "録画(&R)", QKeySequence(Qt::Key_F5));
-  m.mnuPlay = Item(m.mnuPro, "再生(P)", QKeySequence(Qt::Key_F6));
-  m.mnuEnd = Item(m.mnuPro, "早送り(&E)");
-  m.mnuStay = Item(m.mnuPro, "一時停止(&T)", QKeySequence(Qt::Key_F7));
-  m.mnuStay->setCheckable(true);
-  m.mnuStop = Item(m.mnuPro, "停止(&S)", QKeySequence(Qt::Key_F8));
-
-  if (optionsMenu) {  // the window's own: moved behind the run menu
-    bar->removeAction(optionsMenu->menuAction());
-    bar->addAction(optionsMenu->menuAction());
-    m.N2 = optionsMenu;
-  } else {
-    AddOptionsMenu(bar, m);
+  const auto record = [&m](const EditorMenuItem& item, QAction* a) { SetMenuAction(m, item.command, a); };
+  for (const char* name : {"mnuPro", "N2", "mnuShow", "mnuHelp"}) {
+    const EditorMenu& menu = TableMenu(name);
+    if (optionsMenu && std::string_view(name) == "N2") {  // the window's own: moved behind the run menu
+      bar->removeAction(optionsMenu->menuAction());
+      bar->addAction(optionsMenu->menuAction());
+      m.N2 = optionsMenu;
+      continue;
+    }
+    SetMenuOf(m, menu, AddTableMenu(bar, menu, false, record));
   }
-
-  m.mnuShow = bar->addMenu(QString::fromUtf8("表示(&V)"));
-  m.mnuButton = CheckItem(m.mnuShow, "実行ボタン");
-  m.mnuList = CheckItem(m.mnuShow, "プログラムリスト");
-  m.mnuStatus = CheckItem(m.mnuShow, "ステータス");
-  m.mnuTool = CheckItem(m.mnuShow, "ツールボタン");
-  m.mnuText = CheckItem(m.mnuShow, "テキストバー");
-  m.mnuTime = CheckItem(m.mnuShow, "タイムバー");
-
-  m.mnuHelp = bar->addMenu(QString::fromUtf8("ヘルプ(&H)"));
-  m.mnuContents = Item(m.mnuHelp, "Velyraエディタ ﾍﾙﾌﾟ(&H)", QKeySequence(Qt::Key_F1));
-  m.mnuHelpSeek = Item(m.mnuHelp, "トピックの検索(&C)");
-  m.mnuHelp->addSeparator();
-  m.mnuAbout = Item(m.mnuHelp, "バージョン情報(&A)...");
   return m;
 }
 
@@ -93,15 +128,7 @@ void SetViewMenuChecks(const EditorMenuActions& m, const ViewOptions& o) {
   m.mnuTime->setChecked(o.timeBar);
 }
 
-ViewOptions ApplyViewMenu(const EditorMenuActions& m, const ViewWidgets& w) {
-  ViewOptions o;
-  o.runButton = m.mnuButton->isChecked();
-  o.programList = m.mnuList->isChecked();
-  o.status = m.mnuStatus->isChecked();
-  o.toolButton = m.mnuTool->isChecked();
-  o.textBar = m.mnuText->isChecked();
-  o.timeBar = m.mnuTime->isChecked();
-  const ViewLayout l = mnuButtonClick(o, std::nullopt);
+void ApplyViewLayout(const EditorMenuActions& m, const ViewWidgets& w, const ViewLayout& l) {
   if (w.pnlLeft) {
     w.pnlLeft->setFixedWidth(l.listPaneWidth);
     w.pnlLeft->setVisible(l.listPaneWidth > 0);
@@ -113,6 +140,17 @@ ViewOptions ApplyViewMenu(const EditorMenuActions& m, const ViewWidgets& w) {
   SetShown(w.pnlTool, l.showTool);
   SetShown(w.pnlText, l.showText);
   SetShown(w.pnlTime, l.showTime);
+}
+
+ViewOptions ApplyViewMenu(const EditorMenuActions& m, const ViewWidgets& w) {
+  ViewOptions o;
+  o.runButton = m.mnuButton->isChecked();
+  o.programList = m.mnuList->isChecked();
+  o.status = m.mnuStatus->isChecked();
+  o.toolButton = m.mnuTool->isChecked();
+  o.textBar = m.mnuText->isChecked();
+  o.timeBar = m.mnuTime->isChecked();
+  ApplyViewLayout(m, w, mnuButtonClick(o, std::nullopt));
   return o;
 }
 

@@ -4,9 +4,11 @@
 // and the about box's text. The rules of the view options and the Up and Down keys are
 // EditorViewRules; the about text is AboutText.
 #include "AboutText.h"
+#include "EditorMenuTable.h"
 #include "EditorViewRules.h"
 
 #include <QDateTime>
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +35,19 @@ struct EditorMenuActions {
   QAction *mnuContents = nullptr, *mnuHelpSeek = nullptr, *mnuAbout = nullptr;
 };
 
+// The Qt key of a menu table shortcut.
+QKeySequence KeyOf(const MenuShortcut& shortcut);
+// Appends a menu of the editor's menu table to the bar: its items with captions, keys and first
+// check marks (objects named as the table names them), only those of both faces unless
+// linuxItems; `made` (if any) gets every item's action. Nothing is connected.
+QMenu* AddTableMenu(QMenuBar* bar, const EditorMenu& menu, bool linuxItems,
+                    const std::function<void(const EditorMenuItem&, QAction*)>& made = {});
+// The field of menus that holds a command's action, or a menu of the table by its name.
+void SetMenuAction(EditorMenuActions& menus, EditorCommand command, QAction* action);
+void SetMenuOf(EditorMenuActions& menus, const EditorMenu& menu, QMenu* qmenu);
+
 // Appends the run, options, view and help menus to the bar (after whatever it holds) with
-// captions and keys. The view items are checkable and checked; nothing is connected. A window
+// captions and keys, the items of both faces. The view items are checkable and checked; nothing is connected. A window
 // that built its own options menu passes it: it is moved behind the run menu instead of a second
 // one being made (its four items are then left null here).
 EditorMenuActions AddEditorRunMenus(QMenuBar* bar, QMenu* optionsMenu = nullptr);
@@ -48,6 +61,8 @@ struct ViewWidgets {
   QWidget *pnlLeft = nullptr, *pnlRun = nullptr, *pnlStatus = nullptr, *pnlTool = nullptr,
           *pnlText = nullptr, *pnlTime = nullptr;
 };
+// The layout applied to the widgets and the view menu's two items that follow the list pane.
+void ApplyViewLayout(const EditorMenuActions& menus, const ViewWidgets& widgets, const ViewLayout& layout);
 // Reads the six check marks from the menu, runs mnuButtonClick (the action's own toggle already
 // flipped it, so no item is flipped again) and applies the layout to widgets and menu.
 ViewOptions ApplyViewMenu(const EditorMenuActions& menus, const ViewWidgets& widgets);

@@ -786,8 +786,8 @@ TEST_F(EditorWindow, NegativeLeftInTheSettingsOpensAtTheLeftEdge) {
   EXPECT_EQ(e.width(), 640);
   EXPECT_EQ(e.cmbSize->currentIndex(), 3);
   EXPECT_FALSE(e.chkFire->isChecked());
-  EXPECT_FALSE(e.viewOptions.ToolButton);
-  EXPECT_TRUE(e.viewOptions.TextBar);
+  EXPECT_FALSE(e.viewOptions.toolButton);
+  EXPECT_TRUE(e.viewOptions.textBar);
 }
 
 TEST_F(EditorWindow, BoundsBeyondEveryScreenOpenOnTheScreenAndAreWrittenAsShown) {
@@ -842,7 +842,7 @@ TEST_F(EditorWindow, ClosedInTheNormalStateWritesItsBoundsAndOptions) {
   e.resize(720, 530);
   e.chkFire->setChecked(false);
   e.cmbSize->setCurrentIndex(2);
-  e.viewOptions.TimeBar = false;
+  e.viewOptions.timeBar = false;
   e.show();
   e.TimFire->start();
   QSignalSpy closing(&e, &TfrmGEdit::closing);

@@ -308,7 +308,7 @@ TEST_F(EditorWiring, UncheckingTheProgramListHidesThePaneAndGreysItsTwoItems) {
   EXPECT_FALSE(e.runMenus.mnuButton->isEnabled());
   EXPECT_FALSE(e.runMenus.mnuStatus->isEnabled());
   EXPECT_TRUE(e.stbMain->isVisible());
-  EXPECT_FALSE(e.viewOptions.ProgramList);
+  EXPECT_FALSE(e.viewOptions.programList);
 
   e.runMenus.mnuList->trigger();
   EXPECT_TRUE(e.pnlLeft->isVisible());
