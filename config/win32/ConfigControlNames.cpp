@@ -1,6 +1,7 @@
 #include "ConfigControlNames.h"
 
 #include "ConfigDialogWindow.h"
+#include "WinWindowKit.h"
 
 #include <string>
 
@@ -37,18 +38,6 @@ constexpr Family kFamilies[] = {
     {"btnSound", idBtnSound0, 1, 9}, {"sbnSound", idSbnSound0, 1, 9},
 };
 
-struct Search {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchId(HWND child, LPARAM param) {
-  auto* s = reinterpret_cast<Search*>(param);
-  if (GetDlgCtrlID(child) != s->id) return TRUE;
-  s->found = child;
-  return FALSE;
-}
-
 }  // namespace
 
 int ConfigControlId(std::string_view name) {
@@ -65,12 +54,7 @@ int ConfigControlId(std::string_view name) {
   return 0;
 }
 
-HWND FindControlById(HWND dialog, int id) {
-  Search s{id, nullptr};
-  if (id == 0 || !dialog) return nullptr;
-  EnumChildWindows(dialog, MatchId, reinterpret_cast<LPARAM>(&s));  // EnumChildWindows descends
-  return s.found;
-}
+HWND FindControlById(HWND dialog, int id) { return FindDescendantById(dialog, id); }
 
 HWND FindConfigControl(HWND dialog, std::string_view name) { return FindControlById(dialog, ConfigControlId(name)); }
 

@@ -3,6 +3,7 @@
 #include "ConfigControlNames.h"
 #include "DialogTexts.h"
 #include "WinText.h"
+#include "WinWindowKit.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -22,18 +23,6 @@ template <class Fn>
 Fn User32(const char* name) {
   const HMODULE user32 = GetModuleHandleW(L"user32.dll");
   return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name))) : nullptr;
-}
-
-BOOL CALLBACK FirstIcon(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param) {
-  *reinterpret_cast<HICON*>(param) = LoadIconW(module, name);
-  return FALSE;  // the first icon group is the program's icon
-}
-
-// The program's own icon (its first icon resource), else the system's application icon.
-HICON ProgramIcon(HINSTANCE instance) {
-  HICON icon = nullptr;
-  EnumResourceNamesW(instance, RT_GROUP_ICON, FirstIcon, reinterpret_cast<LONG_PTR>(&icon));
-  return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 int DpiOf(HWND hwnd) {
@@ -107,16 +96,7 @@ int ConfigDialogWindow::labelRight(HWND w) const {
   return MulDiv(r.right, 96, dpi_);
 }
 
-void ConfigDialogWindow::hint(HWND control, const char* utf8) {
-  std::wstring text = WideFromUtf8(utf8);
-  TOOLINFOW ti{};
-  ti.cbSize = sizeof ti;
-  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  ti.hwnd = hwnd_;
-  ti.uId = reinterpret_cast<UINT_PTR>(control);
-  ti.lpszText = text.data();  // copied by the tooltip
-  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
+void ConfigDialogWindow::hint(HWND control, const char* utf8) { AddHint(tooltip_, hwnd_, control, utf8); }
 
 HWND ConfigDialogWindow::speedButton(HWND parent, int id, const char* hintUtf8, layout::Rect r) {
   HWND b = make(L"BUTTON", L"", WS_TABSTOP | BS_OWNERDRAW, parent, r, id);
@@ -144,19 +124,8 @@ void ConfigDialogWindow::setDown(HWND button, bool down) {
 void ConfigDialogWindow::Run() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.hInstance = instance_;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpfnWndProc = DialogProc;
-  wc.lpszClassName = kConfigDialogClass;
-  wc.hIcon = ProgramIcon(instance_);
-  RegisterClassExW(&wc);  // fails harmlessly when a dialog was shown before
-  wc.lpfnWndProc = PaneProc;
-  wc.lpszClassName = kPaneClass;
-  wc.hIcon = nullptr;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(instance_, kConfigDialogClass, DialogProc, ProgramIcon(instance_));
+  RegisterWindowClass(instance_, kPaneClass, PaneProc);
 
   // Fixed single border, system menu and minimise button. Owned by `owner` (for /c:HWND).
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -205,10 +174,7 @@ void ConfigDialogWindow::buildControls() {
   face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   font_ = CreateFontIndirectW(&lf);
 
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
-                             nullptr);
-  SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  tooltip_ = MakeToolTips(instance_, hwnd_, font_);
 
   // The client area at design; its height is corrected below.
   RECT want{0, 0, S(layout::kClientWidth), S(layout::kClientHeight)};

@@ -12,12 +12,13 @@ namespace tv::win32 {
 
 namespace {
 
-constexpr const char* kListFilter = "花火リスト(*.fwl)|*.fwl|すべてのファイル(*.*)|*.*";
 
 // "desc|pattern|..." as the NUL-separated pairs of the common dialog, ending in two NULs.
 std::wstring DialogFilter() {
   std::wstring filter;
-  for (const auto& [desc, pattern] : FilterPairs(kListFilter)) {
+  const std::string pipe = std::string(editor_text::kListFilter) + "|*." + editor_text::kListExtension + "|" +
+                           editor_text::kAllFilter + "|*.*";
+  for (const auto& [desc, pattern] : FilterPairs(pipe)) {
     filter += WideFromUtf8(desc) + L'\0' + WideFromUtf8(pattern) + L'\0';
   }
   return filter + L'\0';
@@ -42,42 +43,34 @@ std::wstring MessageBoxText(const std::string& sjis) {
   return out;
 }
 
-std::string EditorAskWin::chooseOpenFile(const std::string& dataDir) {
+// The common open or save dialog over owner with the list filters and the default extension;
+// the chosen path, or empty when cancelled.
+static std::string RunFileDialog(HWND owner, bool save, const std::wstring& initialDir, const std::wstring& startName) {
   const std::wstring filter = DialogFilter();
-  const std::wstring dir = FolderOf(dataDir);
   std::vector<wchar_t> file(32768, L'\0');
+  startName.copy(file.data(), file.size() - 1);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
+  ofn.hwndOwner = owner;
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
+  ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
   ofn.lpstrDefExt = L"fwl";
-  // The chosen file need not exist: a missing one fails to open, with the session's message.
-  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return {};
+  // The chosen file need not exist (a missing one fails to open, with the session's message), and
+  // the save dialog asks nothing about overwriting: the session asks its own question.
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? OFN_PATHMUSTEXIST : 0);
+  if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return {};
   return SjisFromWide(file.data());
 }
 
+std::string EditorAskWin::chooseOpenFile(const std::string& dataDir) {
+  return RunFileDialog(owner_, false, FolderOf(dataDir), L"");
+}
+
 std::string EditorAskWin::chooseSaveFile(const std::string& startName) {
-  const std::wstring filter = DialogFilter();
-  std::vector<wchar_t> file(32768, L'\0');
-  const std::wstring start = WideFromSjis(startName);
-  start.copy(file.data(), file.size() - 1);
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrDefExt = L"fwl";
-  // No overwrite question here: the session asks its own.
-  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-  if (!GetSaveFileNameW(&ofn)) return {};
-  return SjisFromWide(file.data());
+  return RunFileDialog(owner_, true, L"", WideFromSjis(startName));
 }
 
 EditorAsk::Answer EditorAskWin::ask(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "EditorControlIds.h"
 
+#include "WinWindowKit.h"
+
 #include <string>
 
 namespace tv::win32 {
@@ -44,18 +46,6 @@ int ButtonFamilyId(std::string_view name, std::string_view stem, int base) {
   return base + (digit == '0' ? 10 : digit - '0');
 }
 
-struct Search {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchId(HWND child, LPARAM param) {
-  auto* s = reinterpret_cast<Search*>(param);
-  if (GetDlgCtrlID(child) != s->id) return TRUE;
-  s->found = child;
-  return FALSE;
-}
-
 }  // namespace
 
 int EditorControlId(std::string_view name) {
@@ -80,12 +70,7 @@ std::string_view EditorControlName(int id) {
   return {};
 }
 
-HWND FindEditorControlById(HWND editor, int id) {
-  if (!editor || id == 0) return nullptr;
-  Search s{id, nullptr};
-  EnumChildWindows(editor, MatchId, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
+HWND FindEditorControlById(HWND editor, int id) { return FindDescendantById(editor, id); }
 
 HWND FindEditorControl(HWND editor, std::string_view name) { return FindEditorControlById(editor, EditorControlId(name)); }
 

@@ -5,6 +5,7 @@
 #include "PixelPictures.h"
 #include "PreviewGeometry.h"
 #include "WinText.h"
+#include "WinWindowKit.h"
 
 #include <commctrl.h>
 
@@ -51,16 +52,7 @@ HWND EditorWindowImpl::pane(HWND parent, int id) {
   return p;
 }
 
-void EditorWindowImpl::hint(HWND control, const char* utf8) {
-  std::wstring text = WideFromUtf8(utf8);
-  TOOLINFOW ti{};
-  ti.cbSize = sizeof ti;
-  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  ti.hwnd = hwnd_;
-  ti.uId = reinterpret_cast<UINT_PTR>(control);
-  ti.lpszText = text.data();  // copied by the tooltip
-  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
+void EditorWindowImpl::hint(HWND control, const char* utf8) { AddHint(tooltip_, hwnd_, control, utf8); }
 
 void EditorWindowImpl::buildControls() {
   auto font = [this](const char* faceUtf8) {
@@ -73,10 +65,7 @@ void EditorWindowImpl::buildControls() {
   };
   font_ = font("ＭＳ Ｐゴシック");
   gridFont_ = font("ＭＳ ゴシック");
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
-                             nullptr);
-  SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  tooltip_ = MakeToolTips(instance_, hwnd_, font_);
   // Made in the order Tab goes through them: the banner line, the five fields, the grid, the size bar.
   buildTextBar();
   buildListPane();

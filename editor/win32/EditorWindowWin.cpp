@@ -4,6 +4,7 @@
 #include "FieldRules.h"
 #include "RunControlsWin.h"
 #include "WinText.h"
+#include "WinWindowKit.h"
 
 #include <commctrl.h>
 
@@ -12,17 +13,6 @@
 namespace tv::win32 {
 
 namespace {
-
-BOOL CALLBACK FirstIcon(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param) {
-  *reinterpret_cast<HICON*>(param) = LoadIconW(module, name);
-  return FALSE;  // the first icon group is the program's icon
-}
-
-HICON ProgramIcon(HINSTANCE instance) {
-  HICON icon = nullptr;
-  EnumResourceNamesW(instance, RT_GROUP_ICON, FirstIcon, reinterpret_cast<LONG_PTR>(&icon));
-  return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
-}
 
 std::u16string U16(const std::wstring& w) { return std::u16string(w.begin(), w.end()); }
 
@@ -107,19 +97,8 @@ void EditorWindowImpl::setAsk(EditorAsk* ask) {
 void EditorWindowImpl::RunModal() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.hInstance = instance_;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpfnWndProc = WindowProc;
-  wc.lpszClassName = kEditorWindowClass;
-  wc.hIcon = ProgramIcon(instance_);
-  RegisterClassExW(&wc);  // fails harmlessly for the second editor
-  wc.lpfnWndProc = PaneProc;
-  wc.lpszClassName = kEditorPaneClass;
-  wc.hIcon = nullptr;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(instance_, kEditorWindowClass, WindowProc, ProgramIcon(instance_));
+  RegisterWindowClass(instance_, kEditorPaneClass, PaneProc);
 
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kEditorWindowClass, WideFromUtf8(editor_text::kCaptionNew).c_str(), style,

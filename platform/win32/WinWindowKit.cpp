@@ -1,0 +1,75 @@
+#include "WinWindowKit.h"
+
+#include "WinText.h"
+
+#include <commctrl.h>
+
+namespace tv::win32 {
+
+namespace {
+
+BOOL CALLBACK FirstIcon(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  *reinterpret_cast<HICON*>(param) = LoadIconW(module, name);
+  return FALSE;  // the first icon group is the program's icon
+}
+
+struct Search {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchId(HWND child, LPARAM param) {
+  auto* s = reinterpret_cast<Search*>(param);
+  if (GetDlgCtrlID(child) != s->id) return TRUE;
+  s->found = child;
+  return FALSE;
+}
+
+}  // namespace
+
+HICON ProgramIcon(HINSTANCE instance) {
+  HICON icon = nullptr;
+  EnumResourceNamesW(instance, RT_GROUP_ICON, FirstIcon, reinterpret_cast<LONG_PTR>(&icon));
+  return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon, UINT style) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  wc.hIcon = icon;
+  RegisterClassExW(&wc);
+}
+
+HWND MakeToolTips(HINSTANCE instance, HWND owner, HFONT font) {
+  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance,
+                              nullptr);
+  SendMessageW(tips, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return tips;
+}
+
+void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8) {
+  std::wstring text = WideFromUtf8(utf8);
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = owner;
+  ti.uId = reinterpret_cast<UINT_PTR>(control);
+  ti.lpszText = text.data();  // copied by the tool tip
+  SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+HWND FindDescendantById(HWND root, int id) {
+  if (!root || id == 0) return nullptr;
+  Search s{id, nullptr};
+  EnumChildWindows(root, MatchId, reinterpret_cast<LPARAM>(&s));  // EnumChildWindows descends
+  return s.found;
+}
+
+}  // namespace tv::win32
