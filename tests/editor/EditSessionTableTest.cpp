@@ -36,32 +36,7 @@ namespace tv {
 namespace {
 
 using edittable::Act;
-using edittable::Dialog;
 using edittable::Row;
-
-// Answers the editor's dialogs from the session's queue.
-class TableAnswers : public EditorPrompts {
- public:
-  TableAnswers(const QDir& dir, edittable::AnswerQueue& queue) : dir_(dir), queue_(queue) {}
-  QString chooseOpenFile(QWidget*, const QString&) override { return path(queue_.file(Dialog::Open)); }
-  QString chooseSaveFile(QWidget*, const QString&) override { return path(queue_.file(Dialog::Save)); }
-  Answer ask(QWidget*, const QString&) override {
-    switch (queue_.question()) {
-      case Dialog::Yes: return Answer::Yes;
-      case Dialog::No: return Answer::No;
-      default: return Answer::Cancel;
-    }
-  }
-  void showError(QWidget*, const QString&) override { queue_.error(); }
-  void showMessage(QWidget*, const QString&) override { queue_.message(); }
-
- private:
-  QString path(const std::string& name) const {
-    return name.empty() ? QString() : QDir::toNativeSeparators(dir_.filePath(QString::fromStdString(name)));
-  }
-  QDir dir_;
-  edittable::AnswerQueue& queue_;
-};
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -164,9 +139,9 @@ TEST_P(EditSessionTableTest, SessionWritesTheTablesFiles) {
   edittable::AnswerQueue queue(row.answers);
   RowBuffer buffer;
   test::FakeSoundPort sound;
-  editor_ = std::make_unique<TfrmGEdit>(nullptr, Utf8ToSjis(QDir::toNativeSeparators(iniPath).toStdString()),
-                                        Utf8ToSjis(QDir::toNativeSeparators(dir.path() + "/").toStdString()));
-  editor_->setPrompts(std::make_unique<TableAnswers>(dir, queue));
+  const std::string folder = Utf8ToSjis(QDir::toNativeSeparators(dir.path() + "/").toStdString());
+  editor_ = std::make_unique<TfrmGEdit>(nullptr, folder + "Tarvelle.ini", folder);
+  editor_->setAsk(std::make_unique<edittable::TableAsk>(folder, queue));
   editor_->setRowBuffer(&buffer);
   editor_->setSoundPort(&sound);
   editor_->show();

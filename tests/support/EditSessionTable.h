@@ -13,6 +13,7 @@
 // Clicks into the preview are given in list pixels (those of the chosen screen size), as
 // multiples of 100: a runner clicks preview pixel x / 100 * PreviewScaleX, which the editor reads
 // back as exactly x whatever the size of its preview.
+#include "EditorAsk.h"
 #include "Profile.h"
 #include "SjisText.h"
 
@@ -355,6 +356,29 @@ class AnswerQueue {
   std::deque<Answer> answers_;
   std::string shown_;
   std::vector<std::string> problems_;
+};
+
+// The editor's dialogs answered from the queue (both faces' session Ask): files are named in
+// `folder` (Shift-JIS, with its trailing separator).
+class TableAsk : public EditorAsk {
+ public:
+  TableAsk(std::string folder, AnswerQueue& queue) : folder_(std::move(folder)), queue_(queue) {}
+  std::string chooseOpenFile(const std::string&) override { return path(queue_.file(Dialog::Open)); }
+  std::string chooseSaveFile(const std::string&) override { return path(queue_.file(Dialog::Save)); }
+  Answer ask(const std::string&) override {
+    switch (queue_.question()) {
+      case Dialog::Yes: return Answer::Yes;
+      case Dialog::No: return Answer::No;
+      default: return Answer::Cancel;
+    }
+  }
+  void showError(const std::string&) override { queue_.error(); }
+  void showMessage(const std::string&) override { queue_.message(); }
+
+ private:
+  std::string path(const std::string& name) const { return name.empty() ? std::string() : folder_ + Utf8ToSjis(name); }
+  std::string folder_;
+  AnswerQueue& queue_;
 };
 
 // Where a closed session differs from its row: the dialogs shown, answers left, the folder's list

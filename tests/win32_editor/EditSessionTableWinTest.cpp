@@ -5,7 +5,6 @@
 // as SESSION.ini and SESSION.NAME, for the comparison with the Qt editor's (windows-check.sh).
 #include "EditSessionTable.h"
 
-#include "EditorAsk.h"
 #include "EditorDriver.h"
 #include "EditorPreviewWin.h"
 #include "RowBuffer.h"
@@ -30,30 +29,7 @@ namespace tv::win32::test {
 namespace {
 
 using edittable::Act;
-using edittable::Dialog;
 using edittable::Row;
-
-// Answers the editor's dialogs from the session's queue.
-class TableAsk : public EditorAsk {
- public:
-  TableAsk(std::string folder, edittable::AnswerQueue& queue) : folder_(std::move(folder)), queue_(queue) {}
-  std::string chooseOpenFile(const std::string&) override { return path(queue_.file(Dialog::Open)); }
-  std::string chooseSaveFile(const std::string&) override { return path(queue_.file(Dialog::Save)); }
-  Answer ask(const std::string&) override {
-    switch (queue_.question()) {
-      case Dialog::Yes: return Answer::Yes;
-      case Dialog::No: return Answer::No;
-      default: return Answer::Cancel;
-    }
-  }
-  void showError(const std::string&) override { queue_.error(); }
-  void showMessage(const std::string&) override { queue_.message(); }
-
- private:
-  std::string path(const std::string& name) const { return name.empty() ? std::string() : folder_ + Utf8ToSjis(name); }
-  std::string folder_;
-  edittable::AnswerQueue& queue_;
-};
 
 // The chosen screen size preset's width and height, as cmbSize shows it ("1024 x 768"; item 0 is
 // the current screen).
@@ -151,7 +127,7 @@ TEST_P(Win32EditSessions, SessionWritesTheTablesFiles) {
     WriteFileBytes(dir + Utf8ToSjis(name), Utf8ToSjis(edittable::WithCrLf(content)));
 
   edittable::AnswerQueue queue(row.answers);
-  TableAsk ask(dir, queue);
+  edittable::TableAsk ask(dir, queue);
   RowBuffer buffer;
   tv::test::FakeSoundPort sound;
   std::vector<Step> steps;
