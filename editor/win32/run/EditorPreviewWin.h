@@ -6,6 +6,7 @@
 // TimFire. The pointer and the left button are reported in preview pixels through callbacks.
 #include "BurstContext.h"
 #include "BurstSlots.h"
+#include "MtRandom.h"
 #include "PreviewGeometry.h"
 
 #include <windows.h>
@@ -40,10 +41,11 @@ class EditorPreviewWin {
   bool create(HINSTANCE instance, HWND parent, int id, int x, int y, int width, int height);
   HWND window() const { return hwnd_; }
 
-  // What EditorRun draws into and launches through; valid from construction on.
+  // What EditorRun draws into and launches through; valid from construction on (the canvas
+  // only until the preview's next change of size or glyph font: the context follows it).
   TBurstSlots& burstSlots() { return slots_; }
   BurstContext& context() { return ctx_; }
-  RandomSource& random();
+  RandomSource& random() { return random_; }
   PixelCanvas& canvas();
 
   // The launch sounds (the editor's copy of section Sound). The preview plays them through its
@@ -101,6 +103,7 @@ class EditorPreviewWin {
   HWND hwnd_ = nullptr;
   std::unique_ptr<ShowCanvasWin> surface_;
   std::unique_ptr<WinSoundPort> sound_;
+  MtRandom random_;
   BurstContext ctx_;
   TBurstSlots slots_;
   int screenWidth_ = 640, screenHeight_ = 480;

@@ -7,10 +7,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tv::win32 {
+
+class GdiFont;
 
 inline constexpr wchar_t kHelpViewerClass[] = L"TarvelleHelpViewer";
 // Child ids inside the viewer.
@@ -23,7 +26,7 @@ inline constexpr int kHelpPageId = 106;
 
 class HelpViewerWin {
  public:
-  HelpViewerWin(HelpFile help);
+  explicit HelpViewerWin(HelpFile help);
   ~HelpViewerWin();
   HelpViewerWin(const HelpViewerWin&) = delete;
   HelpViewerWin& operator=(const HelpViewerWin&) = delete;
@@ -54,7 +57,7 @@ class HelpViewerWin {
   HWND hwnd_ = nullptr;
   HWND tabs_ = nullptr, contents_ = nullptr, label_ = nullptr, query_ = nullptr, results_ = nullptr,
        page_ = nullptr;
-  HFONT font_ = nullptr;
+  std::unique_ptr<GdiFont> font_;
   std::vector<int> found_;
   int current_ = -1;
   bool filling_ = false;
@@ -69,5 +72,8 @@ enum class HelpRequest { Contents, Finder };
 HelpViewerWin* OpenEditorHelpWin(HINSTANCE instance, HWND owner, const std::string& sjisDataDir, HelpRequest request);
 // The owner's viewer, or null.
 HelpViewerWin* EditorHelpViewerOf(HWND owner);
+// For the message loop: Tab, the arrows and Escape in a viewer of the help commands (the
+// message was handled when true).
+bool IsEditorHelpMessage(MSG* msg);
 
 }  // namespace tv::win32

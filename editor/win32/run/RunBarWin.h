@@ -1,5 +1,6 @@
 #pragma once
-// pnlRun of the Win32 editor: the run bar with its six flat buttons (23 x 22 pixels at y 4):
+// pnlRun of the Win32 editor: the run bar with its six flat buttons (23 x 22 pixels at y 4,
+// children of the bar, window class kRunButtonClass):
 // sbnBegin 8, sbnRec 32, sbnPlay 56, sbnEnd 80, sbnStay 104, sbnStop 128, each with its picture
 // and hint. Record, play, pause and stop show a down state, which EditorRun sets (setDown); a
 // click only reports, so the run decides what is down. The stop button is down at the start.
@@ -13,6 +14,7 @@
 namespace tv::win32 {
 
 inline constexpr wchar_t kRunBarClass[] = L"TarvelleRunBar";
+inline constexpr wchar_t kRunButtonClass[] = L"TarvelleRunButton";
 inline constexpr int kRunBarHeight = 30;
 inline constexpr int kRunButtonWidth = 23, kRunButtonHeight = 22;
 
@@ -42,18 +44,17 @@ class RunBarWin {
   void setDown(const RunButtons& down);
   const RunButtons& down() const { return down_; }
 
-  // A click (mouse, Space on the focused button, or BM_CLICK) on a button.
+  // A click on a button: the mouse (as a speed button, it takes no focus) or BM_CLICK.
   std::function<void(RunButton)> onClick;
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-  void drawButton(const DRAWITEMSTRUCT& item) const;
-  bool isDown(RunButton b) const;
 
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
   RunBarIds ids_;
+  HINSTANCE instance_ = nullptr;
   std::array<HWND, kRunButtonCount> buttons_{};
   RunButtons down_;
 };

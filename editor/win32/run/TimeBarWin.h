@@ -55,7 +55,7 @@ class TimeBarWin {
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-  void scrolled(int code);
+  void scrolled(int code, int thumb);
   void layout(int width);
 
   HWND hwnd_ = nullptr;

@@ -1,0 +1,291 @@
+#include "RunBarWin.h"
+
+#include "WinText.h"
+
+#include <commctrl.h>
+
+namespace tv::win32 {
+namespace {
+
+constexpr wchar_t kDownProperty[] = L"TarvelleRunButtonDown";
+constexpr int kButtonX[kRunButtonCount] = {8, 32, 56, 80, 104, 128};
+constexpr int kButtonY = 4;
+constexpr const char* kHints[kRunButtonCount] = {"巻き戻し", "録画", "再生", "早送り", "一時停止", "停止"};
+
+// What a run button keeps of itself: whether the mouse is over it and whether it is held.
+struct ButtonState {
+  bool hot = false;
+  bool pressed = false;
+};
+
+ButtonState* StateOf(HWND button) { return reinterpret_cast<ButtonState*>(GetWindowLongPtrW(button, GWLP_USERDATA)); }
+
+void Notify(HWND button) {
+  SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+void Fill(HDC dc, const POINT* points, int count, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+  Polygon(dc, points, count);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+void Box(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
+  RECT r{left, top, right, bottom};
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+// The picture of a run button, 16 x 16 pixels from (x, y): the usual player symbols.
+void DrawPicture(HDC dc, RunButton b, int x, int y) {
+  const COLORREF ink = RGB(0, 0, 0);
+  auto left = [&](int x0) {  // a triangle pointing left, 6 wide, over rows 3..12
+    const POINT p[3] = {{x + x0 + 6, y + 3}, {x + x0 + 6, y + 12}, {x + x0, y + 7}};
+    Fill(dc, p, 3, ink);
+  };
+  auto right = [&](int x0, int w) {
+    const POINT p[3] = {{x + x0, y + 3}, {x + x0, y + 12}, {x + x0 + w, y + 7}};
+    Fill(dc, p, 3, ink);
+  };
+  switch (b) {
+    case RunButton::Begin:
+      Box(dc, x + 2, y + 3, x + 4, y + 13, ink);
+      left(4);
+      left(9);
+      break;
+    case RunButton::Rec: {
+      HBRUSH brush = CreateSolidBrush(RGB(220, 0, 0));
+      HPEN pen = CreatePen(PS_SOLID, 1, RGB(160, 0, 0));
+      HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+      Ellipse(dc, x + 3, y + 3, x + 13, y + 13);
+      SelectObject(dc, oldBrush);
+      SelectObject(dc, oldPen);
+      DeleteObject(pen);
+      DeleteObject(brush);
+      break;
+    }
+    case RunButton::Play: {
+      const POINT p[3] = {{x + 4, y + 2}, {x + 4, y + 13}, {x + 12, y + 7}};
+      Fill(dc, p, 3, RGB(0, 128, 0));
+      break;
+    }
+    case RunButton::End:
+      right(3, 6);
+      right(8, 6);
+      Box(dc, x + 14, y + 3, x + 16, y + 13, ink);
+      break;
+    case RunButton::Stay:
+      Box(dc, x + 4, y + 3, x + 7, y + 13, ink);
+      Box(dc, x + 9, y + 3, x + 12, y + 13, ink);
+      break;
+    case RunButton::Stop:
+      Box(dc, x + 4, y + 4, x + 12, y + 12, ink);
+      break;
+  }
+}
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  ButtonState* state = StateOf(hwnd);
+  switch (msg) {
+    case WM_NCCREATE:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ButtonState));
+      break;
+    case WM_NCDESTROY:
+      delete state;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      RemovePropW(hwnd, kDownProperty);
+      break;
+    case WM_MOUSEMOVE:
+      if (state && !state->hot) {
+        state->hot = true;
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&track);
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    case WM_MOUSELEAVE:
+      if (state) state->hot = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (state) state->pressed = true;
+      SetCapture(hwnd);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool wasPressed = state && state->pressed;
+      if (state) state->pressed = false;
+      if (GetCapture() == hwnd) ReleaseCapture();
+      InvalidateRect(hwnd, nullptr, FALSE);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (wasPressed && PtInRect(&r, at)) Notify(hwnd);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (state) state->pressed = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case BM_CLICK:
+      Notify(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      const bool down = GetPropW(hwnd, kDownProperty) != nullptr;
+      const bool sunken = down || (state && state->pressed);
+      // A button that is down shows the lighter face of a switched-on speed button.
+      FillRect(dc, &r, GetSysColorBrush(down ? COLOR_3DLIGHT : COLOR_BTNFACE));
+      if (sunken) {
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+      } else if (state && state->hot) {
+        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+      }
+      const int shift = sunken ? 1 : 0;
+      DrawPicture(dc, static_cast<RunButton>(GetWindowLongPtrW(hwnd, 0)), (r.right - 16) / 2 + shift,
+                  (r.bottom - 16) / 2 + shift);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+bool IsRunButtonDown(HWND button) { return button && IsWindow(button) && GetPropW(button, kDownProperty) != nullptr; }
+
+RunBarWin::~RunBarWin() {
+  if (hwnd_ && IsWindow(hwnd_)) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
+}
+
+bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, int x, int y, int width) {
+  instance_ = instance;
+  ids_ = ids;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExW(instance, kRunBarClass, &wc)) {
+    wc.lpfnWndProc = &RunBarWin::WndProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kRunBarClass;
+    if (!RegisterClassExW(&wc)) return false;
+  }
+  WNDCLASSEXW bc{};
+  bc.cbSize = sizeof bc;
+  if (!GetClassInfoExW(instance, kRunButtonClass, &bc)) {
+    bc.style = CS_DBLCLKS;
+    bc.lpfnWndProc = &ButtonProc;
+    bc.cbWndExtra = sizeof(LONG_PTR);  // which RunButton
+    bc.hInstance = instance;
+    bc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    bc.lpszClassName = kRunButtonClass;
+    if (!RegisterClassExW(&bc)) return false;
+  }
+  hwnd_ = CreateWindowExW(0, kRunBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, kRunBarHeight,
+                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.bar)), instance, this);
+  if (!hwnd_) return false;
+
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+  for (int i = 0; i < kRunButtonCount; ++i) {
+    const std::wstring hint = WideFromUtf8(kHints[i]);
+    HWND b = CreateWindowExW(0, kRunButtonClass, hint.c_str(), WS_CHILD | WS_VISIBLE, kButtonX[i], kButtonY,
+                             kRunButtonWidth, kRunButtonHeight, hwnd_,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.buttons[static_cast<size_t>(i)])), instance,
+                             nullptr);
+    if (!b) return false;
+    SetWindowLongPtrW(b, 0, i);
+    buttons_[static_cast<size_t>(i)] = b;
+    if (tooltip_) {
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = hwnd_;
+      tool.uId = reinterpret_cast<UINT_PTR>(b);
+      tool.lpszText = const_cast<wchar_t*>(hint.c_str());
+      SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+  }
+  setDown(down_);
+  return true;
+}
+
+void RunBarWin::move(int x, int y, int width) {
+  if (hwnd_) MoveWindow(hwnd_, x, y, width, kRunBarHeight, TRUE);
+}
+
+void RunBarWin::setDown(const RunButtons& down) {
+  down_ = down;
+  const std::array<std::pair<RunButton, bool>, 4> states = {
+      {{RunButton::Rec, down.rec}, {RunButton::Play, down.play}, {RunButton::Stay, down.stay}, {RunButton::Stop, down.stop}}};
+  for (const auto& [b, isDown] : states) {
+    HWND w = button(b);
+    if (!w) continue;
+    const bool was = GetPropW(w, kDownProperty) != nullptr;
+    if (isDown) {
+      SetPropW(w, kDownProperty, reinterpret_cast<HANDLE>(1));
+    } else {
+      RemovePropW(w, kDownProperty);
+    }
+    if (was != isDown) InvalidateRect(w, nullptr, FALSE);
+  }
+}
+
+LRESULT CALLBACK RunBarWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<RunBarWin*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<RunBarWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  return self->handle(msg, wp, lp);
+}
+
+LRESULT RunBarWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (HIWORD(wp) == BN_CLICKED) {
+        for (int i = 0; i < kRunButtonCount; ++i) {
+          if (buttons_[static_cast<size_t>(i)] == reinterpret_cast<HWND>(lp)) {
+            if (onClick) onClick(static_cast<RunButton>(i));
+            return 0;
+          }
+        }
+      }
+      break;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      buttons_ = {};
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+}  // namespace tv::win32

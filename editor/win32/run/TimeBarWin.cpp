@@ -1,0 +1,170 @@
+#include "TimeBarWin.h"
+
+#include "WinText.h"
+
+#include <algorithm>
+
+namespace tv::win32 {
+namespace {
+
+constexpr int kLabelTop = kTimeScrollHeight + 1;
+constexpr int kLabelHeight = kTimeBarHeight - kLabelTop;
+constexpr int kLabelWidth = 80;
+
+std::wstring TextOf(HWND w) {
+  if (!w) return {};
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace
+
+EditorRun::ScrollKind ScrollKindOf(int code) {
+  switch (code) {
+    case SB_LINELEFT:
+    case SB_LINERIGHT: return EditorRun::ScrollKind::LineStep;
+    case SB_PAGELEFT:
+    case SB_PAGERIGHT: return EditorRun::ScrollKind::PageStep;
+    case SB_THUMBTRACK: return EditorRun::ScrollKind::Thumb;  // the thumb dragged
+    case SB_ENDSCROLL: return EditorRun::ScrollKind::EndScroll;
+    default: return EditorRun::ScrollKind::Other;  // the thumb let go, to an end
+  }
+}
+
+TimeBarWin::~TimeBarWin() {
+  if (hwnd_ && IsWindow(hwnd_)) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+bool TimeBarWin::create(HINSTANCE instance, HWND parent, const TimeBarIds& ids, int x, int y, int width, HFONT font) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExW(instance, kTimeBarClass, &wc)) {
+    wc.lpfnWndProc = &TimeBarWin::WndProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // the window's background colour
+    wc.lpszClassName = kTimeBarClass;
+    if (!RegisterClassExW(&wc)) return false;
+  }
+  hwnd_ = CreateWindowExW(0, kTimeBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, kTimeBarHeight,
+                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.bar)), instance, this);
+  if (!hwnd_) return false;
+  auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 1, 1, hwnd_,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  };
+  scroll_ = child(L"SCROLLBAR", L"", SBS_HORZ | WS_TABSTOP, ids.slbTime);
+  first_ = child(L"STATIC", L"1", SS_LEFT | SS_NOPREFIX, ids.lblFirst);
+  now_ = child(L"STATIC", L"1", SS_CENTER | SS_NOPREFIX, ids.lblNow);
+  max_ = child(L"STATIC", L"1", SS_RIGHT | SS_NOPREFIX, ids.lblMax);
+  if (!scroll_ || !first_ || !now_ || !max_) return false;
+  HFONT f = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (HWND w : {first_, now_, max_}) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+  layout(width);
+  show(0, 0, "1", "1");
+  return true;
+}
+
+void TimeBarWin::move(int x, int y, int width) {
+  if (hwnd_) MoveWindow(hwnd_, x, y, width, kTimeBarHeight, TRUE);  // WM_SIZE lays the children out
+}
+
+void TimeBarWin::layout(int width) {
+  if (!scroll_) return;
+  MoveWindow(scroll_, 0, 0, width, kTimeScrollHeight, TRUE);
+  MoveWindow(first_, 2, kLabelTop, kLabelWidth, kLabelHeight, TRUE);
+  MoveWindow(now_, (width - kLabelWidth) / 2, kLabelTop, kLabelWidth, kLabelHeight, TRUE);
+  MoveWindow(max_, width - kLabelWidth - 2, kLabelTop, kLabelWidth, kLabelHeight, TRUE);
+}
+
+void TimeBarWin::show(int maximum, int position, const std::string& nowText, const std::string& maxText) {
+  maximum_ = std::max(maximum, 0);
+  position_ = std::clamp(position, 0, maximum_);
+  if (scroll_) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = maximum_;
+    info.nPage = 0;
+    info.nPos = position_;
+    SetScrollInfo(scroll_, SB_CTL, &info, TRUE);
+  }
+  if (now_) SetWindowTextW(now_, WideFromSjis(nowText).c_str());
+  if (max_) SetWindowTextW(max_, WideFromSjis(maxText).c_str());
+}
+
+std::wstring TimeBarWin::nowText() const { return TextOf(now_); }
+std::wstring TimeBarWin::maxText() const { return TextOf(max_); }
+
+void TimeBarWin::scrolled(int code, int thumb) {
+  const int before = position_;
+  if (onScroll) onScroll(ScrollKindOf(code), before);
+  int next = before;
+  switch (code) {
+    case SB_LINELEFT:
+    case SB_PAGELEFT: next = before - 1; break;  // one row a step, a page too
+    case SB_LINERIGHT:
+    case SB_PAGERIGHT: next = before + 1; break;
+    case SB_LEFT: next = 0; break;
+    case SB_RIGHT: next = maximum_; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      if (maximum_ <= 0xFFFF) {
+        next = thumb;  // the notification's own 16-bit position
+      } else {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(scroll_, SB_CTL, &info);
+        next = info.nTrackPos;
+      }
+      break;
+    default: return;  // the end of a scroll moves nothing
+  }
+  // The handler may have changed the bar (a row selected): the move starts from where it stands.
+  next = std::clamp(next, 0, maximum_);
+  if (next == position_) return;
+  position_ = next;
+  SetScrollPos(scroll_, SB_CTL, position_, TRUE);
+  if (onPositionChanged) onPositionChanged(position_);
+}
+
+LRESULT CALLBACK TimeBarWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<TimeBarWin*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<TimeBarWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  return self->handle(msg, wp, lp);
+}
+
+LRESULT TimeBarWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lp) == scroll_) scrolled(LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_SIZE:
+      layout(LOWORD(lp));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      scroll_ = first_ = now_ = max_ = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+}  // namespace tv::win32
