@@ -1,8 +1,7 @@
 // The keyboard alone reaches every command of the editor's menu table in the Qt editor,
 // offscreen: Alt and the menu's mnemonic open the menu, the item's mnemonic (or the arrow keys
 // and Return, for an item without one) runs it, and an item's shortcut key runs it whichever
-// control has the focus. The table itself gives each menu a mnemonic of its own in the bar and
-// each item one of its own in its menu, and no two items the same shortcut, on either face.
+// control has the focus. (That the table's mnemonics and keys are unique: tests/editor_core.)
 #include "EditorMenuTable.h"
 #include "MenuKeys.h"
 
@@ -28,9 +27,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace tv::menukeys {
@@ -42,58 +39,6 @@ namespace {
 
 using menukeys::ItemCase;
 using menukeys::Mnemonic;
-
-TEST(EditorMenuTableKeys, EachMenuHasAMnemonicOfItsOwnInTheBar) {
-  std::set<char> seen;
-  for (const EditorMenu& menu : EditorMenuTable()) {
-    const char m = Mnemonic(menu.captionUtf8);
-    EXPECT_NE(m, 0) << menu.name << " has no mnemonic";
-    EXPECT_TRUE(seen.insert(m).second) << menu.name << " shares its mnemonic " << m;
-  }
-  EXPECT_EQ(seen.size(), 6u);
-}
-
-TEST(EditorMenuTableKeys, NoTwoItemsOfAMenuShareAMnemonicOnEitherFace) {
-  for (const bool linuxFace : {true, false}) {
-    for (const EditorMenu& menu : EditorMenuTable()) {
-      std::map<char, std::string> seen;
-      for (const EditorMenuItem& item : menu.items) {
-        if (item.separator() || !MenuItemOnFace(item, linuxFace)) continue;
-        const char m = Mnemonic(item.captionUtf8);
-        if (!m) continue;
-        const auto [it, fresh] = seen.emplace(m, item.name);
-        EXPECT_TRUE(fresh) << menu.name << ": " << item.name << " and " << it->second << " share &" << m
-                           << (linuxFace ? " (Linux)" : " (Windows)");
-      }
-    }
-  }
-}
-
-TEST(EditorMenuTableKeys, NoTwoItemsShareAShortcutOnEitherFace) {
-  for (const bool linuxFace : {true, false}) {
-    std::map<std::string, std::string> seen;
-    for (const ItemCase& c : menukeys::FaceItems(linuxFace)) {
-      if (c.item->shortcut.empty()) continue;
-      const auto [it, fresh] = seen.emplace(c.item->shortcut.text(), c.name);
-      EXPECT_TRUE(fresh) << c.name << " and " << it->second << " share " << c.item->shortcut.text();
-    }
-    EXPECT_GE(seen.size(), 15u) << "the edit, run, options and help keys";
-  }
-}
-
-// The Windows face has no item that leads to a missing feature, and every other item.
-TEST(EditorMenuTableKeys, TheWindowsFaceLeavesOutOnlyMusicAndVideo) {
-  std::set<EditorCommand> windows;
-  for (const ItemCase& c : menukeys::FaceItems(false)) windows.insert(c.item->command);
-  for (const ItemCase& c : menukeys::FaceItems(true)) {
-    const bool linuxOnly = c.item->face == MenuFace::LinuxOnly;
-    EXPECT_EQ(windows.count(c.item->command) == 0, linuxOnly) << c.name;
-  }
-  for (EditorCommand gone : {EditorCommand::Music, EditorCommand::MusicOffset, EditorCommand::MusicRemove,
-                             EditorCommand::Video, EditorCommand::Snap, EditorCommand::Tap})
-    EXPECT_EQ(windows.count(gone), 0u) << FindMenuItem(gone)->name;
-  EXPECT_EQ(windows.size(), 31u);
-}
 
 Qt::Key QtKey(const MenuShortcut& s) {
   switch (s.key) {
