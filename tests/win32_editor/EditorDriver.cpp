@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tv::win32::test {
 
 namespace {
@@ -126,7 +128,8 @@ std::wstring StatusText(HWND statusBar, int part) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));
-  return text;
+  // A part's text starts with tabs where it is centred or right-aligned.
+  return text.substr(std::min(text.find_first_not_of(L'\t'), text.size()));
 }
 
 }  // namespace tv::win32::test

@@ -47,7 +47,7 @@ void ReleaseModifiers();
 // released, with the modifiers held around them.
 void TypeKeys(const std::vector<WORD>& keys, bool alt = false, bool ctrl = false);
 
-// The text of part `part` of a status bar.
+// The text of part `part` of a status bar, without the tabs that align it.
 std::wstring StatusText(HWND statusBar, int part);
 // (TextOf, FreshFolder, ReadFileBytes and WriteFileBytes: the dialog tests' DialogDriver.h.)
 
