@@ -136,7 +136,8 @@ class EditorWindowImpl final : public EditorSessionView {
   HACCEL accelerators_ = nullptr;
   bool activated_ = false;
   bool done_ = false;
-  int programFocus_ = 0;  // > 0 while the session gives a field the focus
+  int programFocus_ = 0;  // > 0 while the session (or a reactivation) gives a field the focus
+  HWND lastFocus_ = nullptr;
   int keyField_ = 0;      // KeyField
   int chosenType_ = 1, chosenColor_ = 1;
   ViewLayout layout_;

@@ -108,7 +108,7 @@ void EditorWindowImpl::buildFieldBar() {
     const FieldPlace& f = kFieldPlaces[c];
     const bool combo = c == 1 || c == 2;
     if (combo) {
-      fields[c] = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlTop, f.fieldX, 12,
+      fields[c] = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST, pnlTop, f.fieldX, 12,
                        f.fieldWidth, 220, kFieldIds[c]);
       SendMessageW(fields[c], CB_SETDROPPEDWIDTH, static_cast<WPARAM>(S(60)), 0);
       SendMessageW(fields[c], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(20) - 6);
@@ -116,7 +116,7 @@ void EditorWindowImpl::buildFieldBar() {
       for (const std::string& name : c == 1 ? TypeNames() : ColorNames())
         SendMessageW(fields[c], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromSjis(name).c_str()));
     } else {
-      fields[c] = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, pnlTop, f.fieldX, 12, f.fieldWidth, 20,
+      fields[c] = make(L"EDIT", L"", WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, pnlTop, f.fieldX, 12, f.fieldWidth, 20,
                        kFieldIds[c], WS_EX_CLIENTEDGE);
     }
     SetWindowSubclass(fields[c], FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -126,7 +126,7 @@ void EditorWindowImpl::buildFieldBar() {
   for (int c = 0; c < 5; ++c) {
     const FieldPlace& f = kFieldPlaces[c];
     headings[c] = make(L"STATIC", WideFromUtf8(editor_text::kFields[c].heading), SS_NOPREFIX | SS_NOTIFY, pnlTop,
-                       f.headingX, 2, 30, 10, kHeadingIds[c]);
+                       f.headingX, 2, 30, 12, kHeadingIds[c]);
     SetWindowPos(headings[c], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     hint(headings[c], editor_text::kFields[c].hintUtf8);
   }

@@ -2,6 +2,7 @@
 
 #include "EditorTexts.h"
 #include "FieldRules.h"
+#include "HelpViewerWin.h"
 #include "RunControlsWin.h"
 #include "WinText.h"
 #include "WinWindowKit.h"
@@ -121,6 +122,7 @@ void EditorWindowImpl::RunModal() {
       break;
     }
     if (got < 0) break;
+    if (IsEditorHelpMessage(&msg)) continue;  // keys in the help viewer
     if (preTranslate(msg)) continue;
     if (accelerators_ && TranslateAcceleratorW(hwnd_, accelerators_, &msg)) continue;
     if (IsDialogMessageW(hwnd_, &msg)) continue;
@@ -284,7 +286,20 @@ LRESULT EditorWindowImpl::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM:
       return drawToolButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)) ? TRUE : FALSE;
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE && !activated_ && IsWindowVisible(hwnd_)) FormActivate();
+      if (LOWORD(wp) == WA_INACTIVE) {
+        // The control with the focus gets it back when the window is active again (after a
+        // message box or a file dialog): no entering of a field.
+        if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        return 0;
+      }
+      if (!activated_ && IsWindowVisible(hwnd_)) FormActivate();
+      if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_)) {
+        ++programFocus_;
+        SetFocus(lastFocus_);
+        --programFocus_;
+        return 0;
+      }
+      if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus)) return 0;  // a field has it already
       break;
     case WM_SIZE:
       dock();

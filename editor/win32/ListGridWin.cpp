@@ -206,7 +206,7 @@ void ListGridWin::paint(HDC dc) const {
       const std::wstring text = cellText_ ? cellText_(row, column) : std::wstring();
       RECT inner{cell.left + 1, cell.top, cell.right, cell.bottom};
       DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &inner,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       if (focused && hasCurrent_ && row == current_.row && column == current_.column) DrawFocusRect(mem, &cell);
       MoveToEx(mem, cell.right, y, nullptr);
       LineTo(mem, cell.right, cell.bottom + 1);
