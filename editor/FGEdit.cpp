@@ -25,7 +25,7 @@ void TfrmGEdit::build() {
   TimFire->setInterval(EditorRun::kTimerIntervalMs);
 
   setObjectName(QStringLiteral("frmGEdit"));
-  setFont(FontForName(Sjis("ＭＳ Ｐゴシック"), kDefaultFontPixels));
+  setFont(FontForName(Sjis(editor_text::kWindowFont), kDefaultFontPixels));
   buildLayout();
   buildMenus();
   readSettings();

@@ -1,6 +1,7 @@
 #include "FGEdit.h"
 #include "FGEditParts.h"
 
+#include "EditorLayout.h"
 #include "EditorTexts.h"
 
 #include "FieldRules.h"
@@ -47,18 +48,13 @@ QValidator* TextRuleValidator(bool (*rule)(std::u16string_view), QObject* parent
 // Field bar: the headings Time, Type, Color, Left and Top over the five fields of the current row.
 QWidget* TfrmGEdit::buildFieldBar(QWidget* parent) {
   pnlTop = panel(parent, "pnlTop");
-  pnlTop->setFixedHeight(35);
-  // Positions at design: heading x, field x and width.
-  struct FieldPlace {
-    int headingX, fieldX, fieldWidth;
-  };
-  static const FieldPlace places[5] = {{2, 0, 33}, {34, 32, 38}, {74, 68, 34}, {106, 101, 34}, {138, 134, 35}};
+  pnlTop->setFixedHeight(editor_layout::kFieldBarHeight);
   std::array<QLabel*, 5> headings{};
   for (int c = 0; c < 5; ++c) {
     const editor_text::FieldText& text = editor_text::kFields[static_cast<size_t>(c)];
     auto* heading = new QLabel(QString::fromLatin1(text.heading), pnlTop);
     heading->setObjectName(QString::fromLatin1(text.name));
-    heading->move(places[c].headingX, 2);
+    heading->move(editor_layout::kHeadingX[static_cast<size_t>(c)], editor_layout::kHeadingY);
     heading->adjustSize();
     heading->setToolTip(QString::fromUtf8(text.hintUtf8));
     headings[c] = heading;
@@ -67,7 +63,8 @@ QWidget* TfrmGEdit::buildFieldBar(QWidget* parent) {
     const editor_text::FieldText& text = editor_text::kFields[static_cast<size_t>(column)];
     auto* e = new QLineEdit(pnlTop);
     e->setObjectName(QString::fromLatin1(text.fieldName));
-    e->setGeometry(places[column].fieldX, 12, places[column].fieldWidth, 20);
+    const editor_layout::Place& at = editor_layout::kFieldPlaces[static_cast<size_t>(column)];
+    e->setGeometry(at.x, at.y, at.width, at.height);
     e->setToolTip(QString::fromUtf8(text.hintUtf8));
     e->setTextMargins(0, 0, 0, 0);
     // Double-byte input is refused like every other character outside "-0123456789".
@@ -82,7 +79,8 @@ QWidget* TfrmGEdit::buildFieldBar(QWidget* parent) {
     const editor_text::FieldText& text = editor_text::kFields[static_cast<size_t>(column)];
     auto* box = new QComboBox(pnlTop);
     box->setObjectName(QString::fromLatin1(text.fieldName));
-    box->setGeometry(places[column].fieldX, 12, places[column].fieldWidth, 20);
+    const editor_layout::Place& at = editor_layout::kFieldPlaces[static_cast<size_t>(column)];
+    box->setGeometry(at.x, at.y, at.width, at.height);
     box->setToolTip(QString::fromUtf8(text.hintUtf8));
     box->setEditable(false);
     for (const std::string& n : names) box->addItem(QStringFromSjis(n));

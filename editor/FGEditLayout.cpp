@@ -1,6 +1,7 @@
 #include "FGEdit.h"
 #include "FGEditParts.h"
 
+#include "EditorLayout.h"
 #include "EditorPreview.h"
 #include "FieldRules.h"
 #include "FontList.h"
@@ -34,10 +35,10 @@ QWidget* panel(QWidget* parent, const char* name) {
 QToolButton* smallButton(QWidget* parent, const QString& name, int x, int y, const QString& hint) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
-  b->setGeometry(x, y, 23, 22);
+  b->setGeometry(x, y, editor_layout::kButtonWidth, editor_layout::kButtonHeight);
   b->setToolTip(hint);
   b->setAutoRaise(true);
-  b->setIconSize(QSize(16, 16));
+  b->setIconSize(QSize(editor_layout::kButtonIcon, editor_layout::kButtonIcon));
   return b;
 }
 
@@ -98,7 +99,7 @@ void TfrmGEdit::buildLayout() {
 // Text bar: the banner line, always as wide as the bar.
 QWidget* TfrmGEdit::buildTextBar(QWidget* parent) {
   pnlText = panel(parent, "pnlText");
-  pnlText->setFixedHeight(25);
+  pnlText->setFixedHeight(editor_layout::kTextBarHeight);
   auto* textLayout = new QHBoxLayout(pnlText);
   textLayout->setContentsMargins(0, 2, 0, 2);
   edtText = new QLineEdit(kDefaultBanner, pnlText);
@@ -112,14 +113,17 @@ QWidget* TfrmGEdit::buildTextBar(QWidget* parent) {
 // Run bar: begin, record, play, end, pause and stop.
 QWidget* TfrmGEdit::buildRunBar(QWidget* parent) {
   pnlRun = panel(parent, "pnlRun");
-  pnlRun->setFixedHeight(30);
+  pnlRun->setFixedHeight(editor_layout::kRunBarHeight);
   const auto hint = [](size_t i) { return QString::fromUtf8(editor_text::kRunHints[i]); };
-  sbnBegin = smallButton(pnlRun, QStringLiteral("sbnBegin"), 8, 4, hint(0));
-  sbnRec = smallButton(pnlRun, QStringLiteral("sbnRec"), 32, 4, hint(1));
-  sbnPlay = smallButton(pnlRun, QStringLiteral("sbnPlay"), 56, 4, hint(2));
-  sbnEnd = smallButton(pnlRun, QStringLiteral("sbnEnd"), 80, 4, hint(3));
-  sbnStay = smallButton(pnlRun, QStringLiteral("sbnStay"), 104, 4, hint(4));
-  sbnStop = smallButton(pnlRun, QStringLiteral("sbnStop"), 128, 4, hint(5));
+  const auto button = [&](const char* name, size_t i) {
+    return smallButton(pnlRun, QString::fromLatin1(name), editor_layout::kRunButtonX[i], editor_layout::kButtonY, hint(i));
+  };
+  sbnBegin = button("sbnBegin", 0);
+  sbnRec = button("sbnRec", 1);
+  sbnPlay = button("sbnPlay", 2);
+  sbnEnd = button("sbnEnd", 3);
+  sbnStay = button("sbnStay", 4);
+  sbnStop = button("sbnStop", 5);
   sbnBegin->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
   sbnRec->setIcon(recordIcon());
   sbnPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -140,18 +144,18 @@ QWidget* TfrmGEdit::buildListArea(QWidget* parent) {
 
   sgdList = new ListGrid(pnlList);
   sgdList->setObjectName(QStringLiteral("sgdList"));
-  sgdList->setFont(FontForName(Sjis("ＭＳ ゴシック"), 12));
+  sgdList->setFont(FontForName(Sjis(editor_text::kGridFont), editor_text::kGridFontPixels));
   sgdList->setModel(model_);
-  sgdList->fitColumnTo(1, QStringLiteral("一尺玉"));  // the longest type name
+  sgdList->fitColumnTo(kColType, QString::fromUtf8(editor_text::kLongestTypeName));
   connect(sgdList, &ListGrid::currentCellMoved, this, [this] { session_->gridCellMoved(); });
   listLayout->addWidget(sgdList, 1);
 
   stbList = new QStatusBar(pnlList);
   stbList->setObjectName(QStringLiteral("stbList"));
-  stbList->setFixedHeight(19);
+  stbList->setFixedHeight(editor_layout::kListStatusHeight);
   stbList->setSizeGripEnabled(false);
   stbListPanels[0] = new QLabel(QStringLiteral("1/1"), stbList);
-  stbListPanels[0]->setFixedWidth(90);
+  stbListPanels[0]->setFixedWidth(editor_layout::kRowStatusWidth);
   stbListPanels[0]->setAlignment(Qt::AlignCenter);
   stbListPanels[1] = new QLabel(stbList);
   stbList->addWidget(stbListPanels[0]);
@@ -163,18 +167,19 @@ QWidget* TfrmGEdit::buildListArea(QWidget* parent) {
 // Size bar: the preview's screen size preset and the drag firing switch.
 QWidget* TfrmGEdit::buildSizeBar(QWidget* parent) {
   pnlStatus = panel(parent, "pnlStatus");
-  pnlStatus->setFixedHeight(45);
+  pnlStatus->setFixedHeight(editor_layout::kSizeBarHeight);
   auto* sizeLabel = new QLabel(QString::fromUtf8(editor_text::kSizeLabel), pnlStatus);
   sizeLabel->setObjectName(QStringLiteral("lblSize"));
-  sizeLabel->move(6, 6);
+  sizeLabel->move(editor_layout::kSizeLabel.x, editor_layout::kSizeLabel.y);
   sizeLabel->adjustSize();
   cmbSize = new QComboBox(pnlStatus);
   cmbSize->setObjectName(QStringLiteral("cmbSize"));
-  cmbSize->setGeometry(66, 2, 122, 20);
+  cmbSize->setGeometry(editor_layout::kSizeList.x, editor_layout::kSizeList.y, editor_layout::kSizeList.width,
+                       editor_layout::kSizeList.height);
   for (const ScreenSize& size : ScreenSizes(0, 0)) cmbSize->addItem(QString::fromUtf8(size.itemUtf8));
   chkFire = new QCheckBox(QString::fromUtf8(editor_text::kDragFire), pnlStatus);
   chkFire->setObjectName(QStringLiteral("chkFire"));
-  chkFire->move(6, 24);
+  chkFire->move(editor_layout::kDragSwitch.x, editor_layout::kDragSwitch.y);
   chkFire->adjustSize();
   return pnlStatus;
 }
@@ -197,11 +202,11 @@ QWidget* TfrmGEdit::buildPreview(QWidget* parent) {
 // Time bar: the scroll bar over the labels "1", lblNow (centred) and lblMax.
 QWidget* TfrmGEdit::buildTimeBar(QWidget* parent) {
   pnlTime = panel(parent, "pnlTime");
-  pnlTime->setFixedHeight(27);
+  pnlTime->setFixedHeight(editor_layout::kTimeBarHeight);
   auto* timeLayout = gapless(new QVBoxLayout(pnlTime));
   slbTime = new QScrollBar(Qt::Horizontal, pnlTime);
   slbTime->setObjectName(QStringLiteral("slbTime"));
-  slbTime->setFixedHeight(12);
+  slbTime->setFixedHeight(editor_layout::kTimeScrollHeight);
   slbTime->setRange(0, 0);
   slbTime->setSingleStep(1);
   slbTime->setPageStep(1);
@@ -229,11 +234,11 @@ QWidget* TfrmGEdit::buildTimeBar(QWidget* parent) {
 void TfrmGEdit::buildStatusBar() {
   stbMain = new QStatusBar(this);
   stbMain->setObjectName(QStringLiteral("stbMain"));
-  stbMain->setFixedHeight(19);
+  stbMain->setFixedHeight(editor_layout::kMainStatusHeight);
   stbMainPanels[0] = new QLabel(QStringLiteral("停止"), stbMain);
-  stbMainPanels[0]->setFixedWidth(60);
+  stbMainPanels[0]->setFixedWidth(editor_layout::kStateWordWidth);
   stbMainPanels[1] = new QLabel(QStringLiteral("0 x 0"), stbMain);
-  stbMainPanels[1]->setFixedWidth(70);
+  stbMainPanels[1]->setFixedWidth(editor_layout::kPointerWidth);
   stbMainPanels[2] = new QLabel(stbMain);
   stbMainPanels[0]->setAlignment(Qt::AlignCenter);
   stbMainPanels[1]->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,8 @@
 #include "FGEdit.h"
 #include "FGEditParts.h"
 
+#include "EditorLayout.h"
+#include "EditorTexts.h"
 #include "SjisQt.h"
 
 #include <QButtonGroup>
@@ -60,22 +62,20 @@ QIcon colourIcon(int code) {
 // each group is down, the type and colour the run launches with.
 QWidget* TfrmGEdit::buildToolBar(QWidget* parent) {
   pnlTool = panel(parent, "pnlTool");
-  pnlTool->setFixedHeight(30);
-  static const int typeX[11] = {0, 9, 33, 57, 81, 105, 129, 153, 177, 200, 224};
-  static const int colourX[11] = {0, 265, 289, 313, 337, 361, 385, 409, 433, 456, 480};
+  pnlTool->setFixedHeight(editor_layout::kToolBarHeight);
   static const char* const typeGlyphs[11] = {"", "玉", "菊", "牡", "千", "蝶", "柳", "火", "閃", "字", "?"};
   auto* typeGroup = new QButtonGroup(this);
   auto* colourGroup = new QButtonGroup(this);
   for (int code = 1; code <= 10; ++code) {
     const QString digit = QString::number(code % 10);
-    sbnType[code] = smallButton(pnlTool, QStringLiteral("sbnType") + digit, typeX[code], 4,
+    sbnType[code] = smallButton(pnlTool, QStringLiteral("sbnType") + digit, editor_layout::kTypeButtonX[static_cast<size_t>(code)], editor_layout::kButtonY,
                                 QString::fromUtf8(editor_text::kTypeHints[static_cast<size_t>(code)]));
     sbnType[code]->setCheckable(true);
     sbnType[code]->setIcon(glyphIcon(QString::fromUtf8(typeGlyphs[code]), QColor(40, 40, 120)));
     typeGroup->addButton(sbnType[code], code);
     connect(sbnType[code], &QToolButton::clicked, this, [this, code] { sbnTypeClick(code); });
 
-    sbnColor[code] = smallButton(pnlTool, QStringLiteral("sbnColor") + digit, colourX[code], 4,
+    sbnColor[code] = smallButton(pnlTool, QStringLiteral("sbnColor") + digit, editor_layout::kColorButtonX[static_cast<size_t>(code)], editor_layout::kButtonY,
                                  QString::fromUtf8(editor_text::kColorHints[static_cast<size_t>(code)]));
     sbnColor[code]->setCheckable(true);
     sbnColor[code]->setIcon(colourIcon(code));

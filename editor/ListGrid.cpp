@@ -1,5 +1,7 @@
 #include "ListGrid.h"
 
+#include "EditorLayout.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -10,8 +12,8 @@
 namespace tv {
 
 namespace {
-constexpr int kColumnWidth = 32;
-constexpr int kRowHeight = 12;
+constexpr int kColumnWidth = editor_layout::kGridColumnWidth;
+constexpr int kRowHeight = editor_layout::kGridRowHeight;
 }  // namespace
 
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {

@@ -25,6 +25,12 @@ inline constexpr const char* kListFilter = "花火リスト(*.fwl)";
 inline constexpr const char* kAllFilter = "すべてのファイル(*.*)";
 inline constexpr const char* kListExtension = "fwl";
 
+// Fonts: the window's, and the grid's fixed-pitch one with its pixel size.
+inline constexpr const char* kWindowFont = "ＭＳ Ｐゴシック";
+inline constexpr const char* kGridFont = "ＭＳ ゴシック";
+inline constexpr int kGridFontPixels = 12;
+inline constexpr const char* kLongestTypeName = "一尺玉";  // the Type column is made wide enough for it
+
 // The field bar, by column (Time, Type, Color, Left, Top).
 struct FieldText {
   const char* heading;  // Latin-1

@@ -52,4 +52,9 @@ int UpDownKeyUp(int key, int& keyField) {
   return field;
 }
 
+int UpDownKeyState::keyDown(int key, int rowCount, int currentRow, int focusedField, bool gridMovesItself) {
+  const int next = UpDownKeyDown(key, rowCount, currentRow, focusedField, keyField_);
+  return next != currentRow && !gridMovesItself ? next : -1;
+}
+
 }  // namespace tv

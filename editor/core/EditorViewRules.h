@@ -42,4 +42,18 @@ int UpDownKeyDown(int key, int rowCount, int currentRow, int focusedField, int& 
 // FormKeyUp: the field to enter anew (0: none) for Up and Down; keyField goes back to 0.
 int UpDownKeyUp(int key, int& keyField);
 
+// The two handlers over one remembered field (KeyField), for a window's key events.
+class UpDownKeyState {
+ public:
+  // Key down: the row the grid's current row moves to, or -1 for no move (another key, the
+  // first or last row, or the grid, which moves itself on its own keys).
+  int keyDown(int key, int rowCount, int currentRow, int focusedField, bool gridMovesItself);
+  // Key up: the field (1..5) to enter anew, its text selected; 0 none.
+  int keyUp(int key) { return UpDownKeyUp(key, keyField_); }
+  int keyField() const { return keyField_; }  // 0, or 1..5
+
+ private:
+  int keyField_ = 0;
+};
+
 }  // namespace tv

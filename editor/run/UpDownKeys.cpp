@@ -1,6 +1,5 @@
 #include "UpDownKeys.h"
 
-#include "RunMenus.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -51,11 +50,10 @@ bool UpDownKeys::eventFilter(QObject* watched, QEvent* event) {
   if (down) {
     const int rows = t_.rowCount ? t_.rowCount() : 0;
     const int row = t_.currentRow ? t_.currentRow() : 0;
-    const int next = UpDownKeyDown(code, rows, row, focusedField(), keyField_);
-    const bool gridMovesItself = watched == t_.sgdList;
-    if (next != row && !gridMovesItself && t_.setCurrentRow) t_.setCurrentRow(next);
+    const int next = keys_.keyDown(code, rows, row, focusedField(), watched == t_.sgdList);
+    if (next >= 0 && t_.setCurrentRow) t_.setCurrentRow(next);
   } else if (watched != t_.edtText) {
-    const int number = UpDownKeyUp(code, keyField_);
+    const int number = keys_.keyUp(code);
     if (QWidget* f = field(number)) {
       if (t_.sgdList) t_.sgdList->setFocus(Qt::OtherFocusReason);
       f->setFocus(Qt::TabFocusReason);  // entered anew: its text selected, the grid's column set

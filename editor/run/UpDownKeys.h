@@ -3,6 +3,8 @@
 // or next row and leave the caret in the same field with its text selected; in the banner line or
 // the drag check box they move the grid's current row. Installed as an event filter on the
 // window and its controls; the keys are not consumed.
+#include "EditorViewRules.h"
+
 #include <QObject>
 
 #include <functional>
@@ -36,7 +38,7 @@ class UpDownKeys : public QObject {
   // does not move it a second time there.
   UpDownKeys(UpDownTargets targets, QObject* parent = nullptr);
 
-  int keyField() const { return keyField_; }  // KeyField: 0, or 1..5
+  int keyField() const { return keys_.keyField(); }  // KeyField: 0, or 1..5
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,7 +48,7 @@ class UpDownKeys : public QObject {
   QWidget* field(int number) const;
 
   UpDownTargets t_;
-  int keyField_ = 0;
+  UpDownKeyState keys_;
 };
 
 }  // namespace tv
