@@ -141,27 +141,28 @@ comparable() {  # a settings file without Status Left/Top and the Sound paths
   awk '{ l = $0; sub(/\r$/, "", l) } l ~ /^\[/ { section = l }
        !((section == "[Status]" && l ~ /^(Left|Top)=/) || (section == "[Sound]" && l ~ /^pyrolan[0-9]=/))' "$1"
 }
-rows=0 differ=0
-for f in "$work/dialogs.linux"/*.ini; do
-  n=$(basename "$f")
-  rows=$((rows + 1))
-  if [[ ! -f "$work/dialogs.win/$n" ]]; then
-    echo "windows-check.sh: the Win32 dialog wrote no $n" >&2
-    differ=$((differ + 1))
-  elif ! cmp -s <(comparable "$f") <(comparable "$work/dialogs.win/$n"); then
-    echo "windows-check.sh: the dialogs wrote different $n:" >&2
-    diff <(comparable "$f" | iconv -f CP932 -t UTF-8) <(comparable "$work/dialogs.win/$n" | iconv -f CP932 -t UTF-8) >&2 || true
-    differ=$((differ + 1))
+same_files() {  # what linux-folder win-folder filter: every file either side wrote, through filter, alike
+  local what=$1 linux=$2 win=$3 filter=$4 n files=0 differ=0
+  for n in $({ ls "$linux"; ls "$win"; } 2>/dev/null | sort -u); do
+    files=$((files + 1))
+    if [[ ! -e $linux/$n || ! -e $win/$n ]]; then
+      echo "windows-check.sh: $what: only the $([[ -e $linux/$n ]] && echo Qt || echo Win32) side wrote $n" >&2
+      differ=$((differ + 1))
+    elif ! cmp -s <("$filter" "$linux/$n") <("$filter" "$win/$n"); then
+      echo "windows-check.sh: $what: the two sides wrote different $n (Qt <, Win32 >; CR shown as \\r):" >&2
+      diff <("$filter" "$linux/$n" | iconv -f CP932 -t UTF-8 | sed 's/\r/\\r/g') \
+        <("$filter" "$win/$n" | iconv -f CP932 -t UTF-8 | sed 's/\r/\\r/g') | head -20 >&2 || true
+      differ=$((differ + 1))
+    fi
+  done
+  if [[ $files -eq 0 ]]; then
+    echo "windows-check.sh: $what: the Qt side wrote no files" >&2
+    return 1
   fi
-done
-if [[ $rows -eq 0 ]]; then
-  echo "windows-check.sh: the Qt dialog's table wrote no files" >&2
-  status=1
-elif [[ $differ -gt 0 ]]; then
-  status=1
-else
-  echo "windows-check.sh: dialog action table — the same settings files for all $rows rows"
-fi
+  [[ $differ -eq 0 ]] && echo "windows-check.sh: $what — the same files on both faces ($files files)"
+}
+same_files "dialog action table (settings files but for the window's place and the sound paths)" \
+  "$work/dialogs.linux" "$work/dialogs.win" comparable || status=1
 
 # The shared table of edit sessions: the Qt editor (offscreen) and the Win32 editor (wine on a
 # private Xvfb) write the same list files, byte for byte, and the same settings files with their
@@ -173,32 +174,8 @@ TARVELLE_EDIT_TABLE_OUT="$("$wine" winepath -w "$work/edits.win" 2>/dev/null)" \
   bash tests/win32_config/under-xvfb.sh "$wine" "$build/tests/test_win32_editor.exe" --gtest_color=no \
   --gtest_filter='Sessions/Win32EditSessions.*' >"$work/edits.win.log" 2>&1 ||
   { echo "windows-check.sh: the Win32 editor's session table failed" >&2; tail -20 "$work/edits.win.log" >&2; status=1; }
-files=0 differ=0
-for f in "$work/edits.linux"/* "$work/edits.win"/*; do
-  [[ -e $f ]] || continue
-  n=$(basename "$f")
-  [[ $f == "$work/edits.win/$n" && -e "$work/edits.linux/$n" ]] && continue  # compared from the Linux side
-  files=$((files + 1))
-  if [[ ! -e "$work/edits.linux/$n" ]]; then
-    echo "windows-check.sh: only the Win32 editor wrote $n" >&2
-    differ=$((differ + 1))
-  elif [[ ! -e "$work/edits.win/$n" ]]; then
-    echo "windows-check.sh: the Win32 editor wrote no $n" >&2
-    differ=$((differ + 1))
-  elif ! cmp -s "$f" "$work/edits.win/$n"; then
-    echo "windows-check.sh: the editors wrote different $n:" >&2
-    diff <(iconv -f CP932 -t UTF-8 "$f" | od -c) <(iconv -f CP932 -t UTF-8 "$work/edits.win/$n" | od -c) | head -20 >&2 || true
-    differ=$((differ + 1))
-  fi
-done
-if [[ $files -eq 0 ]]; then
-  echo "windows-check.sh: the Qt editor's session table wrote no files" >&2
+same_files "edit session table (list files and settings files, byte for byte)" "$work/edits.linux" "$work/edits.win" cat ||
   status=1
-elif [[ $differ -gt 0 ]]; then
-  status=1
-else
-  echo "windows-check.sh: edit session table — the same list files and settings files ($files files)"
-fi
 
 # The packages for users (scripts/windows-package.sh) and their install under wine. The installer
 # is always tried on a stand-in program, whose start from the Start-menu entry can be seen; the

@@ -154,16 +154,9 @@ TEST_P(QtShortcutKeys, TheShortcutRunsItFromTheGridAndFromAField) {
   }
 }
 
-std::vector<ItemCase> WithShortcuts() {
-  std::vector<ItemCase> out;
-  for (const ItemCase& c : menukeys::FaceItems(true))
-    if (!c.item->shortcut.empty()) out.push_back(c);
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(Items, QtMenuKeys, ::testing::ValuesIn(menukeys::FaceItems(true)),
                          [](const auto& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Items, QtShortcutKeys, ::testing::ValuesIn(WithShortcuts()),
+INSTANTIATE_TEST_SUITE_P(Items, QtShortcutKeys, ::testing::ValuesIn(menukeys::FaceItemsWithShortcuts(true)),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

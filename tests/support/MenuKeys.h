@@ -42,6 +42,14 @@ inline std::vector<ItemCase> FaceItems(bool linuxFace) {
   return out;
 }
 
+// Those of them that have a shortcut key.
+inline std::vector<ItemCase> FaceItemsWithShortcuts(bool linuxFace) {
+  std::vector<ItemCase> out;
+  for (const ItemCase& c : FaceItems(linuxFace))
+    if (!c.item->shortcut.empty()) out.push_back(c);
+  return out;
+}
+
 // Whether the item's own mnemonic chooses it at once: it has one and no other item of its menu
 // on the face has the same (a shared letter only moves between the items that share it).
 inline bool MnemonicChooses(const ItemCase& c, bool linuxFace) {

@@ -192,16 +192,9 @@ TEST_P(Win32ShortcutKeys, TheShortcutRunsItFromTheGridAndFromAField) {
   EXPECT_EQ(fromField, 1) << key.text() << " from edtTime";
 }
 
-std::vector<ItemCase> WithShortcuts() {
-  std::vector<ItemCase> out;
-  for (const ItemCase& c : menukeys::FaceItems(false))
-    if (!c.item->shortcut.empty()) out.push_back(c);
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(Items, Win32MenuKeys, ::testing::ValuesIn(menukeys::FaceItems(false)),
                          [](const auto& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Items, Win32ShortcutKeys, ::testing::ValuesIn(WithShortcuts()),
+INSTANTIATE_TEST_SUITE_P(Items, Win32ShortcutKeys, ::testing::ValuesIn(menukeys::FaceItemsWithShortcuts(false)),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

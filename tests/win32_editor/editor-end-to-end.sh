@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# The Win32 list editor as a user meets it, under wine on a private Xvfb, by the mouse and the
+# The Win32 list editor as a user meets it, under wine on an X display of its own, by the mouse and the
 # keyboard (xdotool): the configuration dialog's button "花火ファイルを作る" opens the editor; a list
 # opened through the open dialog plays in the preview (screenshots idle and playing); a click into
 # the preview while recording adds the row with the clicked position, saved over the list; closing
 # with a change asks the unsaved-changes question, whose Cancel keeps the window and whose No
 # closes it without saving; section Edit is written. Screenshots go to $TARVELLE_E2E_SHOTS (default:
 # editor-e2e beside the build's bin folder). Exits non-zero on any failure.
-#   editor-end-to-end.sh TARVELLE_SCR WINDOW_RECT_EXE [WINE...]
+#   under-xvfb.sh bash editor-end-to-end.sh TARVELLE_SCR WINDOW_RECT_EXE [WINE...]
+# (tests/win32_config/under-xvfb.sh gives it a private Xvfb of 1024 x 768.)
 set -uo pipefail
 scr=$(realpath "$1") rect_exe=$(realpath "$2")
 shift 2
 wine=("$@")
 [[ ${#wine[@]} -gt 0 ]] || wine=(wine)
-for tool in Xvfb xdotool import convert iconv; do
+for tool in xdotool import convert iconv; do
   command -v "$tool" >/dev/null || { echo "editor-end-to-end.sh: needs $tool" >&2; exit 1; }
 done
 shots=${TARVELLE_E2E_SHOTS:-$(dirname "$scr")/../editor-e2e}
@@ -21,18 +22,12 @@ rm -f "$shots"/*.png
 
 # A wine prefix of its own (its server binds to this test's display), made at the first run, with
 # the Japanese gothic faces by their Japanese names as on a Japanese Windows.
-export WINEPREFIX=${TARVELLE_EDITOR_E2E_WINEPREFIX:-$(dirname "$scr")/../wineprefix-editor-e2e} WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$(dirname "$scr")/../wineprefix-editor-e2e} WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+[[ -n ${DISPLAY:-} ]] || { echo "editor-end-to-end.sh: needs an X display (run it by under-xvfb.sh)" >&2; exit 1; }
 work=$(mktemp -d)
-Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "editor-end-to-end.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
 cleanup() {
   wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
