@@ -39,6 +39,14 @@ export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ ゴシック"="IPAGothic"\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n' |
   iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$build/japanese-fonts.reg"
 "$wine" regedit /S "$("$wine" winepath -w "$build/japanese-fonts.reg" 2>/dev/null)" >/dev/null 2>&1 || true
+# The system's user-interface faces (menus, message boxes, common dialogs) reach Japanese through
+# font links, as on a Windows of any language; in wine they link to the host's IPA gothic.
+link=$(printf 'ipagp.ttf,IPAPGothic' | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//')
+{ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+  for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+    printf '"%s"=hex(7):%s00,00,00,00\r\n' "$face" "$link"
+  done; } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$build/font-links.reg"
+"$wine" regedit /S "$("$wine" winepath -w "$build/font-links.reg" 2>/dev/null)" >/dev/null 2>&1 || true
 
 # The Linux tools the comparisons run beside the Windows build (the frame test's renderer and glyph
 # fixture among them).

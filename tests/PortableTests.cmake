@@ -46,3 +46,6 @@ if(WIN32)
   add_subdirectory(win32_editor_run)
   add_subdirectory(win32_editor)
 endif()
+
+# The Win32 editor's program list grid (tests/win32_editor_grid, Windows build only).
+add_subdirectory(win32_editor_grid)

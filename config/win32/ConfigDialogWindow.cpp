@@ -309,17 +309,8 @@ LRESULT CALLBACK ConfigDialogWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wp, 
 
 // Pages and panels hand their controls' notifications to the dialog.
 LRESULT CALLBACK ConfigDialogWindow::PaneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_HSCROLL:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-    default:
-      return DefWindowProcW(hwnd, msg, wp, lp);
-  }
+  if (LRESULT result = 0; ForwardToTopLevel(hwnd, msg, wp, lp, result)) return result;
+  return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 LRESULT ConfigDialogWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {

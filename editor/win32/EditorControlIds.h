@@ -135,12 +135,9 @@ enum EditorGridMessage : UINT {
   GRM_GETROWCOUNT,
   // Returns the first visible row.
   GRM_GETTOPROW,
+  // wParam: MAKEWPARAM(row, column); lParam: RECT* filled with that cell in the grid's client
+  // coordinates (rows above the first visible one lie above 0), where a click hits the cell.
+  GRM_GETCELLRECT,
 };
-
-// The grid's geometry at 96 dpi: five columns of 32 pixels, rows 12 pixels high, no heading row.
-// A click at (column * kGridColumnWidth + 2, (row - first visible row) * kGridRowHeight + 2) hits
-// the cell (row, column).
-inline constexpr int kGridColumnWidth = 32;
-inline constexpr int kGridRowHeight = 12;
 
 }  // namespace tv::win32

@@ -14,6 +14,7 @@
 #include "EditorRun.h"
 #include "EditorSession.h"
 #include "EditorSessionRunView.h"
+#include "EditorViewRules.h"
 #include "EditorWindowWin.h"
 #include "ListGridWin.h"
 #include "RunBarWin.h"
@@ -138,7 +139,7 @@ class EditorWindowImpl final : public EditorSessionView {
   bool done_ = false;
   int programFocus_ = 0;  // > 0 while the session (or a reactivation) gives a field the focus
   HWND lastFocus_ = nullptr;
-  int keyField_ = 0;      // KeyField
+  UpDownKeyState upDown_;  // KeyField
   int chosenType_ = 1, chosenColor_ = 1;
   ViewLayout layout_;
   ViewOptions viewShown_;

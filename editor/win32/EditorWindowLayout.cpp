@@ -1,5 +1,6 @@
 #include "EditorWindowImpl.h"
 
+#include "EditorLayout.h"
 #include "EditorTexts.h"
 #include "ListFile.h"
 #include "PixelPictures.h"
@@ -13,27 +14,7 @@
 
 namespace tv::win32 {
 
-namespace {
-
-// Design sizes at 96 dpi.
-constexpr int kTextBarHeight = 25;
-constexpr int kListPaneWidth = 194;  // the left of edtHeight plus its width plus 25
-constexpr int kFieldBarHeight = 35;
-constexpr int kListStatusHeight = 19;
-constexpr int kSizeBarHeight = 45;
-constexpr int kToolBarHeight = 30;
-constexpr int kMainStatusHeight = 19;
-constexpr int kSmallButtonWidth = 23, kSmallButtonHeight = 22;
-
-// Field bar places at design: heading x, field x and width (by column).
-struct FieldPlace {
-  int headingX, fieldX, fieldWidth;
-};
-constexpr FieldPlace kFieldPlaces[5] = {{2, 0, 33}, {34, 32, 38}, {74, 68, 34}, {106, 101, 34}, {138, 134, 35}};
-constexpr int kTypeX[11] = {0, 9, 33, 57, 81, 105, 129, 153, 177, 200, 224};
-constexpr int kColorX[11] = {0, 265, 289, 313, 337, 361, 385, 409, 433, 456, 480};
-
-}  // namespace
+using namespace editor_layout;
 
 int EditorWindowImpl::S(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
 
@@ -57,14 +38,14 @@ void EditorWindowImpl::hint(HWND control, const char* utf8) { AddHint(tooltip_, 
 void EditorWindowImpl::buildControls() {
   auto font = [this](const char* faceUtf8) {
     LOGFONTW lf{};
-    lf.lfHeight = -S(12);
+    lf.lfHeight = -S(editor_text::kGridFontPixels);  // the window's font is as high
     lf.lfCharSet = SHIFTJIS_CHARSET;
     const std::wstring face = WideFromUtf8(faceUtf8);
     face.copy(lf.lfFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectW(&lf);
   };
-  font_ = font("ＭＳ Ｐゴシック");
-  gridFont_ = font("ＭＳ ゴシック");
+  font_ = font(editor_text::kWindowFont);
+  gridFont_ = font(editor_text::kGridFont);
   tooltip_ = MakeToolTips(instance_, hwnd_, font_);
   // Made in the order Tab goes through them: the banner line, the five fields, the grid, the size bar.
   buildTextBar();
@@ -93,6 +74,7 @@ void EditorWindowImpl::buildListPane() {
                                         });
   grid_->onCellMoved = [this] { session_->gridCellMoved(); };
   sgdList = grid_->Create(instance_, pnlList, idSgdList, gridFont_, dpi_);
+  grid_->fitColumnTo(1, WideFromUtf8(editor_text::kLongestTypeName));
   stbList = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE, 0, 0,
                             10, 10, pnlList, reinterpret_cast<HMENU>(static_cast<INT_PTR>(idStbList)), instance_,
                             nullptr);
@@ -105,28 +87,27 @@ void EditorWindowImpl::buildFieldBar() {
   constexpr int kFieldIds[5] = {idEdtTime, idCmbType, idCmbColor, idEdtWidth, idEdtHeight};
   constexpr int kHeadingIds[5] = {idLblTime, idLblType, idLblColor, idLblLeft, idLblTop};
   for (int c = 0; c < 5; ++c) {
-    const FieldPlace& f = kFieldPlaces[c];
+    const Place& f = kFieldPlaces[static_cast<std::size_t>(c)];
     const bool combo = c == 1 || c == 2;
     if (combo) {
-      fields[c] = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST, pnlTop, f.fieldX, 12,
-                       f.fieldWidth, 220, kFieldIds[c]);
+      fields[c] = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST, pnlTop, f.x, f.y,
+                       f.width, 220, kFieldIds[c]);
       SendMessageW(fields[c], CB_SETDROPPEDWIDTH, static_cast<WPARAM>(S(60)), 0);
-      SendMessageW(fields[c], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(20) - 6);
+      SendMessageW(fields[c], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(f.height) - 6);
       // Entry 0 is the empty item, so that an item's index is the code.
       for (const std::string& name : c == 1 ? TypeNames() : ColorNames())
         SendMessageW(fields[c], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromSjis(name).c_str()));
     } else {
-      fields[c] = make(L"EDIT", L"", WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, pnlTop, f.fieldX, 12, f.fieldWidth, 20,
-                       kFieldIds[c], WS_EX_CLIENTEDGE);
+      fields[c] = make(L"EDIT", L"", WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, pnlTop, f.x, f.y, f.width,
+                       f.height, kFieldIds[c], WS_EX_CLIENTEDGE);
     }
     SetWindowSubclass(fields[c], FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hint(fields[c], editor_text::kFields[c].hintUtf8);
   }
   // The headings over the fields' upper edge, drawn after them.
   for (int c = 0; c < 5; ++c) {
-    const FieldPlace& f = kFieldPlaces[c];
     headings[c] = make(L"STATIC", WideFromUtf8(editor_text::kFields[c].heading), SS_NOPREFIX | SS_NOTIFY, pnlTop,
-                       f.headingX, 2, 30, 12, kHeadingIds[c]);
+                       kHeadingX[static_cast<std::size_t>(c)], kHeadingY, 30, 12, kHeadingIds[c]);
     SetWindowPos(headings[c], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     hint(headings[c], editor_text::kFields[c].hintUtf8);
   }
@@ -134,24 +115,26 @@ void EditorWindowImpl::buildFieldBar() {
 
 void EditorWindowImpl::buildSizeBar() {
   pnlStatus = pane(pnlLeft, idPnlStatus);
-  lblSize = make(L"STATIC", WideFromUtf8(editor_text::kSizeLabel), SS_NOPREFIX, pnlStatus, 6, 6, 58, 14, idLblSize);
-  cmbSize = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlStatus, 66, 2, 122, 200, idCmbSize);
+  lblSize = make(L"STATIC", WideFromUtf8(editor_text::kSizeLabel), SS_NOPREFIX, pnlStatus, kSizeLabel.x, kSizeLabel.y,
+                 kSizeList.x - kSizeLabel.x - 2, 14, idLblSize);
+  cmbSize = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlStatus, kSizeList.x, kSizeList.y,
+                 kSizeList.width, 200, idCmbSize);
   for (const ScreenSize& size : ScreenSizes(0, 0))
     SendMessageW(cmbSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(size.itemUtf8).c_str()));
-  chkFire = make(L"BUTTON", WideFromUtf8(editor_text::kDragFire), WS_TABSTOP | BS_AUTOCHECKBOX, pnlStatus, 6, 24, 180,
-                 18, idChkFire);
+  chkFire = make(L"BUTTON", WideFromUtf8(editor_text::kDragFire), WS_TABSTOP | BS_AUTOCHECKBOX, pnlStatus, kDragSwitch.x,
+                 kDragSwitch.y, 180, 18, idChkFire);
 }
 
 void EditorWindowImpl::buildToolBar() {
   pnlTool = pane(hwnd_, idPnlTool);
   for (int code = 1; code <= 10; ++code) {
-    sbnType[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kTypeX[code], 4, kSmallButtonWidth,
-                         kSmallButtonHeight, SbnTypeId(code));
+    sbnType[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kTypeButtonX[static_cast<std::size_t>(code)], kButtonY,
+                         kButtonWidth, kButtonHeight, SbnTypeId(code));
     hint(sbnType[code], editor_text::kTypeHints[static_cast<std::size_t>(code)]);
   }
   for (int code = 1; code <= 10; ++code) {
-    sbnColor[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kColorX[code], 4, kSmallButtonWidth,
-                          kSmallButtonHeight, SbnColorId(code));
+    sbnColor[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kColorButtonX[static_cast<std::size_t>(code)],
+                          kButtonY, kButtonWidth, kButtonHeight, SbnColorId(code));
     hint(sbnColor[code], editor_text::kColorHints[static_cast<std::size_t>(code)]);
   }
 }
@@ -206,7 +189,7 @@ void EditorWindowImpl::dock() {
 
   bottom -= S(kMainStatusHeight);
   place(stbMain, true, 0, bottom, width, S(kMainStatusHeight));
-  const int mainParts[3] = {S(60), S(130), -1};
+  const int mainParts[3] = {S(kStateWordWidth), S(kStateWordWidth + kPointerWidth), -1};
   SendMessageW(stbMain, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(mainParts));
   if (v.showTime) bottom -= S(kTimeBarHeight);
   place(timeBar_.window(), v.showTime, 0, bottom, width, S(kTimeBarHeight));
@@ -227,7 +210,7 @@ void EditorWindowImpl::dock() {
     SetWindowPos(sgdList, nullptr, 0, S(kFieldBarHeight), leftWidth, gridHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(stbList, nullptr, 0, S(kFieldBarHeight) + gridHeight, leftWidth, S(kListStatusHeight),
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    const int listParts[2] = {S(90), -1};
+    const int listParts[2] = {S(kRowStatusWidth), -1};
     SendMessageW(stbList, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(listParts));
   }
 

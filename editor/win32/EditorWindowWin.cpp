@@ -163,6 +163,13 @@ void EditorWindowImpl::FormActivate() {
   preview_.setScreenMode(static_cast<int>(SendMessageW(cmbSize, CB_GETCURSEL, 0, 0)));
   session_->firstActivated();
   dock();
+  // The row was shown before the window could take the focus: the Time field takes it now.
+  if (HWND focus = GetFocus(); !focus || !IsChild(hwnd_, focus)) {
+    ++programFocus_;
+    SetFocus(fields[0]);
+    SendMessageW(fields[0], EM_SETSEL, 0, -1);
+    --programFocus_;
+  }
   if (shown_) PostMessageW(hwnd_, WM_APP + 1, 0, 0);  // the test's drive, from inside the loop
 }
 
@@ -194,11 +201,10 @@ bool EditorWindowImpl::preTranslate(MSG& msg) {
   if (!(to == hwnd_ || field || to == chkFire || to == sgdList || (down && to == edtText))) return false;
   const int key = static_cast<int>(msg.wParam);
   if (down) {
-    const int row = session_->currentRow();
-    const int next = UpDownKeyDown(key, session_->list().rowCount(), row, focusedFieldNumber(), keyField_);
-    // The grid moves its own current row on its keys.
-    if (to != sgdList && next != row) session_->setCurrentCell(next, session_->currentColumn());
-  } else if (const int number = UpDownKeyUp(key, keyField_)) {
+    const int next = upDown_.keyDown(key, session_->list().rowCount(), session_->currentRow(), focusedFieldNumber(),
+                                     to == sgdList);
+    if (next >= 0) session_->setCurrentCell(next, session_->currentColumn());
+  } else if (const int number = upDown_.keyUp(key)) {
     SetFocus(sgdList);
     SetFocus(fields[static_cast<std::size_t>(number - 1)]);
   }
@@ -225,24 +231,14 @@ LRESULT CALLBACK EditorWindowImpl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LP
 
 // Bars hand their controls' notifications to the window; the preview's panel is black.
 LRESULT CALLBACK EditorWindowImpl::PaneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-    case WM_ERASEBKGND:
-      if (GetDlgCtrlID(hwnd) == idPnlScreen) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        return 1;
-      }
-      return DefWindowProcW(hwnd, msg, wp, lp);
-    default:
-      return DefWindowProcW(hwnd, msg, wp, lp);
+  if (LRESULT result = 0; ForwardToTopLevel(hwnd, msg, wp, lp, result)) return result;
+  if (msg == WM_ERASEBKGND && GetDlgCtrlID(hwnd) == idPnlScreen) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return 1;
   }
+  return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // The three numeric fields take only what the key filter lets pass; a paste into them or into

@@ -1,12 +1,15 @@
 #include "ListGridWin.h"
 
 #include "EditorControlIds.h"
+#include "EditorLayout.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 
 namespace tv::win32 {
+
+using editor_layout::kGridRowHeight;
 
 ListGridWin::ListGridWin(std::function<int()> rowCount, std::function<std::wstring(int, int)> cellText)
     : rowCount_(std::move(rowCount)), cellText_(std::move(cellText)) {}
@@ -37,6 +40,26 @@ HWND ListGridWin::Create(HINSTANCE instance, HWND parent, int id, HFONT font, in
 }
 
 int ListGridWin::S(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
+
+int ListGridWin::columnLeft(int column) const {
+  int x = 0;
+  for (int c = 0; c < column && c < kGridColumns; ++c) x += S(widths_[static_cast<std::size_t>(c)]);
+  return x;
+}
+
+void ListGridWin::fitColumnTo(int column, const std::wstring& text) {
+  if (column < 0 || column >= kGridColumns || !hwnd_) return;
+  HDC dc = GetDC(hwnd_);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  const int design = MulDiv(size.cx, 96, dpi_) + 3;  // the cell's line and a pixel each side
+  auto& w = widths_[static_cast<std::size_t>(column)];
+  w = std::max(w, design);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
 
 int ListGridWin::rows() const { return std::max(1, rowCount_ ? rowCount_() : 1); }
 
@@ -136,7 +159,8 @@ void ListGridWin::updateScrollBar() {
 }
 
 GridCell ListGridWin::cellAt(int x, int y) const {
-  const int column = std::clamp(x / S(kGridColumnWidth), 0, kGridColumns - 1);
+  int column = 0;
+  while (column < kGridColumns - 1 && x >= columnLeft(column + 1)) ++column;
   const int row = std::clamp(top_ + (y < 0 ? -1 : y / S(kGridRowHeight)), 0, rows() - 1);
   return {row, column};
 }
@@ -193,13 +217,13 @@ void ListGridWin::paint(HDC dc) const {
   const bool focused = GetFocus() == hwnd_;
   HPEN linePen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
   const HGDIOBJ oldPen = SelectObject(mem, linePen);
-  const int colW = S(kGridColumnWidth), rowH = S(kGridRowHeight);
+  const int rowH = S(kGridRowHeight);
   const int count = rows();
   for (int row = top_; row < count && (row - top_) * rowH < client.bottom; ++row) {
     const int y = (row - top_) * rowH;
     for (int column = 0; column < kGridColumns; ++column) {
-      const int x = column * colW;
-      RECT cell{x, y, x + colW - 1, y + rowH - 1};
+      const int x = columnLeft(column);
+      RECT cell{x, y, columnLeft(column + 1) - 1, y + rowH - 1};
       const bool selected = row >= sel.top && row <= sel.bottom && column >= sel.left && column <= sel.right;
       if (selected) FillRect(mem, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(mem, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -310,6 +334,14 @@ LRESULT ListGridWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return rows();
     case GRM_GETTOPROW:
       return top_;
+    case GRM_GETCELLRECT: {
+      auto* r = reinterpret_cast<RECT*>(lp);
+      const int row = LOWORD(wp), column = std::clamp(static_cast<int>(HIWORD(wp)), 0, kGridColumns - 1);
+      if (!r) return 0;
+      const int y = (row - top_) * S(kGridRowHeight);
+      *r = RECT{columnLeft(column), y, columnLeft(column + 1), y + S(kGridRowHeight)};
+      return 1;
+    }
     default:
       return DefWindowProcW(hwnd_, msg, wp, lp);
   }

@@ -10,6 +10,7 @@
 // it hits the current cell.
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,9 @@ class ListGridWin {
   // Selects column 0 of row `from` to the last column of row `to`; row `to` becomes current with
   // the last column, and is scrolled into view by the list editor's rule.
   void selectRows(int from, int to);
+  // Column `column` at least as wide as `text` in the grid's font (the face the system falls back
+  // to may be wider than the fixed-pitch one the widths were made for).
+  void fitColumnTo(int column, const std::wstring& text);
   // The rows changed (count or texts): clamps the current cell and selection and repaints.
   void rowsChanged();
 
@@ -68,6 +72,7 @@ class ListGridWin {
   void scrollIntoView(int row);
   void updateScrollBar();
   int rows() const;
+  int columnLeft(int column) const;  // client x of a column's left edge; kGridColumns: the right end
   int S(int designPixels) const;
 
   std::function<int()> rowCount_;
@@ -82,6 +87,7 @@ class ListGridWin {
   GridCell anchor_, cursor_;
   int notifying_ = 0;  // > 0 while a user's move is being reported
   int top_ = 0;
+  std::array<int, kGridColumns> widths_{32, 32, 32, 32, 32};  // at 96 dpi
   bool dragging_ = false;
 };
 

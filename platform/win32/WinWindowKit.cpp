@@ -65,6 +65,22 @@ void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8) {
   SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      result = SendMessageW(GetAncestor(pane, GA_ROOT), msg, wp, lp);
+      return true;
+    default:
+      return false;
+  }
+}
+
 HWND FindDescendantById(HWND root, int id) {
   if (!root || id == 0) return nullptr;
   Search s{id, nullptr};

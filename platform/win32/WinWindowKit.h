@@ -17,6 +17,9 @@ void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, 
 HWND MakeToolTips(HINSTANCE instance, HWND owner, HFONT font);
 // The hint of control (UTF-8) in the tool tips of owner.
 void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8);
+// A bar or page that holds controls hands their notifications (commands, notifications, scrolls,
+// owner drawing, colours) to its top-level window: true, with that window's answer, for those.
+bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 // The control of that id among root's children and their children; null when none (or id 0).
 HWND FindDescendantById(HWND root, int id);
 

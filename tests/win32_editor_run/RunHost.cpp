@@ -7,6 +7,7 @@
 //   win32_editor_run_host missing-help          the error box of a help file that is not there
 #include "AboutBoxWin.h"
 #include "EditorPreviewWin.h"
+#include "GdiText.h"
 #include "HelpViewerWin.h"
 #include "RunBarWin.h"
 #include "RunControlsWin.h"
@@ -102,7 +103,8 @@ void BuildRun(HWND host, RunWindow& r) {
   r.time.create(inst, host, TimeBarIds{700, 701, 702, 703, 704}, 0, 300, kWidth);
   r.preview.create(inst, host, 500, 194, 0, 400, 300);
   r.status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 0, 0, 10, 10, host, nullptr, inst, nullptr);
-  SendMessageW(r.status, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  static GdiFont font(Sjis("ＭＳ Ｐゴシック"), 12, DEFAULT_QUALITY);  // the editor window's font
+  SendMessageW(r.status, WM_SETFONT, reinterpret_cast<WPARAM>(font.handle()), FALSE);
   r.preview.setCurrentScreenSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   r.preview.setScreenMode(1);  // 640 x 480
   r.preview.setSoundPort(nullptr);

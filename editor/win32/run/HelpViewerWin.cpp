@@ -198,6 +198,14 @@ LRESULT HelpViewerWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       layout();
       return 0;
+    case WM_CTLCOLORSTATIC:
+      // The read-only page reads as a page, on the window colour.
+      if (reinterpret_cast<HWND>(lp) == page_) {
+        SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOW));
+        SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const NMHDR*>(lp);
       if (n->hwndFrom == tabs_ && n->code == TCN_SELCHANGE) {
