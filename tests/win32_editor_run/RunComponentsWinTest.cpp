@@ -527,6 +527,23 @@ TEST(HelpViewerWin, TheHelpCommandsOpenOneViewerPerOwnerOnTheContentsOrTheFinder
   host.hwnd = nullptr;
 }
 
+TEST(HelpViewerWin, TheLoopsHookGivesTheViewerItsKeysTabAndEscape) {
+  Host host;
+  HelpViewerWin* v = OpenEditorHelpWin(GetModuleHandleW(nullptr), host.hwnd, HelpDataDir(), HelpRequest::Contents);
+  ASSERT_NE(v, nullptr);
+  HWND contents = GetDlgItem(v->window(), kHelpContentsId);
+  SetFocus(contents);
+  auto key = [](HWND to, WPARAM vk) {  // as the editor's message loop hands a key on
+    MSG msg{to, WM_KEYDOWN, vk, 1, GetTickCount(), {0, 0}};
+    return IsEditorHelpMessage(&msg);
+  };
+  EXPECT_TRUE(key(contents, VK_TAB));
+  EXPECT_EQ(GetFocus(), GetDlgItem(v->window(), kHelpPageId));  // the finder's controls are hidden
+  EXPECT_FALSE(key(host.hwnd, VK_TAB));  // a window that is no part of a viewer is left to the loop
+  EXPECT_TRUE(key(contents, VK_ESCAPE));
+  EXPECT_FALSE(IsWindowVisible(v->window()));
+}
+
 // What a message box showed (caption and text), read by a timer while it is open, then closed.
 struct SeenBox {
   std::wstring caption, text;

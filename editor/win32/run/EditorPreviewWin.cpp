@@ -1,6 +1,7 @@
 #include "EditorPreviewWin.h"
 
 #include "EditorRun.h"
+#include "ObjectWindow.h"
 #include "ShowCanvasWin.h"
 #include "SjisText.h"
 #include "WinSoundPort.h"
@@ -38,11 +39,8 @@ EditorPreviewWin::EditorPreviewWin() : sound_(std::make_unique<WinSoundPort>()),
 }
 
 EditorPreviewWin::~EditorPreviewWin() {
-  if (hwnd_ && IsWindow(hwnd_)) {
-    KillTimer(hwnd_, kEditorFrameTimer);
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+  if (hwnd_) KillTimer(hwnd_, kEditorFrameTimer);
+  DestroyObjectWindow(hwnd_);
   // The sounds end with the window that played them.
   if (ctx_.sound == sound_.get()) sound_->stopAll();
 }
@@ -50,15 +48,9 @@ EditorPreviewWin::~EditorPreviewWin() {
 PixelCanvas& EditorPreviewWin::canvas() { return surface_->canvas(); }
 
 bool EditorPreviewWin::create(HINSTANCE instance, HWND parent, int id, int x, int y, int width, int height) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExW(instance, kEditorPreviewClass, &wc)) {
-    wc.lpfnWndProc = &EditorPreviewWin::WndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kEditorPreviewClass;
-    if (!RegisterClassExW(&wc)) return false;
+  if (!RegisterWindowClassOnce(instance, kEditorPreviewClass, &EditorPreviewWin::WndProc,
+                               static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)))) {
+    return false;
   }
   hwnd_ = CreateWindowExW(0, kEditorPreviewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, std::max(width, 1),
                           std::max(height, 1), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
@@ -158,14 +150,7 @@ void EditorPreviewWin::setTimerOn(bool on) {
 std::vector<uint32_t> EditorPreviewWin::pixels() const { return surface_->pixels(); }
 
 LRESULT CALLBACK EditorPreviewWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<EditorPreviewWin*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->hwnd_ = hwnd;
-  }
-  auto* self = reinterpret_cast<EditorPreviewWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
+  return DispatchToObject(hwnd, msg, wp, lp, &EditorPreviewWin::hwnd_, &EditorPreviewWin::handle);
 }
 
 LRESULT EditorPreviewWin::handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,6 +1,7 @@
 #include "HelpViewerWin.h"
 
 #include "GdiText.h"
+#include "ObjectWindow.h"
 #include "SjisText.h"
 #include "WinText.h"
 
@@ -46,25 +47,14 @@ std::u16string TextOf(HWND w) {
 
 HelpViewerWin::HelpViewerWin(HelpFile help) : help_(std::move(help)) {}
 
-HelpViewerWin::~HelpViewerWin() {
-  if (hwnd_ && IsWindow(hwnd_)) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
+HelpViewerWin::~HelpViewerWin() { DestroyObjectWindow(hwnd_); }
 
 bool HelpViewerWin::create(HINSTANCE instance, HWND owner) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExW(instance, kHelpViewerClass, &wc)) {
-    wc.lpfnWndProc = &HelpViewerWin::WndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kHelpViewerClass;
-    if (!RegisterClassExW(&wc)) return false;
+  if (!RegisterWindowClassOnce(instance, kHelpViewerClass, &HelpViewerWin::WndProc,
+                               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+    return false;
   }
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kHelpViewerClass, WideFromUtf8(kHelpViewerCaption).c_str(),
                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, owner,
@@ -183,14 +173,7 @@ std::wstring HelpViewerWin::pageText() const {
 }
 
 LRESULT CALLBACK HelpViewerWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<HelpViewerWin*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->hwnd_ = hwnd;
-  }
-  auto* self = reinterpret_cast<HelpViewerWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
+  return DispatchToObject(hwnd, msg, wp, lp, &HelpViewerWin::hwnd_, &HelpViewerWin::handle);
 }
 
 LRESULT HelpViewerWin::handle(UINT msg, WPARAM wp, LPARAM lp) {

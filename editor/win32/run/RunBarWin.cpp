@@ -1,5 +1,6 @@
 #include "RunBarWin.h"
 
+#include "ObjectWindow.h"
 #include "WinText.h"
 
 #include <commctrl.h>
@@ -171,36 +172,17 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 bool IsRunButtonDown(HWND button) { return button && IsWindow(button) && GetPropW(button, kDownProperty) != nullptr; }
 
 RunBarWin::~RunBarWin() {
-  if (hwnd_ && IsWindow(hwnd_)) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+  DestroyObjectWindow(hwnd_);
   if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
 }
 
 bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, int x, int y, int width) {
   instance_ = instance;
   ids_ = ids;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExW(instance, kRunBarClass, &wc)) {
-    wc.lpfnWndProc = &RunBarWin::WndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kRunBarClass;
-    if (!RegisterClassExW(&wc)) return false;
-  }
-  WNDCLASSEXW bc{};
-  bc.cbSize = sizeof bc;
-  if (!GetClassInfoExW(instance, kRunButtonClass, &bc)) {
-    bc.style = CS_DBLCLKS;
-    bc.lpfnWndProc = &ButtonProc;
-    bc.cbWndExtra = sizeof(LONG_PTR);  // which RunButton
-    bc.hInstance = instance;
-    bc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    bc.lpszClassName = kRunButtonClass;
-    if (!RegisterClassExW(&bc)) return false;
+  if (!RegisterWindowClassOnce(instance, kRunBarClass, &RunBarWin::WndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
+      !RegisterWindowClassOnce(instance, kRunButtonClass, &ButtonProc, nullptr, CS_DBLCLKS,
+                               sizeof(LONG_PTR))) {  // the button's extra: which RunButton
+    return false;
   }
   hwnd_ = CreateWindowExW(0, kRunBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, kRunBarHeight,
                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.bar)), instance, this);
@@ -255,14 +237,7 @@ void RunBarWin::setDown(const RunButtons& down) {
 }
 
 LRESULT CALLBACK RunBarWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<RunBarWin*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->hwnd_ = hwnd;
-  }
-  auto* self = reinterpret_cast<RunBarWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
+  return DispatchToObject(hwnd, msg, wp, lp, &RunBarWin::hwnd_, &RunBarWin::handle);
 }
 
 LRESULT RunBarWin::handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,5 +1,6 @@
 #include "TimeBarWin.h"
 
+#include "ObjectWindow.h"
 #include "WinText.h"
 
 #include <algorithm>
@@ -32,23 +33,12 @@ EditorRun::ScrollKind ScrollKindOf(int code) {
   }
 }
 
-TimeBarWin::~TimeBarWin() {
-  if (hwnd_ && IsWindow(hwnd_)) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
+TimeBarWin::~TimeBarWin() { DestroyObjectWindow(hwnd_); }
 
 bool TimeBarWin::create(HINSTANCE instance, HWND parent, const TimeBarIds& ids, int x, int y, int width, HFONT font) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExW(instance, kTimeBarClass, &wc)) {
-    wc.lpfnWndProc = &TimeBarWin::WndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // the window's background colour
-    wc.lpszClassName = kTimeBarClass;
-    if (!RegisterClassExW(&wc)) return false;
+  // In the window's background colour.
+  if (!RegisterWindowClassOnce(instance, kTimeBarClass, &TimeBarWin::WndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+    return false;
   }
   hwnd_ = CreateWindowExW(0, kTimeBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, kTimeBarHeight,
                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.bar)), instance, this);
@@ -135,14 +125,7 @@ void TimeBarWin::scrolled(int code, int thumb) {
 }
 
 LRESULT CALLBACK TimeBarWin::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<TimeBarWin*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->hwnd_ = hwnd;
-  }
-  auto* self = reinterpret_cast<TimeBarWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
+  return DispatchToObject(hwnd, msg, wp, lp, &TimeBarWin::hwnd_, &TimeBarWin::handle);
 }
 
 LRESULT TimeBarWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
