@@ -76,6 +76,7 @@ echo "windows-check.sh: Tarvelle.scr ($(stat -c %s "$build/bin/Tarvelle.scr") by
 
 # The Win32 face's windows need an X server for wine: a private Xvfb for the test run.
 status=0
+rm -rf "$build/edit-sessions"  # written anew by the Win32 editor's session table (test_win32_editor_sessions)
 Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$build/.display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 300); do [[ -s $build/.display ]] && break; sleep 0.1; done
@@ -172,17 +173,14 @@ same_files() {  # what linux-folder win-folder filter: every file either side wr
 same_files "dialog action table (settings files but for the window's place and the sound paths)" \
   "$work/dialogs.linux" "$work/dialogs.win" comparable || status=1
 
-# The shared table of edit sessions: the Qt editor (offscreen) and the Win32 editor (wine on a
-# private Xvfb) write the same list files, byte for byte, and the same settings files with their
-# section Edit.
-mkdir -p "$work/edits.linux" "$work/edits.win"
+# The shared table of edit sessions: the Qt editor (offscreen) and the Win32 editor (its CTest run
+# above, test_win32_editor_sessions) write the same list files, byte for byte, and the same
+# settings files with their section Edit.
+mkdir -p "$work/edits.linux"
 TARVELLE_EDIT_TABLE_OUT="$work/edits.linux" QT_QPA_PLATFORM=offscreen "$native/tests/test_editor_table" \
   --gtest_color=no >"$work/edits.linux.log" 2>&1 || { echo "windows-check.sh: the Qt editor's session table failed" >&2; status=1; }
-TARVELLE_EDIT_TABLE_OUT="$("$wine" winepath -w "$work/edits.win" 2>/dev/null)" \
-  bash tests/win32_config/under-xvfb.sh "$wine" "$build/tests/test_win32_editor.exe" --gtest_color=no \
-  --gtest_filter='Sessions/Win32EditSessions.*' >"$work/edits.win.log" 2>&1 ||
-  { echo "windows-check.sh: the Win32 editor's session table failed" >&2; tail -20 "$work/edits.win.log" >&2; status=1; }
-same_files "edit session table (list files and settings files, byte for byte)" "$work/edits.linux" "$work/edits.win" cat ||
+[[ -d $build/edit-sessions ]] || { echo "windows-check.sh: the Win32 editor's session table wrote no files" >&2; status=1; }
+same_files "edit session table (list files and settings files, byte for byte)" "$work/edits.linux" "$build/edit-sessions" cat ||
   status=1
 
 # The packages for users (scripts/windows-package.sh) and their install under wine. The installer

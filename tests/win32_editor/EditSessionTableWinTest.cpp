@@ -1,8 +1,9 @@
 // The shared table of edit sessions (EditSessionTable.h) on the Win32 editor under wine, driven by
 // the window messages of its controls and menu commands: each session leaves the list files and
 // the section Edit the table names, having shown the dialogs it names. With
-// TARVELLE_EDIT_TABLE_OUT set, each session's settings file and list files are also copied there
-// as SESSION.ini and SESSION.NAME, for the comparison with the Qt editor's (windows-check.sh).
+// TARVELLE_EDIT_TABLE_OUT set (CTest sets it to build-windows/edit-sessions), each session's
+// settings file and list files are also copied there as SESSION.ini and SESSION.NAME, for the
+// comparison with the Qt editor's (windows-check.sh).
 #include "EditSessionTable.h"
 
 #include "EditorDriver.h"
@@ -152,6 +153,7 @@ TEST_P(Win32EditSessions, SessionWritesTheTablesFiles) {
   for (const std::string& problem : edittable::SessionProblems(row, queue, files, ini)) ADD_FAILURE() << problem;
 
   if (const char* out = std::getenv("TARVELLE_EDIT_TABLE_OUT")) {
+    std::filesystem::create_directories(std::filesystem::path(WideFromSjis(out)));
     const std::string outDir = std::string(out) + "\\";
     WriteFileBytes(outDir + row.name + ".ini", ini);
     for (const auto& [name, content] : files) WriteFileBytes(outDir + row.name + "." + name, content);
