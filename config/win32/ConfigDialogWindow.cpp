@@ -25,13 +25,6 @@ Fn User32(const char* name) {
   return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name))) : nullptr;
 }
 
-int DpiOf(HWND hwnd) {
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpi = User32<GetDpiForWindowFn>("GetDpiForWindow");
-  const UINT dpi = getDpi ? getDpi(hwnd) : 0;
-  return dpi ? static_cast<int>(dpi) : 96;
-}
-
 }  // namespace
 
 ConfigDialogWindow::ConfigDialogWindow(HINSTANCE instance, HWND owner, const ConfigDialogPaths& paths,
@@ -66,12 +59,7 @@ HWND ConfigDialogWindow::pane(HWND parent, layout::Rect r, int id, layout::Point
 
 HWND ConfigDialogWindow::label(HWND parent, const char* utf8, layout::Point at, bool maroon, layout::Point origin) {
   const std::wstring text = WideFromUtf8(utf8);
-  HDC dc = GetDC(hwnd_);
-  const HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const SIZE size = TextExtent(hwnd_, font_, text);
   HWND w = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, S(origin.x + at.x),
                            S(origin.y + at.y), size.cx, size.cy, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(idLabel)), instance_, nullptr);
@@ -160,7 +148,7 @@ void ConfigDialogWindow::Run() {
 }
 
 void ConfigDialogWindow::FormCreate() {
-  dpi_ = DpiOf(hwnd_);
+  dpi_ = WindowDpi(hwnd_);
   buildControls();
 }
 

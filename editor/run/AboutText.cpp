@@ -6,16 +6,28 @@
 
 namespace tv {
 
-std::vector<std::string> AboutLines(const AboutTime& t) {
-  char when[40];
-  std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-  return {"Title     : " + Sjis(kProgramTitle), std::string("Virsion   : ") + kProgramVersion,
-          std::string("Produce   : ") + kProgramMaker, std::string("LastUpdate: ") + when};
+namespace {
+
+std::string TwoDigits(int v) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%02d", v);
+  return s;
 }
 
-std::string AboutText(const AboutTime& lastWrite) {
+}  // namespace
+
+std::vector<std::string> AboutLines(const AboutTime& t, const DateTimeSeparators& sep) {
+  char year[16];
+  std::snprintf(year, sizeof year, "%04d", t.year);
+  const std::string when = year + sep.date + TwoDigits(t.month) + sep.date + TwoDigits(t.day) + " " + TwoDigits(t.hour) +
+                           sep.time + TwoDigits(t.minute);
+  return {"Title     : " + Sjis(kProgramTitle), std::string("Virsion   : ") + kProgramVersion,
+          std::string("Produce   : ") + kProgramMaker, "LastUpdate: " + when};
+}
+
+std::string AboutText(const AboutTime& lastWrite, const DateTimeSeparators& separators) {
   std::string text;
-  for (const std::string& line : AboutLines(lastWrite)) {
+  for (const std::string& line : AboutLines(lastWrite, separators)) {
     if (!text.empty()) text += '\r';
     text += line;
   }

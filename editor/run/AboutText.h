@@ -1,7 +1,9 @@
 #pragma once
 // The about box's text, for both faces: four lines with labels 10 characters wide, the last one
-// the executable's last-write time as "YYYY/MM/DD HH:NN". Texts are Shift-JIS.
+// the executable's last-write time as "YYYY/MM/DD HH:NN", where "/" and ":" stand for the
+// system's date and time separators. Texts are Shift-JIS.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -20,9 +22,15 @@ struct AboutTime {
   int minute = 0;  // 0..59
 };
 
+// The system's separators of dates and times; a system that names none has "/" and ":".
+struct DateTimeSeparators {
+  std::string date = "/";
+  std::string time = ":";
+};
+
 // "Title     : ...", "Virsion   : 2.1.0.0", "Produce   : ...", "LastUpdate: YYYY/MM/DD HH:NN".
-std::vector<std::string> AboutLines(const AboutTime& lastWrite);
+std::vector<std::string> AboutLines(const AboutTime& lastWrite, const DateTimeSeparators& separators = {});
 // The lines joined by carriage returns (byte 13).
-std::string AboutText(const AboutTime& lastWrite);
+std::string AboutText(const AboutTime& lastWrite, const DateTimeSeparators& separators = {});
 
 }  // namespace tv

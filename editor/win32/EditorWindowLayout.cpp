@@ -36,6 +36,7 @@ HWND EditorWindowImpl::pane(HWND parent, int id) {
 void EditorWindowImpl::hint(HWND control, const char* utf8) { AddHint(tooltip_, hwnd_, control, utf8); }
 
 void EditorWindowImpl::buildControls() {
+  dpi_ = WindowDpi(hwnd_);
   auto font = [this](const char* faceUtf8) {
     LOGFONTW lf{};
     lf.lfHeight = -S(editor_text::kGridFontPixels);  // the window's font is as high
@@ -63,7 +64,7 @@ void EditorWindowImpl::buildTextBar() {
 void EditorWindowImpl::buildListPane() {
   pnlLeft = pane(hwnd_, idPnlLeft);
   runBar_.create(instance_, pnlLeft, RunBarIds{idPnlRun, {idSbnBegin, idSbnRec, idSbnPlay, idSbnEnd, idSbnStay, idSbnStop}},
-                 0, 0, S(kListPaneWidth));
+                 0, 0, S(kListPaneWidth), dpi_);
   pnlList = pane(pnlLeft, idPnlList);
   buildFieldBar();
   grid_ = std::make_unique<ListGridWin>([this] { return session_->list().rowCount(); },
@@ -142,7 +143,8 @@ void EditorWindowImpl::buildToolBar() {
 void EditorWindowImpl::buildPreviewAndTimeBar() {
   pnlScreen = pane(hwnd_, idPnlScreen);
   preview_.create(instance_, pnlScreen, idPbxScreen, 0, 0, 10, 10);
-  timeBar_.create(instance_, hwnd_, TimeBarIds{idPnlTime, idSlbTime, idLblOne, idLblNow, idLblMax}, 0, 0, 10, font_);
+  timeBar_.create(instance_, hwnd_, TimeBarIds{idPnlTime, idSlbTime, idLblOne, idLblNow, idLblMax}, 0, 0, 10, font_,
+                   dpi_);
 }
 
 void EditorWindowImpl::repaintToolButtons() {

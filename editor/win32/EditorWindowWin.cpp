@@ -3,6 +3,7 @@
 #include "EditorTexts.h"
 #include "FieldRules.h"
 #include "HelpViewerWin.h"
+#include "ObjectWindow.h"
 #include "RunControlsWin.h"
 #include "WinText.h"
 #include "WinWindowKit.h"
@@ -214,19 +215,7 @@ bool EditorWindowImpl::preTranslate(MSG& msg) {
 }
 
 LRESULT CALLBACK EditorWindowImpl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<EditorWindowImpl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<EditorWindowImpl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return self->handle(msg, wp, lp);
+  return DispatchToObject(hwnd, msg, wp, lp, &EditorWindowImpl::hwnd_, &EditorWindowImpl::handle);
 }
 
 // Bars hand their controls' notifications to the window; the preview's panel is black.
@@ -319,6 +308,8 @@ LRESULT EditorWindowImpl::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       onClose();
       return 0;
+    case WM_NCDESTROY:
+      return ForgetWindowAtNcDestroy(hwnd_, wp, lp);
     default:
       break;
   }

@@ -2,6 +2,8 @@
 
 #include "EditorControlIds.h"
 #include "EditorLayout.h"
+#include "ObjectWindow.h"
+#include "WinWindowKit.h"
 
 #include <windowsx.h>
 
@@ -14,23 +16,10 @@ using editor_layout::kGridRowHeight;
 ListGridWin::ListGridWin(std::function<int()> rowCount, std::function<std::wstring(int, int)> cellText)
     : rowCount_(std::move(rowCount)), cellText_(std::move(cellText)) {}
 
-ListGridWin::~ListGridWin() {
-  if (hwnd_) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
+ListGridWin::~ListGridWin() { DestroyObjectWindow(hwnd_); }
 
 HWND ListGridWin::Create(HINSTANCE instance, HWND parent, int id, HFONT font, int dpi) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = nullptr;  // painted whole
-  wc.lpfnWndProc = Proc;
-  wc.lpszClassName = kEditorGridClass;
-  RegisterClassExW(&wc);  // fails harmlessly the second time
+  RegisterWindowClassOnce(instance, kEditorGridClass, Proc, nullptr, CS_DBLCLKS);  // painted whole
   font_ = font;
   dpi_ = dpi;
   hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kEditorGridClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0,
@@ -49,12 +38,7 @@ int ListGridWin::columnLeft(int column) const {
 
 void ListGridWin::fitColumnTo(int column, const std::wstring& text) {
   if (column < 0 || column >= kGridColumns || !hwnd_) return;
-  HDC dc = GetDC(hwnd_);
-  const HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const SIZE size = TextExtent(hwnd_, font_, text);
   const int design = MulDiv(size.cx, 96, dpi_) + 3;  // the cell's line and a pixel each side
   auto& w = widths_[static_cast<std::size_t>(column)];
   w = std::max(w, design);
@@ -248,14 +232,7 @@ void ListGridWin::paint(HDC dc) const {
 }
 
 LRESULT CALLBACK ListGridWin::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<ListGridWin*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<ListGridWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
+  return DispatchToObject(hwnd, msg, wp, lp, &ListGridWin::hwnd_, &ListGridWin::handle);
 }
 
 LRESULT ListGridWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -269,6 +246,8 @@ LRESULT ListGridWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCDESTROY:
+      return ForgetWindowAtNcDestroy(hwnd_, wp, lp);
     case WM_SIZE:
       scrollTo(top_);
       return 0;

@@ -27,6 +27,18 @@ BOOL CALLBACK MatchId(HWND child, LPARAM param) {
 
 }  // namespace
 
+int WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpi = [] {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<GetDpiForWindowFn>(
+                        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")))
+                  : nullptr;
+  }();
+  const UINT dpi = getDpi ? getDpi(window) : 0;
+  return dpi ? static_cast<int>(dpi) : 96;
+}
+
 HICON ProgramIcon(HINSTANCE instance) {
   HICON icon = nullptr;
   EnumResourceNamesW(instance, RT_GROUP_ICON, FirstIcon, reinterpret_cast<LONG_PTR>(&icon));
@@ -79,6 +91,23 @@ bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
     default:
       return false;
   }
+}
+
+LRESULT ForgetWindowAtNcDestroy(HWND& window, WPARAM wp, LPARAM lp) {
+  HWND gone = window;
+  SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+  window = nullptr;
+  return DefWindowProcW(gone, WM_NCDESTROY, wp, lp);
+}
+
+SIZE TextExtent(HWND window, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size;
 }
 
 HWND FindDescendantById(HWND root, int id) {

@@ -38,6 +38,11 @@ TEST(AboutText, FourLinesWithTenCharacterLabelsInShiftJis) {
   for (const std::string& l : lines) EXPECT_EQ(l.find(": "), 10u) << l;
 }
 
+TEST(AboutText, TheTimeTakesTheSystemsSeparators) {
+  EXPECT_EQ(AboutLines({2001, 3, 5, 9, 7}, {"-", "."}).at(3), "LastUpdate: 2001-03-05 09.07");
+  EXPECT_EQ(AboutLines({2001, 3, 5, 9, 7}, {"", ""}).at(3), "LastUpdate: 20010305 0907");
+}
+
 TEST(AboutText, LinesAreJoinedByCarriageReturnsOnly) {
   const std::vector<std::string> lines = AboutLines({2001, 3, 5, 9, 7});
   EXPECT_EQ(AboutText({2001, 3, 5, 9, 7}), lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r" + lines[3]);

@@ -186,9 +186,12 @@ TEST(EditorPreviewWin, TheFrameTimerTicksEveryFiftyMillisecondsWhileOn) {
   EXPECT_EQ(ticks, 0);  // off when the window opens
   preview.setTimerOn(true);
   EXPECT_TRUE(preview.timerOn());
-  Pump(500);
-  EXPECT_GE(ticks, 4);  // about ten; wine under load is late, never early
-  EXPECT_LE(ticks, 11);
+  // Six ticks take at least five intervals (a loaded machine makes them late, never early).
+  const ULONGLONG start = GetTickCount64();
+  while (ticks < 6 && GetTickCount64() - start < 5000) Pump(10);
+  const ULONGLONG elapsed = GetTickCount64() - start;
+  ASSERT_GE(ticks, 6);
+  EXPECT_GE(elapsed, 5u * 50u - 20u);  // the tick counter's own granularity
   preview.setTimerOn(false);
   const int stopped = ticks;
   Pump(200);
@@ -236,6 +239,23 @@ TEST(RunBarWin, SixFlatButtonsWithTheirIdsAndHintsWhereTheBarHasThem) {
   for (RunButton b : {RunButton::Begin, RunButton::Rec, RunButton::Play, RunButton::End, RunButton::Stay}) {
     EXPECT_FALSE(IsRunButtonDown(bar.button(b)));
   }
+}
+
+TEST(RunBarWin, AtAnotherDpiTheBarAndItsButtonsScale) {
+  Host host;
+  RunBarWin bar;
+  ASSERT_TRUE(bar.create(GetModuleHandleW(nullptr), host.hwnd, kRunBarIds, 0, 0, 291, 144));
+  RECT r;
+  GetClientRect(bar.window(), &r);
+  EXPECT_EQ(r.bottom, 45);
+  const RECT stop = RectIn(bar.button(RunButton::Stop), bar.window());
+  EXPECT_EQ(stop.left, 192);  // 128 at 96 dpi
+  EXPECT_EQ(stop.top, 6);
+  EXPECT_EQ(stop.right - stop.left, 35);  // 34.5, rounded as MulDiv does
+  EXPECT_EQ(stop.bottom - stop.top, 33);
+  bar.move(0, 0, 291);
+  GetClientRect(bar.window(), &r);
+  EXPECT_EQ(r.bottom, 45);
 }
 
 TEST(RunBarWin, AClickReportsItsButtonAndTheRunDecidesWhatIsDown) {
@@ -297,6 +317,17 @@ TEST(TimeBarWin, AScrollBarTwelveHighOverTheThreeLabels) {
   EXPECT_EQ((now.left + now.right) / 2, 200);
   EXPECT_GE(max.right, 396);
   EXPECT_EQ(RectIn(bar.scrollBar(), bar.window()).right, 400);
+}
+
+TEST(TimeBarWin, AtAnotherDpiItsHeightsScale) {
+  Host host;
+  TimeBarWin bar;
+  ASSERT_TRUE(bar.create(GetModuleHandleW(nullptr), host.hwnd, kTimeBarIds, 0, 0, 600, nullptr, 192));
+  RECT r;
+  GetClientRect(bar.window(), &r);
+  EXPECT_EQ(r.bottom, 54);
+  EXPECT_EQ(RectIn(bar.scrollBar(), bar.window()).bottom, 24);
+  EXPECT_EQ(RectIn(GetDlgItem(bar.window(), 703), bar.window()).top, 26);
 }
 
 struct ScrollCase {
@@ -395,7 +426,10 @@ TEST_F(WiredRun, PlayRunsTheTimerAndDrawsTheListUntilStopClearsIt) {
   EXPECT_TRUE(preview.timerOn());
   EXPECT_TRUE(IsRunButtonDown(bar.button(RunButton::Play)));
   EXPECT_FALSE(IsRunButtonDown(bar.button(RunButton::Stop)));
-  Pump(700);  // about fourteen ticks: every row has gone up
+  // The rows go up in ticks 1, 6 and 11 (a loaded machine takes longer than 550 ms).
+  const ULONGLONG start = GetTickCount64();
+  while (time.position() < 2 && GetTickCount64() - start < 5000) Pump(20);
+  Pump(100);
   EXPECT_GT(LitPixels(preview.pixels()), 50u);
   EXPECT_EQ(time.position(), 2);
   EXPECT_EQ(time.nowText(), L"3");
@@ -608,9 +642,14 @@ TEST(AboutBoxWin, FourLinesEndingWithTheExecutablesLastWriteTime) {
   ASSERT_EQ(_wstat64(exe, &st), 0);
   const std::time_t t = static_cast<std::time_t>(st.st_mtime);
   const std::tm* local = std::localtime(&t);
-  wchar_t expected[40];
-  wcsftime(expected, 40, L"LastUpdate: %Y/%m/%d %H:%M", local);
+  wchar_t date[8] = {}, time[8] = {};
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDATE, date, 8);
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STIME, time, 8);
+  const std::wstring format = std::wstring(L"LastUpdate: %Y") + date + L"%m" + date + L"%d %H" + time + L"%M";
+  wchar_t expected[64];
+  wcsftime(expected, 64, format.c_str(), local);
   EXPECT_EQ(lines[3], expected);
+  EXPECT_EQ(SjisToUtf16(SystemDateTimeSeparators().date), std::u16string(date, date + wcslen(date)));
 }
 
 TEST(AboutBoxWin, IsAnInformationBoxCaptionedInformation) {

@@ -17,7 +17,20 @@ std::optional<AboutTime> ExecutableLastWriteWin() {
   return AboutTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute};
 }
 
-std::wstring AboutBoxText() { return WideFromSjis(AboutText(ExecutableLastWriteWin().value_or(AboutTime{}))); }
+DateTimeSeparators SystemDateTimeSeparators() {
+  DateTimeSeparators s;
+  auto read = [](LCTYPE what, std::string& into) {
+    wchar_t text[8] = {};  // at most three characters and the end
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, text, 8) > 1) into = SjisFromWide(text);
+  };
+  read(LOCALE_SDATE, s.date);
+  read(LOCALE_STIME, s.time);
+  return s;
+}
+
+std::wstring AboutBoxText() {
+  return WideFromSjis(AboutText(ExecutableLastWriteWin().value_or(AboutTime{}), SystemDateTimeSeparators()));
+}
 
 void ShowAboutBoxWin(HWND owner) {
   MessageBoxW(owner, AboutBoxText().c_str(), WideFromUtf8(kAboutCaption).c_str(), MB_OK | MB_ICONINFORMATION);

@@ -1,5 +1,6 @@
 #include "RunBarWin.h"
 
+#include "EditorTexts.h"
 #include "ObjectWindow.h"
 #include "WinText.h"
 
@@ -9,9 +10,7 @@ namespace tv::win32 {
 namespace {
 
 constexpr wchar_t kDownProperty[] = L"TarvelleRunButtonDown";
-constexpr int kButtonX[kRunButtonCount] = {8, 32, 56, 80, 104, 128};
-constexpr int kButtonY = 4;
-constexpr const char* kHints[kRunButtonCount] = {"巻き戻し", "録画", "再生", "早送り", "一時停止", "停止"};
+constexpr int kPicture = editor_layout::kButtonIcon;  // design pixels
 
 // What a run button keeps of itself: whether the mouse is over it and whether it is held.
 struct ButtonState {
@@ -44,8 +43,16 @@ void Box(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
   DeleteObject(brush);
 }
 
-// The picture of a run button, 16 x 16 pixels from (x, y): the usual player symbols.
-void DrawPicture(HDC dc, RunButton b, int x, int y) {
+// The picture of a run button, 16 x 16 design pixels from (x, y) (scale: pixels per design
+// pixel, percent): the usual player symbols.
+void DrawPicture(HDC dc, RunButton b, int x, int y, int scale) {
+  // Drawn in design pixels, mapped onto the button's.
+  SetGraphicsMode(dc, GM_ADVANCED);
+  const float f = static_cast<float>(scale) / 100.0f;
+  const XFORM toButton{f, 0, 0, f, static_cast<float>(x), static_cast<float>(y)};
+  SetWorldTransform(dc, &toButton);
+  x = 0;
+  y = 0;
   const COLORREF ink = RGB(0, 0, 0);
   auto left = [&](int x0) {  // a triangle pointing left, 6 wide, over rows 3..12
     const POINT p[3] = {{x + x0 + 6, y + 3}, {x + x0 + 6, y + 12}, {x + x0, y + 7}};
@@ -90,6 +97,8 @@ void DrawPicture(HDC dc, RunButton b, int x, int y) {
       Box(dc, x + 4, y + 4, x + 12, y + 12, ink);
       break;
   }
+  ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+  SetGraphicsMode(dc, GM_COMPATIBLE);
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -156,8 +165,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
       }
       const int shift = sunken ? 1 : 0;
-      DrawPicture(dc, static_cast<RunButton>(GetWindowLongPtrW(hwnd, 0)), (r.right - 16) / 2 + shift,
-                  (r.bottom - 16) / 2 + shift);
+      // The picture as large as the button is against its design size.
+      const int scale = MulDiv(r.right, 100, kRunButtonWidth);
+      const int side = MulDiv(kPicture, scale, 100);
+      DrawPicture(dc, static_cast<RunButton>(GetWindowLongPtrW(hwnd, 0)), (r.right - side) / 2 + shift,
+                  (r.bottom - side) / 2 + shift, scale);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -176,15 +188,17 @@ RunBarWin::~RunBarWin() {
   if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
 }
 
-bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, int x, int y, int width) {
+bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, int x, int y, int width, int dpi) {
   instance_ = instance;
   ids_ = ids;
+  dpi_ = dpi > 0 ? dpi : 96;
+  const auto S = [this](int design) { return MulDiv(design, dpi_, 96); };
   if (!RegisterWindowClassOnce(instance, kRunBarClass, &RunBarWin::WndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
       !RegisterWindowClassOnce(instance, kRunButtonClass, &ButtonProc, nullptr, CS_DBLCLKS,
                                sizeof(LONG_PTR))) {  // the button's extra: which RunButton
     return false;
   }
-  hwnd_ = CreateWindowExW(0, kRunBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, kRunBarHeight,
+  hwnd_ = CreateWindowExW(0, kRunBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, S(kRunBarHeight),
                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.bar)), instance, this);
   if (!hwnd_) return false;
 
@@ -193,9 +207,10 @@ bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, in
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
   for (int i = 0; i < kRunButtonCount; ++i) {
-    const std::wstring hint = WideFromUtf8(kHints[i]);
-    HWND b = CreateWindowExW(0, kRunButtonClass, hint.c_str(), WS_CHILD | WS_VISIBLE, kButtonX[i], kButtonY,
-                             kRunButtonWidth, kRunButtonHeight, hwnd_,
+    const std::wstring hint = WideFromUtf8(editor_text::kRunHints[static_cast<size_t>(i)]);
+    HWND b = CreateWindowExW(0, kRunButtonClass, hint.c_str(), WS_CHILD | WS_VISIBLE,
+                             S(editor_layout::kRunButtonX[static_cast<size_t>(i)]), S(editor_layout::kButtonY),
+                             S(kRunButtonWidth), S(kRunButtonHeight), hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.buttons[static_cast<size_t>(i)])), instance,
                              nullptr);
     if (!b) return false;
@@ -216,7 +231,7 @@ bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, in
 }
 
 void RunBarWin::move(int x, int y, int width) {
-  if (hwnd_) MoveWindow(hwnd_, x, y, width, kRunBarHeight, TRUE);
+  if (hwnd_) MoveWindow(hwnd_, x, y, width, MulDiv(kRunBarHeight, dpi_, 96), TRUE);
 }
 
 void RunBarWin::setDown(const RunButtons& down) {

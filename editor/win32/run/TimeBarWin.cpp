@@ -8,9 +8,11 @@
 namespace tv::win32 {
 namespace {
 
+// Design pixels, under the scroll bar.
 constexpr int kLabelTop = kTimeScrollHeight + 1;
 constexpr int kLabelHeight = kTimeBarHeight - kLabelTop;
 constexpr int kLabelWidth = 80;
+constexpr int kLabelMargin = 2;
 
 std::wstring TextOf(HWND w) {
   if (!w) return {};
@@ -35,12 +37,15 @@ EditorRun::ScrollKind ScrollKindOf(int code) {
 
 TimeBarWin::~TimeBarWin() { DestroyObjectWindow(hwnd_); }
 
-bool TimeBarWin::create(HINSTANCE instance, HWND parent, const TimeBarIds& ids, int x, int y, int width, HFONT font) {
+bool TimeBarWin::create(HINSTANCE instance, HWND parent, const TimeBarIds& ids, int x, int y, int width, HFONT font,
+                        int dpi) {
+  dpi_ = dpi > 0 ? dpi : 96;
   // In the window's background colour.
   if (!RegisterWindowClassOnce(instance, kTimeBarClass, &TimeBarWin::WndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
     return false;
   }
-  hwnd_ = CreateWindowExW(0, kTimeBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, kTimeBarHeight,
+  hwnd_ = CreateWindowExW(0, kTimeBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width,
+                          MulDiv(kTimeBarHeight, dpi_, 96),
                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.bar)), instance, this);
   if (!hwnd_) return false;
   auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
@@ -60,15 +65,17 @@ bool TimeBarWin::create(HINSTANCE instance, HWND parent, const TimeBarIds& ids, 
 }
 
 void TimeBarWin::move(int x, int y, int width) {
-  if (hwnd_) MoveWindow(hwnd_, x, y, width, kTimeBarHeight, TRUE);  // WM_SIZE lays the children out
+  if (hwnd_) MoveWindow(hwnd_, x, y, width, MulDiv(kTimeBarHeight, dpi_, 96), TRUE);  // WM_SIZE lays the children out
 }
 
 void TimeBarWin::layout(int width) {
   if (!scroll_) return;
-  MoveWindow(scroll_, 0, 0, width, kTimeScrollHeight, TRUE);
-  MoveWindow(first_, 2, kLabelTop, kLabelWidth, kLabelHeight, TRUE);
-  MoveWindow(now_, (width - kLabelWidth) / 2, kLabelTop, kLabelWidth, kLabelHeight, TRUE);
-  MoveWindow(max_, width - kLabelWidth - 2, kLabelTop, kLabelWidth, kLabelHeight, TRUE);
+  const auto S = [this](int design) { return MulDiv(design, dpi_, 96); };
+  const int top = S(kLabelTop), height = S(kLabelHeight), labelWidth = S(kLabelWidth), margin = S(kLabelMargin);
+  MoveWindow(scroll_, 0, 0, width, S(kTimeScrollHeight), TRUE);
+  MoveWindow(first_, margin, top, labelWidth, height, TRUE);
+  MoveWindow(now_, (width - labelWidth) / 2, top, labelWidth, height, TRUE);
+  MoveWindow(max_, width - labelWidth - margin, top, labelWidth, height, TRUE);
 }
 
 void TimeBarWin::show(int maximum, int position, const std::string& nowText, const std::string& maxText) {

@@ -4,6 +4,7 @@
 // step) and under it a fixed "1" at the left, lblNow centred and lblMax at the right. The scroll
 // bar's notifications are reported as EditorRun::ScrollKind with the position before the move;
 // then the position moves and the new one is reported (slbTimeChange).
+#include "EditorLayout.h"
 #include "EditorRun.h"
 
 #include <windows.h>
@@ -14,8 +15,8 @@
 namespace tv::win32 {
 
 inline constexpr wchar_t kTimeBarClass[] = L"TarvelleTimeBar";
-inline constexpr int kTimeBarHeight = 27;
-inline constexpr int kTimeScrollHeight = 12;
+inline constexpr int kTimeBarHeight = editor_layout::kTimeBarHeight;        // design pixels (96 dpi)
+inline constexpr int kTimeScrollHeight = editor_layout::kTimeScrollHeight;
 
 struct TimeBarIds {
   int bar = 0;
@@ -33,8 +34,9 @@ class TimeBarWin {
   TimeBarWin& operator=(const TimeBarWin&) = delete;
 
   // The bar as a child of parent at x, y, width wide and kTimeBarHeight high; font: the labels'
-  // (null: the default GUI font).
-  bool create(HINSTANCE instance, HWND parent, const TimeBarIds& ids, int x, int y, int width, HFONT font = nullptr);
+  // (null: the default GUI font). At another dpi the heights are scaled (by dpi / 96).
+  bool create(HINSTANCE instance, HWND parent, const TimeBarIds& ids, int x, int y, int width, HFONT font = nullptr,
+              int dpi = 96);
   HWND window() const { return hwnd_; }
   HWND scrollBar() const { return scroll_; }
   void move(int x, int y, int width);
@@ -62,6 +64,7 @@ class TimeBarWin {
   HWND scroll_ = nullptr;
   HWND first_ = nullptr, now_ = nullptr, max_ = nullptr;
   int maximum_ = 0, position_ = 0;
+  int dpi_ = 96;
 };
 
 // The run's name of a scroll bar notification code (SB_LINELEFT, SB_THUMBTRACK, ...).
