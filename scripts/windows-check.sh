@@ -5,8 +5,10 @@
 # runs the tests under wine on a private Xvfb (CTest's summary: among them the Win32 frames against
 # the Linux renderer's and Tarvelle.scr end to end), checks that tarvelle-list and the Shift-JIS
 # table give the same bytes under wine as on Linux and that the Win32 dialog writes the same
-# settings files as the Qt dialog for the shared table of user actions, and packs and installs the
-# Windows packages under wine (scripts/windows-package.sh, tests/windows/package-under-wine.sh).
+# settings files as the Qt dialog for the shared table of user actions, that the Win32 editor writes
+# the same list files and section Edit as the Qt editor for the shared table of edit sessions, and
+# packs and installs the Windows packages under wine (scripts/windows-package.sh,
+# tests/windows/package-under-wine.sh).
 # Exits non-zero on any failure.
 #   WINE         the wine command (default: wine on PATH, else /usr/lib/wine/wine64)
 #   NATIVE_BUILD the Linux build folder holding tarvelle-list (default: build; built if missing)
@@ -49,10 +51,11 @@ link=$(printf 'ipagp.ttf,IPAPGothic' | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 
 # The Linux tools the comparisons run beside the Windows build (the frame test's renderer and glyph
 # fixture among them).
 if [[ ! -x "$native/bin/tarvelle-list" || ! -x "$native/bin/tarvelle-render" || ! -x "$native/tests/make-glyph-fixture" ||
-      ! -x "$native/tests/test_config_table" ]] ||
+      ! -x "$native/tests/test_config_table" || ! -x "$native/tests/test_editor_table" ]] ||
    ! find "$native" -name sjis-table -type f -perm -u+x | grep -q .; then
   cmake -S . -B "$native" >/dev/null
-  cmake --build "$native" -j8 --target tarvelle-list sjis-table tarvelle-render make-glyph-fixture test_config_table
+  cmake --build "$native" -j8 --target tarvelle-list sjis-table tarvelle-render make-glyph-fixture test_config_table \
+    test_editor_table
 fi
 
 cmake -S . -B "$build" -DTARVELLE_NATIVE_BUILD="$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLE_WINE="$wine" \
@@ -73,6 +76,7 @@ echo "windows-check.sh: Tarvelle.scr ($(stat -c %s "$build/bin/Tarvelle.scr") by
 
 # The Win32 face's windows need an X server for wine: a private Xvfb for the test run.
 status=0
+rm -rf "$build/edit-sessions"  # written anew by the Win32 editor's session table (test_win32_editor_sessions)
 Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$build/.display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 300); do [[ -s $build/.display ]] && break; sleep 0.1; done
@@ -146,27 +150,38 @@ comparable() {  # a settings file without Status Left/Top and the Sound paths
   awk '{ l = $0; sub(/\r$/, "", l) } l ~ /^\[/ { section = l }
        !((section == "[Status]" && l ~ /^(Left|Top)=/) || (section == "[Sound]" && l ~ /^pyrolan[0-9]=/))' "$1"
 }
-rows=0 differ=0
-for f in "$work/dialogs.linux"/*.ini; do
-  n=$(basename "$f")
-  rows=$((rows + 1))
-  if [[ ! -f "$work/dialogs.win/$n" ]]; then
-    echo "windows-check.sh: the Win32 dialog wrote no $n" >&2
-    differ=$((differ + 1))
-  elif ! cmp -s <(comparable "$f") <(comparable "$work/dialogs.win/$n"); then
-    echo "windows-check.sh: the dialogs wrote different $n:" >&2
-    diff <(comparable "$f" | iconv -f CP932 -t UTF-8) <(comparable "$work/dialogs.win/$n" | iconv -f CP932 -t UTF-8) >&2 || true
-    differ=$((differ + 1))
+same_files() {  # what linux-folder win-folder filter: every file either side wrote, through filter, alike
+  local what=$1 linux=$2 win=$3 filter=$4 n files=0 differ=0
+  for n in $({ ls "$linux"; ls "$win"; } 2>/dev/null | sort -u); do
+    files=$((files + 1))
+    if [[ ! -e $linux/$n || ! -e $win/$n ]]; then
+      echo "windows-check.sh: $what: only the $([[ -e $linux/$n ]] && echo Qt || echo Win32) side wrote $n" >&2
+      differ=$((differ + 1))
+    elif ! cmp -s <("$filter" "$linux/$n") <("$filter" "$win/$n"); then
+      echo "windows-check.sh: $what: the two sides wrote different $n (Qt <, Win32 >; CR shown as \\r):" >&2
+      diff <("$filter" "$linux/$n" | iconv -f CP932 -t UTF-8 | sed 's/\r/\\r/g') \
+        <("$filter" "$win/$n" | iconv -f CP932 -t UTF-8 | sed 's/\r/\\r/g') | head -20 >&2 || true
+      differ=$((differ + 1))
+    fi
+  done
+  if [[ $files -eq 0 ]]; then
+    echo "windows-check.sh: $what: the Qt side wrote no files" >&2
+    return 1
   fi
-done
-if [[ $rows -eq 0 ]]; then
-  echo "windows-check.sh: the Qt dialog's table wrote no files" >&2
+  [[ $differ -eq 0 ]] && echo "windows-check.sh: $what — the same files on both faces ($files files)"
+}
+same_files "dialog action table (settings files but for the window's place and the sound paths)" \
+  "$work/dialogs.linux" "$work/dialogs.win" comparable || status=1
+
+# The shared table of edit sessions: the Qt editor (offscreen) and the Win32 editor (its CTest run
+# above, test_win32_editor_sessions) write the same list files, byte for byte, and the same
+# settings files with their section Edit.
+mkdir -p "$work/edits.linux"
+TARVELLE_EDIT_TABLE_OUT="$work/edits.linux" QT_QPA_PLATFORM=offscreen "$native/tests/test_editor_table" \
+  --gtest_color=no >"$work/edits.linux.log" 2>&1 || { echo "windows-check.sh: the Qt editor's session table failed" >&2; status=1; }
+[[ -d $build/edit-sessions ]] || { echo "windows-check.sh: the Win32 editor's session table wrote no files" >&2; status=1; }
+same_files "edit session table (list files and settings files, byte for byte)" "$work/edits.linux" "$build/edit-sessions" cat ||
   status=1
-elif [[ $differ -gt 0 ]]; then
-  status=1
-else
-  echo "windows-check.sh: dialog action table — the same settings files for all $rows rows"
-fi
 
 # The packages for users (scripts/windows-package.sh) and their install under wine. The installer
 # is always tried on a stand-in program, whose start from the Start-menu entry can be seen; the

@@ -37,12 +37,14 @@ add_executable(test_app app/CommandLineTest.cpp)
 target_link_libraries(test_app PRIVATE tarvelle_app tarvelle_testsupport)
 gtest_discover_tests(test_app)
 
-# The Win32 face: Tarvelle.scr (tests/win32_show), the configuration dialog (tests/win32_config)
-# and the editor's run components (tests/win32_editor_run), under wine on a private Xvfb.
+# The Win32 face: Tarvelle.scr (tests/win32_show), the configuration dialog (tests/win32_config),
+# the editor's run components (tests/win32_editor_run) and the list editor (tests/win32_editor),
+# under wine on a private Xvfb.
 if(WIN32)
   add_subdirectory(win32_config)
   add_subdirectory(win32_show)
   add_subdirectory(win32_editor_run)
+  add_subdirectory(win32_editor)
 endif()
 
 # The Win32 editor's program list grid (tests/win32_editor_grid, Windows build only).
