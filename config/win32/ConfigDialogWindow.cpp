@@ -262,26 +262,9 @@ void ConfigDialogWindow::FormCloseQuery() {
 }
 
 bool ConfigDialogWindow::runOpenDialog(const char* filterUtf8, const std::string& initialDir, std::string& chosen) {
-  // "desc|pattern|..." as the NUL-separated pairs of the common dialog, ending in two NULs.
-  std::wstring filter;
-  for (const auto& [desc, pattern] : FilterPairs(filterUtf8)) {
-    filter += WideFromUtf8(desc) + L'\0' + WideFromUtf8(pattern) + L'\0';
-  }
-  filter += L'\0';
-  std::wstring dir = WideFromSjis(initialDir);
-  std::vector<wchar_t> file(32768, L'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = hwnd_;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return false;
-  chosen = SjisFromWide(file.data());
-  return true;
+  chosen = RunFileDialog(hwnd_, {false, FilterPairs(filterUtf8), initialDir, {}, nullptr,
+                                 DWORD{OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST}});
+  return !chosen.empty();
 }
 
 LRESULT CALLBACK ConfigDialogWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

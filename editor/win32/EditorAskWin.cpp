@@ -3,6 +3,7 @@
 #include "DialogControls.h"
 #include "EditorTexts.h"
 #include "WinText.h"
+#include "WinWindowKit.h"
 
 #include <commdlg.h>
 
@@ -12,23 +13,10 @@ namespace tv::win32 {
 
 namespace {
 
-
-// "desc|pattern|..." as the NUL-separated pairs of the common dialog, ending in two NULs.
-std::wstring DialogFilter() {
-  std::wstring filter;
-  const std::string pipe = std::string(editor_text::kListFilter) + "|*." + editor_text::kListExtension + "|" +
-                           editor_text::kAllFilter + "|*.*";
-  for (const auto& [desc, pattern] : FilterPairs(pipe)) {
-    filter += WideFromUtf8(desc) + L'\0' + WideFromUtf8(pattern) + L'\0';
-  }
-  return filter + L'\0';
-}
-
-// The folder without its trailing separator, as the dialog takes it.
-std::wstring FolderOf(const std::string& sjisDir) {
-  std::wstring dir = WideFromSjis(sjisDir);
-  while (dir.size() > 3 && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
-  return dir;
+// The list file dialogs' filters: fireworks lists, all files.
+std::vector<std::pair<std::string, std::string>> ListFilters() {
+  return FilterPairs(std::string(editor_text::kListFilter) + "|*." + editor_text::kListExtension + "|" +
+                     editor_text::kAllFilter + "|*.*");
 }
 
 }  // namespace
@@ -43,34 +31,19 @@ std::wstring MessageBoxText(const std::string& sjis) {
   return out;
 }
 
-// The common open or save dialog over owner with the list filters and the default extension;
-// the chosen path, or empty when cancelled.
-static std::string RunFileDialog(HWND owner, bool save, const std::wstring& initialDir, const std::wstring& startName) {
-  const std::wstring filter = DialogFilter();
-  std::vector<wchar_t> file(32768, L'\0');
-  startName.copy(file.data(), file.size() - 1);
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-  ofn.lpstrDefExt = L"fwl";
-  // The chosen file need not exist (a missing one fails to open, with the session's message), and
-  // the save dialog asks nothing about overwriting: the session asks its own question.
-  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? OFN_PATHMUSTEXIST : 0);
-  if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return {};
-  return SjisFromWide(file.data());
+// The open or save dialog of list files, with the default extension. The chosen file need not
+// exist (a missing one fails to open, with the session's message), and the save dialog asks
+// nothing about overwriting: the session asks its own question.
+static std::string RunListDialog(HWND owner, bool save, const std::string& initialDir, const std::string& startName) {
+  return RunFileDialog(owner, {save, ListFilters(), initialDir, startName, L"fwl", save ? DWORD{OFN_PATHMUSTEXIST} : 0});
 }
 
 std::string EditorAskWin::chooseOpenFile(const std::string& dataDir) {
-  return RunFileDialog(owner_, false, FolderOf(dataDir), L"");
+  return RunListDialog(owner_, false, dataDir, {});
 }
 
 std::string EditorAskWin::chooseSaveFile(const std::string& startName) {
-  return RunFileDialog(owner_, true, L"", WideFromSjis(startName));
+  return RunListDialog(owner_, true, {}, startName);
 }
 
 EditorAsk::Answer EditorAskWin::ask(const std::string& text) {

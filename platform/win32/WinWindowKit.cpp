@@ -3,6 +3,7 @@
 #include "WinText.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 namespace tv::win32 {
 
@@ -63,6 +64,29 @@ bool RegisterWindowClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC pr
 
 void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon, UINT style) {
   RegisterWindowClassOnce(instance, name, proc, GetSysColorBrush(COLOR_BTNFACE), style, 0, icon);
+}
+
+std::string RunFileDialog(HWND owner, const FileDialogRequest& request) {
+  // The pairs NUL-separated, ending in two NULs.
+  std::wstring filter;
+  for (const auto& [desc, pattern] : request.filters) filter += WideFromUtf8(desc) + L'\0' + WideFromUtf8(pattern) + L'\0';
+  filter += L'\0';
+  std::wstring dir = WideFromSjis(request.initialDir);
+  while (dir.size() > 3 && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();  // as the dialog takes it
+  std::vector<wchar_t> file(32768, L'\0');
+  WideFromSjis(request.startName).copy(file.data(), file.size() - 1);
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
+  ofn.lpstrDefExt = request.defaultExtension;
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | request.flags;
+  if (!(request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return {};
+  return SjisFromWide(file.data());
 }
 
 HWND MakeToolTips(HINSTANCE instance, HWND owner, HFONT font) {

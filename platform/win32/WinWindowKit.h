@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tv::win32 {
 
@@ -18,6 +20,18 @@ bool RegisterWindowClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC pr
 // The same on the dialog face colour.
 void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon = nullptr,
                          UINT style = 0);
+// The common open or save dialog over owner (OFN_EXPLORER, OFN_HIDEREADONLY, OFN_NOCHANGEDIR and
+// `flags`): filters are (description, pattern) pairs in UTF-8, the folder and the start name
+// Shift-JIS. The chosen path in Shift-JIS, empty when the user cancelled.
+struct FileDialogRequest {
+  bool save = false;
+  std::vector<std::pair<std::string, std::string>> filters;
+  std::string initialDir;
+  std::string startName;
+  const wchar_t* defaultExtension = nullptr;
+  DWORD flags = 0;
+};
+std::string RunFileDialog(HWND owner, const FileDialogRequest& request);
 // A tool tip window for owner's controls, in font.
 HWND MakeToolTips(HINSTANCE instance, HWND owner, HFONT font);
 // The hint of control (UTF-8) in the tool tips of owner.
