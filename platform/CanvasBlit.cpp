@@ -137,74 +137,74 @@ void CanvasEnlarger::enlargeAll(QImage& target, const QImage& canvas, int scale)
   scale_ = scale;
 }
 
-QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
-  if (scale != scale_ || shown_.size() != canvas.size() || shown_.format() != canvas.format() || canvas.depth() != 32 ||
-      target.depth() != 32) {
+bool CanvasEnlarger::follows(const QImage& target, const QImage& canvas, int scale) const {
+  return scale == scale_ && shown_.size() == canvas.size() && shown_.format() == canvas.format() && canvas.depth() == 32 &&
+         target.depth() == 32;
+}
+
+QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs,
+                                       int scale) {
+  if (!follows(target, canvas, scale)) {
     enlargeAll(target, canvas, scale);
     return QRegion(canvas.rect());
   }
+  const int width = canvas.width(), height = canvas.height();
+  const int columns = (width + kChangeTile - 1) / kChangeTile, rows = (height + kChangeTile - 1) / kChangeTile;
+  tileChanged_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
   const Pixels pixels(target);
   const Pixels shown(shown_);
-  std::vector<QRect> changed;  // tiles (cut to the region's rectangles) with a changed pixel
-  std::vector<char> tileChanged;
-  for (const QRect& r0 : region) {
-    const QRect r = r0 & canvas.rect();
-    if (r.isEmpty()) continue;
-    const int n = r.width();
-    const int firstTile = r.left() / kChangeTile;
-    tileChanged.assign(static_cast<size_t>(r.right() / kChangeTile - firstTile + 1), 0);
-    for (int top = r.top(); top <= r.bottom();) {
-      const int bottom = std::min(r.bottom(), (top / kChangeTile + 1) * kChangeTile - 1);  // one row of tiles
-      bool any = false;
-      for (int y = top; y <= bottom; ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
-        QRgb* old = shown.row(y) + r.left();
-        if (std::memcmp(src, old, static_cast<size_t>(n) * sizeof(QRgb)) == 0) continue;
-        for (int i = 0; i < n;) {
-          while (i + 4 <= n && SameFour(src + i, old + i)) i += 4;
-          while (i < n && src[i] == old[i]) ++i;
-          if (i == n) break;
-          int j = i + 1;
-          while (j < n && src[j] != old[j]) ++j;
-          EnlargeRun(pixels, src + i, r.left() + i, y, j - i, scale);
-          std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
-          for (int t = (r.left() + i) / kChangeTile; t <= (r.left() + j - 1) / kChangeTile; ++t) {
-            tileChanged[static_cast<size_t>(t - firstTile)] = 1;
-          }
-          any = true;
-          i = j;
-        }
-      }
-      if (any) {
-        for (size_t t = 0; t < tileChanged.size(); ++t) {
-          if (!tileChanged[t]) continue;
-          size_t u = t;
-          while (u + 1 < tileChanged.size() && tileChanged[u + 1]) ++u;
-          const int left = std::max(r.left(), (firstTile + static_cast<int>(t)) * kChangeTile);
-          const int right = std::min(r.right(), (firstTile + static_cast<int>(u) + 1) * kChangeTile - 1);
-          changed.emplace_back(QPoint(left, top), QPoint(right, bottom));
-          std::fill(tileChanged.begin() + static_cast<ptrdiff_t>(t), tileChanged.begin() + static_cast<ptrdiff_t>(u) + 1, 0);
-          t = u;
-        }
-      }
-      top = bottom + 1;
+  const uchar* canvasBits = canvas.constBits();
+  const qsizetype canvasLine = canvas.bytesPerLine();
+  bool any = false;
+  for (const PixelRun& run : runs) {
+    if (run.y < 0 || run.y >= height) continue;
+    const int x0 = std::max(run.x, 0), x1 = std::min(run.x + std::max(run.w, 0), width);
+    if (x0 >= x1) continue;
+    const int n = x1 - x0;
+    const auto* src = reinterpret_cast<const QRgb*>(canvasBits + canvasLine * run.y) + x0;
+    QRgb* old = shown.row(run.y) + x0;
+    char* tiles = tileChanged_.data() + static_cast<size_t>(run.y / kChangeTile) * static_cast<size_t>(columns);
+    for (int i = 0; i < n;) {
+      while (i + 4 <= n && SameFour(src + i, old + i)) i += 4;
+      while (i < n && src[i] == old[i]) ++i;
+      if (i == n) break;
+      int j = i + 1;
+      while (j < n && src[j] != old[j]) ++j;
+      EnlargeRun(pixels, src + i, x0 + i, run.y, j - i, scale);
+      std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
+      for (int t = (x0 + i) / kChangeTile; t <= (x0 + j - 1) / kChangeTile; ++t) tiles[t] = 1;
+      any = true;
+      i = j;
     }
   }
-  // Banded as a region keeps its rectangles: rows of tiles of one band have equal tops and
-  // bottoms, since the rectangles of a region's band do.
-  std::sort(changed.begin(), changed.end(),
-            [](const QRect& a, const QRect& b) { return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left(); });
-  std::vector<QRect> banded;
-  for (const QRect& r : changed) {
-    if (!banded.empty() && banded.back().top() == r.top() && banded.back().right() + 1 == r.left()) {
-      banded.back().setRight(r.right());
-    } else {
-      banded.push_back(r);
+  if (!any) return {};
+  // Each row of tiles is a band of the region: its runs of changed tiles, left to right.
+  std::vector<QRect> changed;
+  for (int ty = 0; ty < rows; ++ty) {
+    const char* tiles = tileChanged_.data() + static_cast<size_t>(ty) * static_cast<size_t>(columns);
+    const int top = ty * kChangeTile, bottom = std::min(top + kChangeTile, height) - 1;
+    for (int t = 0; t < columns; ++t) {
+      if (!tiles[t]) continue;
+      int u = t;
+      while (u + 1 < columns && tiles[u + 1]) ++u;
+      changed.emplace_back(QPoint(t * kChangeTile, top), QPoint(std::min((u + 1) * kChangeTile, width) - 1, bottom));
+      t = u;
     }
   }
   QRegion out;
-  out.setRects(banded.data(), static_cast<int>(banded.size()));
+  out.setRects(changed.data(), static_cast<int>(changed.size()));
   return out;
+}
+
+QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
+  std::vector<PixelRun> runs;
+  for (const QRect& r0 : region) {
+    const QRect r = r0 & canvas.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) runs.push_back(PixelRun{y, r.left(), r.width()});
+  }
+  const bool whole = !follows(target, canvas, scale);
+  const QRegion changed = enlargeChanged(target, canvas, runs, scale);
+  return whole ? changed : changed & region;
 }
 
 }  // namespace tv

@@ -52,6 +52,40 @@ constexpr size_t kTintSlots = 64;  // tinted copies kept per glyph (direct-mappe
 constexpr int kFar = 1 << 26;
 bool Far(int x, int y) { return x < -kFar || x > kFar || y < -kFar || y > kFar; }
 
+// Sets bits [lo, hi] of a row of 64-bit words (bit b of word i standing for item 64 i + b).
+void SetBits(uint64_t* words, unsigned lo, unsigned hi) {
+  for (unsigned w = lo / 64; w <= hi / 64; ++w) {
+    const unsigned a = w == lo / 64 ? lo % 64 : 0, b = w == hi / 64 ? hi % 64 : 63;
+    words[w] |= (~uint64_t{0} >> (63 - b)) & (~uint64_t{0} << a);
+  }
+}
+
+// Clears words[0, n) of such a row and calls emit(first, last) for each run of set bits, items
+// [first, last], left to right.
+template <class Emit>
+void TakeBitRuns(uint64_t* words, size_t n, Emit&& emit) {
+  int first = -1, last = -2;
+  for (size_t wi = 0; wi < n; ++wi) {
+    uint64_t v = words[wi];
+    if (v == 0) continue;
+    words[wi] = 0;
+    while (v != 0) {
+      const int lo = std::countr_zero(v);
+      const uint64_t ones = v >> lo;
+      const int len = ~ones == 0 ? 64 - lo : std::countr_zero(~ones);
+      const int a = static_cast<int>(wi) * 64 + lo;
+      if (a == last + 1) {
+        last = a + len - 1;  // a run that goes on from the previous word
+      } else {
+        if (first >= 0) emit(first, last);
+        first = a, last = a + len - 1;
+      }
+      v = lo + len >= 64 ? 0 : v & ~(((uint64_t{1} << len) - 1) << lo);
+    }
+  }
+  if (first >= 0) emit(first, last);
+}
+
 }  // namespace
 
 // Per face: the geometry and coverage of the four glyph cells, and tinted copies of each cell.
@@ -146,17 +180,28 @@ void PixelCanvas::layoutTiles() {
   tileWords_ = static_cast<size_t>((columns + 63) / 64);
   tiles_.assign(tileWords_ * static_cast<size_t>(tileRows_), 0);
   tileWidth_ = buf_.width, tileHeight_ = buf_.height;
+  drawnWords_ = static_cast<size_t>(((buf_.width + kDrawnSpan - 1) / kDrawnSpan + 63) / 64);
+  drawn_.assign(drawnWords_ * static_cast<size_t>(std::max(buf_.height, 0)), 0);
 }
 
-void PixelCanvas::markWideBox(unsigned tx0, unsigned ty0, unsigned tx1, unsigned ty1) {
-  const unsigned w0 = tx0 / 64, w1 = tx1 / 64;
-  uint64_t* row = tiles_.data() + ty0 * tileWords_;
-  for (unsigned ty = ty0; ty <= ty1; ++ty, row += tileWords_) {
-    for (unsigned w = w0; w <= w1; ++w) {
-      const unsigned lo = w == w0 ? tx0 % 64 : 0, hi = w == w1 ? tx1 % 64 : 63;
-      row[w] |= (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
-    }
+void PixelCanvas::markWideBox(int x0, int y0, int x1, int y1) {
+  const unsigned tx0 = static_cast<unsigned>(x0) / kDirtyTile, tx1 = static_cast<unsigned>(x1 - 1) / kDirtyTile;
+  const unsigned ty0 = static_cast<unsigned>(y0) / kDirtyTile, ty1 = static_cast<unsigned>(y1 - 1) / kDirtyTile;
+  for (unsigned ty = ty0; ty <= ty1; ++ty) SetBits(tiles_.data() + ty * tileWords_, tx0, tx1);
+  const unsigned s0 = static_cast<unsigned>(x0) / kDrawnSpan, s1 = static_cast<unsigned>(x1 - 1) / kDrawnSpan;
+  for (int y = y0; y < y1; ++y) SetBits(drawn_.data() + static_cast<size_t>(y) * drawnWords_, s0, s1);
+}
+
+std::vector<PixelRun> PixelCanvas::takeDrawnRuns() {
+  std::vector<PixelRun> runs;
+  uint64_t* row = drawn_.data();
+  for (int y = 0; y < tileHeight_; ++y, row += drawnWords_) {
+    TakeBitRuns(row, drawnWords_, [&](int first, int last) {
+      const int left = first * kDrawnSpan;
+      runs.push_back(PixelRun{y, left, std::min((last + 1) * kDrawnSpan, tileWidth_) - left});
+    });
   }
+  return runs;
 }
 
 std::vector<PixelRect> PixelCanvas::takeDirtyRects() {
@@ -173,26 +218,8 @@ std::vector<PixelRect> PixelCanvas::takeDirtyRects() {
   };
   for (int ty = 0; ty < tileRows_; ++ty) {
     runs.clear();
-    uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tileWords_;
-    int first = -1, last = -2;
-    for (size_t wi = 0; wi < tileWords_; ++wi) {
-      uint64_t v = row[wi];
-      row[wi] = 0;
-      while (v != 0) {
-        const int lo = std::countr_zero(v);
-        const uint64_t ones = v >> lo;
-        const int len = ~ones == 0 ? 64 - lo : std::countr_zero(~ones);
-        const int a = static_cast<int>(wi) * 64 + lo;
-        if (a == last + 1) {
-          last = a + len - 1;  // a run that goes on from the previous word
-        } else {
-          if (first >= 0) runs.emplace_back(first, last);
-          first = a, last = a + len - 1;
-        }
-        v = lo + len >= 64 ? 0 : v & ~(((uint64_t{1} << len) - 1) << lo);
-      }
-    }
-    if (first >= 0) runs.emplace_back(first, last);
+    TakeBitRuns(tiles_.data() + static_cast<size_t>(ty) * tileWords_, tileWords_,
+                [&](int first, int last) { runs.emplace_back(first, last); });
     if (runs != band) {
       emitBand(ty);
       band.swap(runs);
