@@ -134,6 +134,7 @@ void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, 
 void CanvasEnlarger::enlargeAll(QImage& target, const QImage& canvas, int scale) {
   EnlargeInto(target, canvas, canvas.rect(), scale);
   shown_ = canvas.copy();
+  shownCurrent_ = true;
   scale_ = scale;
 }
 
@@ -142,69 +143,87 @@ bool CanvasEnlarger::follows(const QImage& target, const QImage& canvas, int sca
          target.depth() == 32;
 }
 
-QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs,
-                                       int scale) {
-  if (!follows(target, canvas, scale)) {
-    enlargeAll(target, canvas, scale);
-    return QRegion(canvas.rect());
-  }
-  const int width = canvas.width(), height = canvas.height();
-  const int columns = (width + kChangeTile - 1) / kChangeTile, rows = (height + kChangeTile - 1) / kChangeTile;
-  tileChanged_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-  const Pixels pixels(target);
-  const Pixels shown(shown_);
-  const uchar* canvasBits = canvas.constBits();
-  const qsizetype canvasLine = canvas.bytesPerLine();
-  bool any = false;
-  for (const PixelRun& run : runs) {
-    if (run.y < 0 || run.y >= height) continue;
-    const int x0 = std::max(run.x, 0), x1 = std::min(run.x + std::max(run.w, 0), width);
-    if (x0 >= x1) continue;
-    const int n = x1 - x0;
-    const auto* src = reinterpret_cast<const QRgb*>(canvasBits + canvasLine * run.y) + x0;
-    QRgb* old = shown.row(run.y) + x0;
-    char* tiles = tileChanged_.data() + static_cast<size_t>(run.y / kChangeTile) * static_cast<size_t>(columns);
-    for (int i = 0; i < n;) {
-      while (i + 4 <= n && SameFour(src + i, old + i)) i += 4;
-      while (i < n && src[i] == old[i]) ++i;
-      if (i == n) break;
-      int j = i + 1;
-      while (j < n && src[j] != old[j]) ++j;
-      EnlargeRun(pixels, src + i, x0 + i, run.y, j - i, scale);
-      std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
-      for (int t = (x0 + i) / kChangeTile; t <= (x0 + j - 1) / kChangeTile; ++t) tiles[t] = 1;
-      any = true;
-      i = j;
-    }
-  }
-  if (!any) return {};
+void CanvasEnlarger::clearTiles(const QImage& canvas) {
+  columns_ = (canvas.width() + kChangeTile - 1) / kChangeTile;
+  tileChanged_.assign(static_cast<size_t>(columns_) * static_cast<size_t>((canvas.height() + kChangeTile - 1) / kChangeTile), 0);
+}
+
+void CanvasEnlarger::markTiles(int y, int x0, int x1) {
+  char* tiles = tileChanged_.data() + static_cast<size_t>(y / kChangeTile) * static_cast<size_t>(columns_);
+  for (int t = x0 / kChangeTile; t <= (x1 - 1) / kChangeTile; ++t) tiles[t] = 1;
+}
+
+QRegion CanvasEnlarger::changedTiles(const QImage& canvas) const {
   // Each row of tiles is a band of the region: its runs of changed tiles, left to right.
+  const int width = canvas.width(), height = canvas.height();
   std::vector<QRect> changed;
-  for (int ty = 0; ty < rows; ++ty) {
-    const char* tiles = tileChanged_.data() + static_cast<size_t>(ty) * static_cast<size_t>(columns);
-    const int top = ty * kChangeTile, bottom = std::min(top + kChangeTile, height) - 1;
-    for (int t = 0; t < columns; ++t) {
+  for (int top = 0, ty = 0; top < height; top += kChangeTile, ++ty) {
+    const char* tiles = tileChanged_.data() + static_cast<size_t>(ty) * static_cast<size_t>(columns_);
+    const int bottom = std::min(top + kChangeTile, height) - 1;
+    for (int t = 0; t < columns_; ++t) {
       if (!tiles[t]) continue;
       int u = t;
-      while (u + 1 < columns && tiles[u + 1]) ++u;
+      while (u + 1 < columns_ && tiles[u + 1]) ++u;
       changed.emplace_back(QPoint(t * kChangeTile, top), QPoint(std::min((u + 1) * kChangeTile, width) - 1, bottom));
       t = u;
     }
   }
   QRegion out;
-  out.setRects(changed.data(), static_cast<int>(changed.size()));
+  if (!changed.empty()) out.setRects(changed.data(), static_cast<int>(changed.size()));
   return out;
 }
 
+QRegion CanvasEnlarger::enlargeRuns(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs, int scale) {
+  if (!follows(target, canvas, scale)) {
+    enlargeAll(target, canvas, scale);
+    return QRegion(canvas.rect());
+  }
+  shownCurrent_ = false;  // the copy is not kept up to date here
+  clearTiles(canvas);
+  const Pixels pixels(target);
+  const int width = canvas.width(), height = canvas.height();
+  for (const PixelRun& run : runs) {
+    if (run.y < 0 || run.y >= height) continue;
+    const int x0 = std::max(run.x, 0), x1 = std::min(run.x + std::max(run.w, 0), width);
+    if (x0 >= x1) continue;
+    EnlargeRun(pixels, reinterpret_cast<const QRgb*>(canvas.constScanLine(run.y)) + x0, x0, run.y, x1 - x0, scale);
+    markTiles(run.y, x0, x1);
+  }
+  return changedTiles(canvas);
+}
+
 QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
-  std::vector<PixelRun> runs;
+  if (!follows(target, canvas, scale) || !shownCurrent_) {
+    enlargeAll(target, canvas, scale);
+    return QRegion(canvas.rect());
+  }
+  clearTiles(canvas);
+  const Pixels pixels(target);
+  const Pixels shown(shown_);
+  bool any = false;
   for (const QRect& r0 : region) {
     const QRect r = r0 & canvas.rect();
-    for (int y = r.top(); y <= r.bottom(); ++y) runs.push_back(PixelRun{y, r.left(), r.width()});
+    if (r.isEmpty()) continue;
+    const int n = r.width();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
+      QRgb* old = shown.row(y) + r.left();
+      if (std::memcmp(src, old, static_cast<size_t>(n) * sizeof(QRgb)) == 0) continue;
+      for (int i = 0; i < n;) {
+        while (i + 4 <= n && SameFour(src + i, old + i)) i += 4;
+        while (i < n && src[i] == old[i]) ++i;
+        if (i == n) break;
+        int j = i + 1;
+        while (j < n && src[j] != old[j]) ++j;
+        EnlargeRun(pixels, src + i, r.left() + i, y, j - i, scale);
+        std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
+        markTiles(y, r.left() + i, r.left() + j);
+        any = true;
+        i = j;
+      }
+    }
   }
-  const bool whole = !follows(target, canvas, scale);
-  const QRegion changed = enlargeChanged(target, canvas, runs, scale);
-  return whole ? changed : changed & region;
+  return any ? changedTiles(canvas) & region : QRegion();
 }
 
 }  // namespace tv

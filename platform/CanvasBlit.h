@@ -41,30 +41,41 @@ QImage EnlargedCanvas(const QImage& canvas, int scale);
 void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale);
 
 // Keeps an image that the display reads (`target`, device pixels) equal to the canvas enlarged,
-// writing only what changed: what a tick marks may have changed holds mostly pixels that stayed as
-// they were, so it is compared with the canvas as it was last enlarged and only the runs of pixels
-// that differ are enlarged again. The work follows what is marked: the runs a canvas drew on
-// (PixelCanvas::takeDrawnRuns) are about a tenth of its tiles in a busy show.
+// writing only what changed. The canvas itself tells which spans of its rows changed
+// (PixelCanvas::takeChangedRuns): those alone are enlarged again, in a busy show a few percent
+// of the canvas. Told only a region (tiles drawn on, which hold mostly pixels that stayed as they
+// were), the enlarger compares it with a copy of the canvas as it was last enlarged and enlarges
+// again only the runs of pixels that differ.
 class CanvasEnlarger {
  public:
   // The whole canvas, into a target that was made anew or holds something else.
   void enlargeAll(QImage& target, const QImage& canvas, int scale);
-  // The pixels of `runs` (canvas pixels, any order) that changed since the last call. Every pixel
-  // of the canvas that changed since then must lie in a run, and the target must have kept its
-  // contents; at another scale, or with a canvas of another size than last time, this is
-  // enlargeAll(). Returns the changed part as tiles of kChangeTile canvas pixels cut to the canvas
-  // (the whole canvas after an enlargeAll()): what the display needs to be sent.
-  QRegion enlargeChanged(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs, int scale);
-  // The same for the pixels of `region`; the tiles returned are cut to its rectangles.
+  // Enlarges the pixels of `runs` (canvas pixels, any order) as they are: every pixel of the
+  // canvas that changed since the last call must lie in one, and the target must have kept its
+  // contents. At another scale, or with a canvas of another size than last time, this is
+  // enlargeAll(). Returns the tiles of kChangeTile canvas pixels that the runs touch, cut to the
+  // canvas (the whole canvas after an enlargeAll()): what the display needs to be sent.
+  QRegion enlargeRuns(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs, int scale);
+  // The pixels of `region` (canvas pixels) that changed since the last call, found by comparing.
+  // The canvas must have kept its size and the target its contents since then, and the last call
+  // must not have been enlargeRuns(), else this is enlargeAll(). Returns the part of `region` that
+  // changed, in tiles of kChangeTile canvas pixels (the whole canvas after an enlargeAll()).
   QRegion enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale);
   static constexpr int kChangeTile = 16;
 
  private:
   // Whether the target holds the canvas as last enlarged, at this scale.
   bool follows(const QImage& target, const QImage& canvas, int scale) const;
-  QImage shown_;  // the canvas as last enlarged
+  // The changed tiles: none; the tiles of row y's pixels [x0, x1); as a region.
+  void clearTiles(const QImage& canvas);
+  void markTiles(int y, int x0, int x1);
+  QRegion changedTiles(const QImage& canvas) const;
+
+  QImage shown_;               // the canvas as last enlarged (its size and format in any case)
+  bool shownCurrent_ = false;  // whether shown_ holds its pixels too
   int scale_ = 0;
   std::vector<char> tileChanged_;  // by tile row, then column
+  int columns_ = 0;
 };
 
 }  // namespace tv

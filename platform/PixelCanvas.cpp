@@ -4,8 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace tv {
 
@@ -51,6 +54,28 @@ constexpr size_t kTintSlots = 64;  // tinted copies kept per glyph (direct-mappe
 // nothing is added to a coordinate that could overflow.
 constexpr int kFar = 1 << 26;
 bool Far(int x, int y) { return x < -kFar || x > kFar || y < -kFar || y > kFar; }
+
+// Copies pixels s[0, n) to d[0, n); answers whether any of them differed. Cells are a dozen
+// pixels wide: fixed-size chunks stay inline instead of a library call, and the pixels are written
+// whether they differ or not (a branch on each chunk would cost more than the writes).
+inline bool CopyRowChanged(uint32_t* d, const uint32_t* s, int n) {
+  int k = 0;
+  uint32_t diff = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  __m128i wide = _mm_setzero_si128();
+  for (; k + 4 <= n; k += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    wide = _mm_or_si128(wide, _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), v);
+  }
+  diff = _mm_movemask_epi8(_mm_cmpeq_epi32(wide, _mm_setzero_si128())) != 0xFFFF;
+#endif
+  for (; k < n; ++k) {
+    diff |= d[k] ^ s[k];
+    d[k] = s[k];
+  }
+  return diff != 0;
+}
 
 // Sets bits [lo, hi] of a row of 64-bit words (bit b of word i standing for item 64 i + b).
 void SetBits(uint64_t* words, unsigned lo, unsigned hi) {
@@ -180,25 +205,26 @@ void PixelCanvas::layoutTiles() {
   tileWords_ = static_cast<size_t>((columns + 63) / 64);
   tiles_.assign(tileWords_ * static_cast<size_t>(tileRows_), 0);
   tileWidth_ = buf_.width, tileHeight_ = buf_.height;
-  drawnWords_ = static_cast<size_t>(((buf_.width + kDrawnSpan - 1) / kDrawnSpan + 63) / 64);
-  drawn_.assign(drawnWords_ * static_cast<size_t>(std::max(buf_.height, 0)), 0);
+  changeWords_ = static_cast<size_t>(((buf_.width + kChangeSpan - 1) / kChangeSpan + 63) / 64);
+  changes_.assign(changeWords_ * static_cast<size_t>(std::max(buf_.height, 0)), 0);
 }
 
-void PixelCanvas::markWideBox(int x0, int y0, int x1, int y1) {
-  const unsigned tx0 = static_cast<unsigned>(x0) / kDirtyTile, tx1 = static_cast<unsigned>(x1 - 1) / kDirtyTile;
-  const unsigned ty0 = static_cast<unsigned>(y0) / kDirtyTile, ty1 = static_cast<unsigned>(y1 - 1) / kDirtyTile;
+void PixelCanvas::markWideBox(unsigned tx0, unsigned ty0, unsigned tx1, unsigned ty1) {
   for (unsigned ty = ty0; ty <= ty1; ++ty) SetBits(tiles_.data() + ty * tileWords_, tx0, tx1);
-  const unsigned s0 = static_cast<unsigned>(x0) / kDrawnSpan, s1 = static_cast<unsigned>(x1 - 1) / kDrawnSpan;
-  for (int y = y0; y < y1; ++y) SetBits(drawn_.data() + static_cast<size_t>(y) * drawnWords_, s0, s1);
 }
 
-std::vector<PixelRun> PixelCanvas::takeDrawnRuns() {
+void PixelCanvas::markChanged(int y, int x0, int x1) {
+  SetBits(changes_.data() + static_cast<size_t>(y) * changeWords_, static_cast<unsigned>(x0) / kChangeSpan,
+          static_cast<unsigned>(x1 - 1) / kChangeSpan);
+}
+
+std::vector<PixelRun> PixelCanvas::takeChangedRuns() {
   std::vector<PixelRun> runs;
-  uint64_t* row = drawn_.data();
-  for (int y = 0; y < tileHeight_; ++y, row += drawnWords_) {
-    TakeBitRuns(row, drawnWords_, [&](int first, int last) {
-      const int left = first * kDrawnSpan;
-      runs.push_back(PixelRun{y, left, std::min((last + 1) * kDrawnSpan, tileWidth_) - left});
+  uint64_t* row = changes_.data();
+  for (int y = 0; y < tileHeight_; ++y, row += changeWords_) {
+    TakeBitRuns(row, changeWords_, [&](int first, int last) {
+      const int left = first * kChangeSpan;
+      runs.push_back(PixelRun{y, left, std::min((last + 1) * kChangeSpan, tileWidth_) - left});
     });
   }
   return runs;
@@ -266,27 +292,30 @@ void PixelCanvas::glyphOut(int x, int y, Glyph g) {
   if (x0 < x1 && y0 < y1) {
     const uint32_t* src = cells_->tinted(g, fontColor_);
     const int n = x1 - x0;
+    const int markedRows = std::min(y1, tileHeight_), markedRight = std::min(x1, tileWidth_);
     for (int row = y0; row < y1; ++row) {
-      uint32_t* d = buf_.row(row) + x0;
-      const uint32_t* s = src + (row - y) * cw + (x0 - x);
-      // Cells are a dozen pixels wide: fixed-size chunks stay inline instead of a library call.
-      int k = 0;
-      for (; k + 4 <= n; k += 4) std::memcpy(d + k, s + k, 4 * sizeof(uint32_t));
-      for (; k < n; ++k) d[k] = s[k];
+      // Most cell rows are drawn over themselves as they were: only those that changed are marked.
+      if (CopyRowChanged(buf_.row(row) + x0, src + (row - y) * cw + (x0 - x), n) && row < markedRows &&
+          x0 < markedRight) {
+        markChanged(row, x0, markedRight);
+      }
     }
   }
   for (const GlyphCells::Spill& s : cell.spill) {
     const int px = x + s.dx, py = y + s.dy;
     if (px < 0 || py < 0 || px >= w || py >= h) continue;
     uint32_t& dst = buf_.row(py)[px];
-    dst = s.a == 255 ? PixelOf(fontColor_) : Blend(fontColor_, s.a, dst);
+    const uint32_t v = s.a == 255 ? PixelOf(fontColor_) : Blend(fontColor_, s.a, dst);
+    if (v == dst) continue;
+    dst = v;
+    markChangedPixel(px, py);
   }
   if (cell.spill.empty()) {
     // The box is the cell, already clipped above (and inside the tile layout unless a buffer of
     // another size was attached).
     if (x0 < x1 && y0 < y1 && x1 <= tileWidth_ && y1 <= tileHeight_) markInside(x0, y0, x1, y1);
   } else {
-    markDirty(bx, by, bx + cell.box.w, by + cell.box.h);
+    markTiles(bx, by, bx + cell.box.w, by + cell.box.h);
   }
 }
 
@@ -353,7 +382,11 @@ void PixelCanvas::lineTo(int x1, int y1) {
   const uint32_t color = PixelOf(penColor_);
   auto plot = [&](int64_t px, int64_t py) {
     if (px < 0 || py < 0 || px >= w || py >= h) return;
-    buf_.row(static_cast<int>(py))[px] = color;
+    uint32_t& p = buf_.row(static_cast<int>(py))[px];
+    if (p != color) {
+      p = color;
+      markChangedPixel(static_cast<int>(px), static_cast<int>(py));
+    }
     markPixel(static_cast<int>(px), static_cast<int>(py));
   };
   while (x != ex || y != ey) {

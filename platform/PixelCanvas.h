@@ -1,8 +1,8 @@
 #pragma once
 // The show's canvas rules over a raw buffer of 32-bit pixels 0xFFRRGGBB, top row first (the layout
 // of an RGB32 QImage and of a top-down 32-bit DIB section alike): glyph cells written from coverage
-// masks, 1-pixel lines without their end point, and what was drawn on since the last look: in
-// 16-pixel tiles, and finer, in short spans of rows.
+// masks, 1-pixel lines without their end point, the 16-pixel tiles drawn on since the last look,
+// and finer, the short spans of rows in which a pixel took another value.
 // No toolkit here: what needs a font comes from a CanvasFace (QPainter on Linux, GDI on Windows),
 // and the buffer belongs to the face's window (a QImage, a DIB section), attached here.
 //
@@ -121,15 +121,17 @@ class PixelCanvas : public Canvas {
   // between cost less than the rectangles saved.
   static constexpr int kMaxDirtyRects = 256;
   std::vector<PixelRect> takeDirtyRects();
-  // Drawing is also tracked finer, in spans of this many pixels of a row: a glyph cell marks the
-  // spans of its box's rows, a line pixel its own span. In a busy show these are a tenth of the
-  // tiles' area or less (a cell's box is most of a tile row's height but a twelfth of its rows).
-  static constexpr int kDrawnSpan = 8;
-  // The spans drawn on since the last call, and clears them: for each row, top to bottom, its
-  // runs of neighbouring spans (the last cut to the buffer), left to right. Whoever keeps a copy
-  // of the canvas up to date (the enlarged frame at a display scale) need compare these pixels
-  // only. Taken apart from the tiles: taking the one leaves the other as it was.
-  std::vector<PixelRun> takeDrawnRuns();
+  // Changes are also tracked finer, in spans of this many pixels of a row: a glyph cell marks the
+  // spans of each of its rows in which a pixel took another value, a line pixel its span if it
+  // did, a text and markDirty() the spans of their whole box. In a busy show these are a tenth of
+  // the tiles' area or less: most cells are drawn over themselves as they were.
+  static constexpr int kChangeSpan = 8;
+  // The spans changed since the last call, and clears them: for each row, top to bottom, its runs
+  // of neighbouring spans (the last cut to the buffer), left to right. Every pixel whose value
+  // changed lies in one. Whoever keeps a copy of the canvas up to date (the enlarged frame at a
+  // display scale) need copy only these, without comparing. Taken apart from the tiles: taking the
+  // one leaves the other as it was.
+  std::vector<PixelRun> takeChangedRuns();
   // Marks the whole buffer (after it was changed other than through the drawing calls).
   void markAllDirty() { markDirty(0, 0, buf_.width, buf_.height); }
   // Marks the half-open box [x0, x1) x [y0, y1), any coordinates.
@@ -138,35 +140,42 @@ class PixelCanvas : public Canvas {
     x1 = std::min(x1, tileWidth_), y1 = std::min(y1, tileHeight_);
     if (x0 >= x1 || y0 >= y1) return;
     markInside(x0, y0, x1, y1);
+    for (int y = y0; y < y1; ++y) markChanged(y, x0, x1);
   }
   void markDirty(const PixelRect& r) {
     if (!r.empty()) markDirty(r.x, r.y, r.right(), r.bottom());
   }
 
  private:
-  // The same for a non-empty box inside the tile layout, tiles and spans. Inline, as every glyph
-  // cell comes through here: a cell lies in one word of one or two tile rows, and in one word of
-  // each of its rows of spans.
+  // The tiles of a non-empty box inside the tile layout. Inline, as every glyph cell comes through
+  // here: a cell lies in one word of one or two tile rows.
   void markInside(int x0, int y0, int x1, int y1) {
     const auto tx0 = static_cast<unsigned>(x0) / kDirtyTile, tx1 = static_cast<unsigned>(x1 - 1) / kDirtyTile;
     const auto ty0 = static_cast<unsigned>(y0) / kDirtyTile, ty1 = static_cast<unsigned>(y1 - 1) / kDirtyTile;
-    const auto s0 = static_cast<unsigned>(x0) / kDrawnSpan, s1 = static_cast<unsigned>(x1 - 1) / kDrawnSpan;
-    if (tx0 / 64 != tx1 / 64 || s0 / 64 != s1 / 64) return markWideBox(x0, y0, x1, y1);
+    if (tx0 / 64 != tx1 / 64) return markWideBox(tx0, ty0, tx1, ty1);
     const uint64_t mask = (~uint64_t{0} >> (63 - (tx1 - tx0))) << (tx0 % 64);
     uint64_t* word = tiles_.data() + ty0 * tileWords_ + tx0 / 64;
     for (unsigned ty = ty0; ty <= ty1; ++ty, word += tileWords_) *word |= mask;
-    const uint64_t spans = (~uint64_t{0} >> (63 - (s1 - s0))) << (s0 % 64);
-    uint64_t* drawn = drawn_.data() + static_cast<size_t>(y0) * drawnWords_ + s0 / 64;
-    for (int y = y0; y < y1; ++y, drawn += drawnWords_) *drawn |= spans;
   }
-  // The same for a box whose tiles or spans reach over more than one word of a row.
-  void markWideBox(int x0, int y0, int x1, int y1);
+  // Tiles [tx0, tx1] x [ty0, ty1] that span more than one word of a tile row.
+  void markWideBox(unsigned tx0, unsigned ty0, unsigned tx1, unsigned ty1);
+  // The tiles of a box, any coordinates.
+  void markTiles(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, tileWidth_), y1 = std::min(y1, tileHeight_);
+    if (x0 < x1 && y0 < y1) markInside(x0, y0, x1, y1);
+  }
   void markPixel(int x, int y) {
     if (x >= tileWidth_ || y >= tileHeight_) return;
     const auto tx = static_cast<unsigned>(x) / kDirtyTile;
     tiles_[static_cast<size_t>(y / kDirtyTile) * tileWords_ + tx / 64] |= uint64_t{1} << (tx % 64);
-    const auto sx = static_cast<unsigned>(x) / kDrawnSpan;
-    drawn_[static_cast<size_t>(y) * drawnWords_ + sx / 64] |= uint64_t{1} << (sx % 64);
+  }
+  // The spans of pixels [x0, x1) of row y changed (inside the tile layout, x0 < x1).
+  void markChanged(int y, int x0, int x1);
+  void markChangedPixel(int x, int y) {
+    if (x >= tileWidth_ || y >= tileHeight_) return;
+    const auto sx = static_cast<unsigned>(x) / kChangeSpan;
+    changes_[static_cast<size_t>(y) * changeWords_ + sx / 64] |= uint64_t{1} << (sx % 64);
   }
 
   const CanvasFace* face_;
@@ -180,9 +189,9 @@ class PixelCanvas : public Canvas {
   size_t tileWords_ = 0;
   int tileRows_ = 0;
   int tileWidth_ = 0, tileHeight_ = 0;  // the buffer's size when the tiles were laid out
-  // Bit per span, drawnWords_ 64-bit words per pixel row (tileHeight_ rows).
-  std::vector<uint64_t> drawn_;
-  size_t drawnWords_ = 0;
+  // Bit per span, changeWords_ 64-bit words per pixel row (tileHeight_ rows).
+  std::vector<uint64_t> changes_;
+  size_t changeWords_ = 0;
 };
 
 // A canvas that owns its pixels (the Win32 face's tests, a canvas without a window).

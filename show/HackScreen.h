@@ -91,7 +91,7 @@ class HackScreen : public QObject {
   QSize canvasSizeFor(QSize size);
   void shareCanvas();
   // Copies the canvas's `canvasRegion` onto the window; at a display scale, what changed since the
-  // last frame instead (looked for in the runs the canvas drew on).
+  // last frame instead (the canvas's changed runs).
   void present(const QRegion& canvasRegion);
   // Draws the window's `windowRegion` again from the last picture.
   void presentAgain(const QRegion& windowRegion);
