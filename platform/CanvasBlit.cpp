@@ -97,6 +97,18 @@ struct Pixels {
   int width, height;
 };
 
+// A row's copy of the one above: most are a few dozen pixels, copied inline in fixed-size chunks
+// rather than through a library call.
+inline void CopyPixels(QRgb* d, const QRgb* s, int n) {
+  if (n >= 64) {
+    std::memcpy(d, s, static_cast<size_t>(n) * sizeof(QRgb));
+    return;
+  }
+  int k = 0;
+  for (; k + 4 <= n; k += 4) std::memcpy(d + k, s + k, 4 * sizeof(QRgb));
+  for (; k < n; ++k) d[k] = s[k];
+}
+
 // Canvas pixels src[0, n) of canvas row y, from canvas column x, as blocks of the target; blocks
 // that the target's right or bottom edge cuts are written in part.
 void EnlargeRun(const Pixels& target, const QRgb* src, int x, int y, int n, int scale) {
@@ -108,7 +120,7 @@ void EnlargeRun(const Pixels& target, const QRgb* src, int x, int y, int n, int 
   ExpandRow(src, whole, first, scale);
   std::fill(first + whole * scale, first + width, whole < n ? src[whole] : 0);
   const int rows = std::min(scale, target.height - y0);
-  for (int k = 1; k < rows; ++k) std::memcpy(target.row(y0 + k) + x0, first, static_cast<size_t>(width) * sizeof(QRgb));
+  for (int k = 1; k < rows; ++k) CopyPixels(target.row(y0 + k) + x0, first, width);
 }
 
 // Whether src[i, i + 4) equals old[i, i + 4): four pixels in two comparisons.
@@ -143,28 +155,29 @@ bool CanvasEnlarger::follows(const QImage& target, const QImage& canvas, int sca
          target.depth() == 32;
 }
 
-void CanvasEnlarger::clearTiles(const QImage& canvas) {
-  columns_ = (canvas.width() + kChangeTile - 1) / kChangeTile;
-  tileChanged_.assign(static_cast<size_t>(columns_) * static_cast<size_t>((canvas.height() + kChangeTile - 1) / kChangeTile), 0);
+void CanvasEnlarger::clearTiles(const QImage& canvas, int tile) {
+  tile_ = tile;
+  columns_ = (canvas.width() + tile - 1) / tile;
+  tileChanged_.assign(static_cast<size_t>(columns_) * static_cast<size_t>((canvas.height() + tile - 1) / tile), 0);
 }
 
 void CanvasEnlarger::markTiles(int y, int x0, int x1) {
-  char* tiles = tileChanged_.data() + static_cast<size_t>(y / kChangeTile) * static_cast<size_t>(columns_);
-  for (int t = x0 / kChangeTile; t <= (x1 - 1) / kChangeTile; ++t) tiles[t] = 1;
+  char* tiles = tileChanged_.data() + static_cast<size_t>(y / tile_) * static_cast<size_t>(columns_);
+  for (int t = x0 / tile_; t <= (x1 - 1) / tile_; ++t) tiles[t] = 1;
 }
 
 QRegion CanvasEnlarger::changedTiles(const QImage& canvas) const {
   // Each row of tiles is a band of the region: its runs of changed tiles, left to right.
   const int width = canvas.width(), height = canvas.height();
   std::vector<QRect> changed;
-  for (int top = 0, ty = 0; top < height; top += kChangeTile, ++ty) {
+  for (int top = 0, ty = 0; top < height; top += tile_, ++ty) {
     const char* tiles = tileChanged_.data() + static_cast<size_t>(ty) * static_cast<size_t>(columns_);
-    const int bottom = std::min(top + kChangeTile, height) - 1;
+    const int bottom = std::min(top + tile_, height) - 1;
     for (int t = 0; t < columns_; ++t) {
       if (!tiles[t]) continue;
       int u = t;
       while (u + 1 < columns_ && tiles[u + 1]) ++u;
-      changed.emplace_back(QPoint(t * kChangeTile, top), QPoint(std::min((u + 1) * kChangeTile, width) - 1, bottom));
+      changed.emplace_back(QPoint(t * tile_, top), QPoint(std::min((u + 1) * tile_, width) - 1, bottom));
       t = u;
     }
   }
@@ -179,7 +192,7 @@ QRegion CanvasEnlarger::enlargeRuns(QImage& target, const QImage& canvas, const 
     return QRegion(canvas.rect());
   }
   shownCurrent_ = false;  // the copy is not kept up to date here
-  clearTiles(canvas);
+  clearTiles(canvas, kRunTile);
   const Pixels pixels(target);
   const int width = canvas.width(), height = canvas.height();
   for (const PixelRun& run : runs) {
@@ -197,7 +210,7 @@ QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, con
     enlargeAll(target, canvas, scale);
     return QRegion(canvas.rect());
   }
-  clearTiles(canvas);
+  clearTiles(canvas, kChangeTile);
   const Pixels pixels(target);
   const Pixels shown(shown_);
   bool any = false;

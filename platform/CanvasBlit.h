@@ -53,9 +53,12 @@ class CanvasEnlarger {
   // Enlarges the pixels of `runs` (canvas pixels, any order) as they are: every pixel of the
   // canvas that changed since the last call must lie in one, and the target must have kept its
   // contents. At another scale, or with a canvas of another size than last time, this is
-  // enlargeAll(). Returns the tiles of kChangeTile canvas pixels that the runs touch, cut to the
-  // canvas (the whole canvas after an enlargeAll()): what the display needs to be sent.
+  // enlargeAll(). Returns the tiles of kRunTile canvas pixels that the runs touch, cut to the
+  // canvas (the whole canvas after an enlargeAll()): what the display needs to be sent. The tiles
+  // are smaller than kChangeTile: on a 3840 x 2160 screen at scale 2 the server then copied a
+  // third less of a busy show for about as many requests.
   QRegion enlargeRuns(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs, int scale);
+  static constexpr int kRunTile = 8;
   // The pixels of `region` (canvas pixels) that changed since the last call, found by comparing.
   // The canvas must have kept its size and the target its contents since then, and the last call
   // must not have been enlargeRuns(), else this is enlargeAll(). Returns the part of `region` that
@@ -67,7 +70,7 @@ class CanvasEnlarger {
   // Whether the target holds the canvas as last enlarged, at this scale.
   bool follows(const QImage& target, const QImage& canvas, int scale) const;
   // The changed tiles: none; the tiles of row y's pixels [x0, x1); as a region.
-  void clearTiles(const QImage& canvas);
+  void clearTiles(const QImage& canvas, int tile);
   void markTiles(int y, int x0, int x1);
   QRegion changedTiles(const QImage& canvas) const;
 
@@ -75,7 +78,7 @@ class CanvasEnlarger {
   bool shownCurrent_ = false;  // whether shown_ holds its pixels too
   int scale_ = 0;
   std::vector<char> tileChanged_;  // by tile row, then column
-  int columns_ = 0;
+  int columns_ = 0, tile_ = kChangeTile;
 };
 
 }  // namespace tv
