@@ -134,7 +134,8 @@ class PixelCanvas : public Canvas {
   std::vector<PixelRun> takeChangedRuns();
   // Marks the whole buffer (after it was changed other than through the drawing calls).
   void markAllDirty() { markDirty(0, 0, buf_.width, buf_.height); }
-  // Marks the half-open box [x0, x1) x [y0, y1), any coordinates.
+  // Marks the half-open box [x0, x1) x [y0, y1), any coordinates: its tiles, and its spans as
+  // changed.
   void markDirty(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, tileWidth_), y1 = std::min(y1, tileHeight_);

@@ -35,7 +35,8 @@ BENCHMARK(BM_BlitWholeCanvasOntoFourK)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(ben
 
 // A busy tick of the scaled show on a 3840 x 2160 screen: the tiles it marks cover most of the
 // 1920 x 1080 canvas, and some 60,000 pixels in them really change, in runs (dots moved, cells
-// drawn over the same). Arg: the scale. The per-tick cost of keeping the shared image the canvas enlarged.
+// drawn over the same). Arg: the scale. The per-tick cost of keeping the shared image the canvas
+// enlarged when only the tiles are known (compared with a copy of the canvas).
 void BM_EnlargeChangedOfABusyTick(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   QImage canvas(3840 / scale, 2160 / scale, QImage::Format_RGB32);
