@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -75,6 +76,12 @@ inline bool CopyRowChanged(uint32_t* d, const uint32_t* s, int n) {
     d[k] = s[k];
   }
   return diff != 0;
+}
+
+inline void CopyRow(uint32_t* d, const uint32_t* s, int n) {
+  int k = 0;
+  for (; k + 4 <= n; k += 4) std::memcpy(d + k, s + k, 4 * sizeof(uint32_t));
+  for (; k < n; ++k) d[k] = s[k];
 }
 
 // Sets bits [lo, hi] of a row of 64-bit words (bit b of word i standing for item 64 i + b).
@@ -219,6 +226,7 @@ void PixelCanvas::markChanged(int y, int x0, int x1) {
 }
 
 std::vector<PixelRun> PixelCanvas::takeChangedRuns() {
+  trackingChanges_ = true;
   std::vector<PixelRun> runs;
   uint64_t* row = changes_.data();
   for (int y = 0; y < tileHeight_; ++y, row += changeWords_) {
@@ -293,10 +301,24 @@ void PixelCanvas::glyphOut(int x, int y, Glyph g) {
     const uint32_t* src = cells_->tinted(g, fontColor_);
     const int n = x1 - x0;
     const int markedRows = std::min(y1, tileHeight_), markedRight = std::min(x1, tileWidth_);
-    for (int row = y0; row < y1; ++row) {
-      // Most cell rows are drawn over themselves as they were: only those that changed are marked.
-      if (CopyRowChanged(buf_.row(row) + x0, src + (row - y) * cw + (x0 - x), n) && row < markedRows &&
-          x0 < markedRight) {
+    const unsigned s0 = static_cast<unsigned>(x0) / kChangeSpan;
+    const unsigned s1 = static_cast<unsigned>(std::max(markedRight, x0 + 1) - 1) / kChangeSpan;
+    // All but the rare cell across two words of spans (and one beyond the layout, not marked).
+    const bool oneWord = x0 < markedRight && s0 / 64 == s1 / 64;
+    const uint64_t spans = oneWord ? (~uint64_t{0} >> (63 - (s1 - s0))) << (s0 % 64) : 0;
+    uint64_t* word = changes_.data() + static_cast<size_t>(y0) * changeWords_ + s0 / 64;
+    for (int row = y0; row < y1; ++row, word += changeWords_) {
+      uint32_t* d = buf_.row(row) + x0;
+      const uint32_t* s = src + (row - y) * cw + (x0 - x);
+      // Most cell rows are drawn over themselves as they were: only those that changed are marked,
+      // without a branch on it, so that the rows' reads overlap. Until somebody asks for the
+      // changed runs (at scale 1 nobody does) the rows are marked as drawn, without reading what
+      // lay there.
+      const bool changed = trackingChanges_ ? CopyRowChanged(d, s, n) : (CopyRow(d, s, n), true);
+      if (row >= markedRows) continue;
+      if (oneWord) {
+        *word |= spans & (uint64_t{0} - static_cast<uint64_t>(changed));
+      } else if (changed && x0 < markedRight) {
         markChanged(row, x0, markedRight);
       }
     }

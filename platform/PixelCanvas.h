@@ -130,7 +130,8 @@ class PixelCanvas : public Canvas {
   // of neighbouring spans (the last cut to the buffer), left to right. Every pixel whose value
   // changed lies in one. Whoever keeps a copy of the canvas up to date (the enlarged frame at a
   // display scale) need copy only these, without comparing. Taken apart from the tiles: taking the
-  // one leaves the other as it was.
+  // one leaves the other as it was. Until the first call a glyph cell marks all its rows (nobody
+  // asked yet, and not reading what lay there costs less).
   std::vector<PixelRun> takeChangedRuns();
   // Marks the whole buffer (after it was changed other than through the drawing calls).
   void markAllDirty() { markDirty(0, 0, buf_.width, buf_.height); }
@@ -193,6 +194,9 @@ class PixelCanvas : public Canvas {
   // Bit per span, changeWords_ 64-bit words per pixel row (tileHeight_ rows).
   std::vector<uint64_t> changes_;
   size_t changeWords_ = 0;
+  // Set by the first takeChangedRuns(): until then a glyph cell marks its rows as drawn, which
+  // costs no reads of what lay there.
+  bool trackingChanges_ = false;
 };
 
 // A canvas that owns its pixels (the Win32 face's tests, a canvas without a window).
