@@ -97,6 +97,18 @@ struct Pixels {
   int width, height;
 };
 
+// A row's copy of the one above: most are a few dozen pixels, copied inline in fixed-size chunks
+// rather than through a library call.
+inline void CopyPixels(QRgb* d, const QRgb* s, int n) {
+  if (n >= 64) {
+    std::memcpy(d, s, static_cast<size_t>(n) * sizeof(QRgb));
+    return;
+  }
+  int k = 0;
+  for (; k + 4 <= n; k += 4) std::memcpy(d + k, s + k, 4 * sizeof(QRgb));
+  for (; k < n; ++k) d[k] = s[k];
+}
+
 // Canvas pixels src[0, n) of canvas row y, from canvas column x, as blocks of the target; blocks
 // that the target's right or bottom edge cuts are written in part.
 void EnlargeRun(const Pixels& target, const QRgb* src, int x, int y, int n, int scale) {
@@ -108,7 +120,7 @@ void EnlargeRun(const Pixels& target, const QRgb* src, int x, int y, int n, int 
   ExpandRow(src, whole, first, scale);
   std::fill(first + whole * scale, first + width, whole < n ? src[whole] : 0);
   const int rows = std::min(scale, target.height - y0);
-  for (int k = 1; k < rows; ++k) std::memcpy(target.row(y0 + k) + x0, first, static_cast<size_t>(width) * sizeof(QRgb));
+  for (int k = 1; k < rows; ++k) CopyPixels(target.row(y0 + k) + x0, first, width);
 }
 
 // Whether src[i, i + 4) equals old[i, i + 4): four pixels in two comparisons.
@@ -134,77 +146,97 @@ void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, 
 void CanvasEnlarger::enlargeAll(QImage& target, const QImage& canvas, int scale) {
   EnlargeInto(target, canvas, canvas.rect(), scale);
   shown_ = canvas.copy();
+  shownCurrent_ = true;
   scale_ = scale;
 }
 
-QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
-  if (scale != scale_ || shown_.size() != canvas.size() || shown_.format() != canvas.format() || canvas.depth() != 32 ||
-      target.depth() != 32) {
+bool CanvasEnlarger::follows(const QImage& target, const QImage& canvas, int scale) const {
+  return scale == scale_ && shown_.size() == canvas.size() && shown_.format() == canvas.format() && canvas.depth() == 32 &&
+         target.depth() == 32;
+}
+
+void CanvasEnlarger::clearTiles(const QImage& canvas, int tile) {
+  tile_ = tile;
+  columns_ = (canvas.width() + tile - 1) / tile;
+  tileChanged_.assign(static_cast<size_t>(columns_) * static_cast<size_t>((canvas.height() + tile - 1) / tile), 0);
+}
+
+void CanvasEnlarger::markTiles(int y, int x0, int x1) {
+  char* tiles = tileChanged_.data() + static_cast<size_t>(y / tile_) * static_cast<size_t>(columns_);
+  for (int t = x0 / tile_; t <= (x1 - 1) / tile_; ++t) tiles[t] = 1;
+}
+
+QRegion CanvasEnlarger::changedTiles(const QImage& canvas) const {
+  // Each row of tiles is a band of the region: its runs of changed tiles, left to right.
+  const int width = canvas.width(), height = canvas.height();
+  std::vector<QRect> changed;
+  for (int top = 0, ty = 0; top < height; top += tile_, ++ty) {
+    const char* tiles = tileChanged_.data() + static_cast<size_t>(ty) * static_cast<size_t>(columns_);
+    const int bottom = std::min(top + tile_, height) - 1;
+    for (int t = 0; t < columns_; ++t) {
+      if (!tiles[t]) continue;
+      int u = t;
+      while (u + 1 < columns_ && tiles[u + 1]) ++u;
+      changed.emplace_back(QPoint(t * tile_, top), QPoint(std::min((u + 1) * tile_, width) - 1, bottom));
+      t = u;
+    }
+  }
+  QRegion out;
+  if (!changed.empty()) out.setRects(changed.data(), static_cast<int>(changed.size()));
+  return out;
+}
+
+QRegion CanvasEnlarger::enlargeRuns(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs, int scale) {
+  if (!follows(target, canvas, scale)) {
     enlargeAll(target, canvas, scale);
     return QRegion(canvas.rect());
   }
+  shownCurrent_ = false;  // the copy is not kept up to date here
+  clearTiles(canvas, kRunTile);
+  const Pixels pixels(target);
+  const int width = canvas.width(), height = canvas.height();
+  for (const PixelRun& run : runs) {
+    if (run.y < 0 || run.y >= height) continue;
+    const int x0 = std::max(run.x, 0), x1 = std::min(run.x + std::max(run.w, 0), width);
+    if (x0 >= x1) continue;
+    EnlargeRun(pixels, reinterpret_cast<const QRgb*>(canvas.constScanLine(run.y)) + x0, x0, run.y, x1 - x0, scale);
+    markTiles(run.y, x0, x1);
+  }
+  return changedTiles(canvas);
+}
+
+QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
+  if (!follows(target, canvas, scale) || !shownCurrent_) {
+    enlargeAll(target, canvas, scale);
+    return QRegion(canvas.rect());
+  }
+  clearTiles(canvas, kChangeTile);
   const Pixels pixels(target);
   const Pixels shown(shown_);
-  std::vector<QRect> changed;  // tiles (cut to the region's rectangles) with a changed pixel
-  std::vector<char> tileChanged;
+  bool any = false;
   for (const QRect& r0 : region) {
     const QRect r = r0 & canvas.rect();
     if (r.isEmpty()) continue;
     const int n = r.width();
-    const int firstTile = r.left() / kChangeTile;
-    tileChanged.assign(static_cast<size_t>(r.right() / kChangeTile - firstTile + 1), 0);
-    for (int top = r.top(); top <= r.bottom();) {
-      const int bottom = std::min(r.bottom(), (top / kChangeTile + 1) * kChangeTile - 1);  // one row of tiles
-      bool any = false;
-      for (int y = top; y <= bottom; ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
-        QRgb* old = shown.row(y) + r.left();
-        if (std::memcmp(src, old, static_cast<size_t>(n) * sizeof(QRgb)) == 0) continue;
-        for (int i = 0; i < n;) {
-          while (i + 4 <= n && SameFour(src + i, old + i)) i += 4;
-          while (i < n && src[i] == old[i]) ++i;
-          if (i == n) break;
-          int j = i + 1;
-          while (j < n && src[j] != old[j]) ++j;
-          EnlargeRun(pixels, src + i, r.left() + i, y, j - i, scale);
-          std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
-          for (int t = (r.left() + i) / kChangeTile; t <= (r.left() + j - 1) / kChangeTile; ++t) {
-            tileChanged[static_cast<size_t>(t - firstTile)] = 1;
-          }
-          any = true;
-          i = j;
-        }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const auto* src = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + r.left();
+      QRgb* old = shown.row(y) + r.left();
+      if (std::memcmp(src, old, static_cast<size_t>(n) * sizeof(QRgb)) == 0) continue;
+      for (int i = 0; i < n;) {
+        while (i + 4 <= n && SameFour(src + i, old + i)) i += 4;
+        while (i < n && src[i] == old[i]) ++i;
+        if (i == n) break;
+        int j = i + 1;
+        while (j < n && src[j] != old[j]) ++j;
+        EnlargeRun(pixels, src + i, r.left() + i, y, j - i, scale);
+        std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
+        markTiles(y, r.left() + i, r.left() + j);
+        any = true;
+        i = j;
       }
-      if (any) {
-        for (size_t t = 0; t < tileChanged.size(); ++t) {
-          if (!tileChanged[t]) continue;
-          size_t u = t;
-          while (u + 1 < tileChanged.size() && tileChanged[u + 1]) ++u;
-          const int left = std::max(r.left(), (firstTile + static_cast<int>(t)) * kChangeTile);
-          const int right = std::min(r.right(), (firstTile + static_cast<int>(u) + 1) * kChangeTile - 1);
-          changed.emplace_back(QPoint(left, top), QPoint(right, bottom));
-          std::fill(tileChanged.begin() + static_cast<ptrdiff_t>(t), tileChanged.begin() + static_cast<ptrdiff_t>(u) + 1, 0);
-          t = u;
-        }
-      }
-      top = bottom + 1;
     }
   }
-  // Banded as a region keeps its rectangles: rows of tiles of one band have equal tops and
-  // bottoms, since the rectangles of a region's band do.
-  std::sort(changed.begin(), changed.end(),
-            [](const QRect& a, const QRect& b) { return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left(); });
-  std::vector<QRect> banded;
-  for (const QRect& r : changed) {
-    if (!banded.empty() && banded.back().top() == r.top() && banded.back().right() + 1 == r.left()) {
-      banded.back().setRight(r.right());
-    } else {
-      banded.push_back(r);
-    }
-  }
-  QRegion out;
-  out.setRects(banded.data(), static_cast<int>(banded.size()));
-  return out;
+  return any ? changedTiles(canvas) & region : QRegion();
 }
 
 }  // namespace tv

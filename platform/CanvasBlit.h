@@ -9,6 +9,10 @@
 #include <QRect>
 #include <QRegion>
 
+#include "PixelCanvas.h"
+
+#include <vector>
+
 class QPainter;
 
 namespace tv {
@@ -37,23 +41,44 @@ QImage EnlargedCanvas(const QImage& canvas, int scale);
 void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale);
 
 // Keeps an image that the display reads (`target`, device pixels) equal to the canvas enlarged,
-// writing only what changed: the tiles that a tick marks changed hold mostly pixels that stayed as
-// they were (black), so each changed tile is compared with the canvas as it was last enlarged and
-// only the runs of pixels that differ are enlarged again.
+// writing only what changed. The canvas itself tells which spans of its rows changed
+// (PixelCanvas::takeChangedRuns): those alone are enlarged again, in a busy show a few percent
+// of the canvas. Told only a region (tiles drawn on, which hold mostly pixels that stayed as they
+// were), the enlarger compares it with a copy of the canvas as it was last enlarged and enlarges
+// again only the runs of pixels that differ.
 class CanvasEnlarger {
  public:
   // The whole canvas, into a target that was made anew or holds something else.
   void enlargeAll(QImage& target, const QImage& canvas, int scale);
-  // The pixels of `region` (canvas pixels) that changed since the last call. The canvas must have
-  // kept its size and the target its contents since then, else this is enlargeAll(). Returns the
-  // part of `region` that changed, in tiles of kChangeTile canvas pixels (the whole canvas after an
-  // enlargeAll()): what the display needs to be sent.
+  // Enlarges the pixels of `runs` (canvas pixels, any order) as they are: every pixel of the
+  // canvas that changed since the last call must lie in one, and the target must have kept its
+  // contents. At another scale, or with a canvas of another size than last time, this is
+  // enlargeAll(). Returns the tiles of kRunTile canvas pixels that the runs touch, cut to the
+  // canvas (the whole canvas after an enlargeAll()): what the display needs to be sent. The tiles
+  // are smaller than kChangeTile: on a 3840 x 2160 screen at scale 2 the server then copied a
+  // third less of a busy show for about as many requests.
+  QRegion enlargeRuns(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs, int scale);
+  static constexpr int kRunTile = 8;
+  // The pixels of `region` (canvas pixels) that changed since the last call, found by comparing.
+  // The canvas must have kept its size and the target its contents since then, and the last call
+  // must not have been enlargeRuns(), else this is enlargeAll(). Returns the part of `region` that
+  // changed, in tiles of kChangeTile canvas pixels (the whole canvas after an enlargeAll()).
   QRegion enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale);
   static constexpr int kChangeTile = 16;
 
  private:
-  QImage shown_;  // the canvas as last enlarged
+  // Whether the target holds the canvas as last enlarged, at this scale.
+  bool follows(const QImage& target, const QImage& canvas, int scale) const;
+  // The changed tiles: none; the tiles of row y's pixels [x0, x1); as a region.
+  void clearTiles(const QImage& canvas, int tile);
+  void markTiles(int y, int x0, int x1);
+  QRegion changedTiles(const QImage& canvas) const;
+
+  QImage shown_;               // the canvas as last enlarged (its size and format in any case)
+  bool shownCurrent_ = false;  // whether shown_ holds its pixels too
   int scale_ = 0;
+  std::vector<char> tileChanged_;  // by tile row, then column
+  int columns_ = 0, tile_ = kChangeTile;
 };
 
 }  // namespace tv

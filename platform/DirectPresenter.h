@@ -26,8 +26,9 @@ class DirectPresenter {
   // window (device) pixels from the window's origin. At scale 1 the first call moves the canvas
   // image into shared memory (again after the canvas was resized or its image was replaced or
   // copied). Above 1 the presenter keeps the enlarged canvas in shared memory and enlarges only
-  // what changed in the region into it; the first call (again after a change of size or scale)
-  // enlarges the whole canvas. Whatever the device pixel ratio, a canvas pixel is scale x scale
+  // what changed into it: the canvas's changed runs, which it takes
+  // (RasterCanvas::takeChangedRuns); the first call (again after a change of size or scale)
+  // enlarges and sends the whole canvas. Whatever the device pixel ratio, a canvas pixel is scale x scale
   // device pixels. False when this cannot be done or the connection broke: the caller paints
   // through the toolkit from then on.
   virtual bool present(RasterCanvas& canvas, const QRegion& region, int scale) = 0;

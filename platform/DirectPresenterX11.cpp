@@ -42,7 +42,7 @@ class XcbDirectPresenter : public DirectPresenter {
 
   bool present(RasterCanvas& canvas, const QRegion& region, int scale) override {
     if (failed_ || xcb_connection_has_error(c_) || scale < 1) return false;
-    if (scale == 1 ? !presentCanvas(canvas, region) : !presentEnlarged(canvas.image(), region, scale)) {
+    if (scale == 1 ? !presentCanvas(canvas, region) : !presentEnlarged(canvas, scale)) {
       failed_ = true;
       return false;
     }
@@ -65,22 +65,25 @@ class XcbDirectPresenter : public DirectPresenter {
     return true;
   }
 
-  // The frame in shared memory always holds the whole canvas enlarged: what changed in the changed
-  // tiles is enlarged into it, and the rectangles sent are chosen as at scale 1 from the enlarged
-  // tiles in which a pixel really changed (most tiles a tick marks are drawn over unchanged); a
-  // gap joined into a rectangle carries the right pixels too.
-  bool presentEnlarged(const QImage& image, const QRegion& region, int scale) {
+  // The frame in shared memory always holds the whole canvas enlarged: the runs of the canvas that
+  // changed are enlarged into it, and the rectangles sent are chosen as at scale 1 from the
+  // enlarged tiles of those runs (most tiles a tick marks are drawn over unchanged); a gap joined
+  // into a rectangle carries the right pixels too.
+  bool presentEnlarged(RasterCanvas& canvas, int scale) {
+    const QImage& image = canvas.image();
     const QSize size = image.size() * scale;
     beginDrawing();  // the server has read the last frame's rectangles
-    QRegion changed = region;
+    const std::vector<PixelRun> runs = canvas.takeChangedRuns();
+    QRegion changed;
     if (frame_.size() != size || frameScale_ != scale) {
       if (!shareFrame(size)) return false;
       frameScale_ = scale;
       enlarger_.enlargeAll(frame_, image, scale);
+      changed = QRegion(image.rect());
     } else {
-      changed = enlarger_.enlargeChanged(frame_, image, region, scale);
+      changed = enlarger_.enlargeRuns(frame_, image, runs, scale);
     }
-    for (const QRect& r : PresentedRects(EnlargedRegion(changed, scale), frame_.rect())) {
+    for (const QRect& r : PresentedRects(EnlargedRegion(changed, scale), frame_.rect(), kScaledJoinGap)) {
       x11::PutShared(c_, w_, gc_, depth_, *frameMemory_, size, r);
     }
     return true;

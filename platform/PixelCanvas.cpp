@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace tv {
 
 PixelRect PixelRect::united(const PixelRect& o) const {
@@ -51,6 +55,68 @@ constexpr size_t kTintSlots = 64;  // tinted copies kept per glyph (direct-mappe
 // nothing is added to a coordinate that could overflow.
 constexpr int kFar = 1 << 26;
 bool Far(int x, int y) { return x < -kFar || x > kFar || y < -kFar || y > kFar; }
+
+// Copies pixels s[0, n) to d[0, n); answers whether any of them differed. Cells are a dozen
+// pixels wide: fixed-size chunks stay inline instead of a library call, and the pixels are written
+// whether they differ or not (a branch on each chunk would cost more than the writes).
+inline bool CopyRowChanged(uint32_t* d, const uint32_t* s, int n) {
+  int k = 0;
+  uint32_t diff = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  __m128i wide = _mm_setzero_si128();
+  for (; k + 4 <= n; k += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    wide = _mm_or_si128(wide, _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), v);
+  }
+  diff = _mm_movemask_epi8(_mm_cmpeq_epi32(wide, _mm_setzero_si128())) != 0xFFFF;
+#endif
+  for (; k < n; ++k) {
+    diff |= d[k] ^ s[k];
+    d[k] = s[k];
+  }
+  return diff != 0;
+}
+
+inline void CopyRow(uint32_t* d, const uint32_t* s, int n) {
+  int k = 0;
+  for (; k + 4 <= n; k += 4) std::memcpy(d + k, s + k, 4 * sizeof(uint32_t));
+  for (; k < n; ++k) d[k] = s[k];
+}
+
+// Sets bits [lo, hi] of a row of 64-bit words (bit b of word i standing for item 64 i + b).
+void SetBits(uint64_t* words, unsigned lo, unsigned hi) {
+  for (unsigned w = lo / 64; w <= hi / 64; ++w) {
+    const unsigned a = w == lo / 64 ? lo % 64 : 0, b = w == hi / 64 ? hi % 64 : 63;
+    words[w] |= (~uint64_t{0} >> (63 - b)) & (~uint64_t{0} << a);
+  }
+}
+
+// Clears words[0, n) of such a row and calls emit(first, last) for each run of set bits, items
+// [first, last], left to right.
+template <class Emit>
+void TakeBitRuns(uint64_t* words, size_t n, Emit&& emit) {
+  int first = -1, last = -2;
+  for (size_t wi = 0; wi < n; ++wi) {
+    uint64_t v = words[wi];
+    if (v == 0) continue;
+    words[wi] = 0;
+    while (v != 0) {
+      const int lo = std::countr_zero(v);
+      const uint64_t ones = v >> lo;
+      const int len = ~ones == 0 ? 64 - lo : std::countr_zero(~ones);
+      const int a = static_cast<int>(wi) * 64 + lo;
+      if (a == last + 1) {
+        last = a + len - 1;  // a run that goes on from the previous word
+      } else {
+        if (first >= 0) emit(first, last);
+        first = a, last = a + len - 1;
+      }
+      v = lo + len >= 64 ? 0 : v & ~(((uint64_t{1} << len) - 1) << lo);
+    }
+  }
+  if (first >= 0) emit(first, last);
+}
 
 }  // namespace
 
@@ -146,17 +212,30 @@ void PixelCanvas::layoutTiles() {
   tileWords_ = static_cast<size_t>((columns + 63) / 64);
   tiles_.assign(tileWords_ * static_cast<size_t>(tileRows_), 0);
   tileWidth_ = buf_.width, tileHeight_ = buf_.height;
+  changeWords_ = static_cast<size_t>(((buf_.width + kChangeSpan - 1) / kChangeSpan + 63) / 64);
+  changes_.assign(changeWords_ * static_cast<size_t>(std::max(buf_.height, 0)), 0);
 }
 
 void PixelCanvas::markWideBox(unsigned tx0, unsigned ty0, unsigned tx1, unsigned ty1) {
-  const unsigned w0 = tx0 / 64, w1 = tx1 / 64;
-  uint64_t* row = tiles_.data() + ty0 * tileWords_;
-  for (unsigned ty = ty0; ty <= ty1; ++ty, row += tileWords_) {
-    for (unsigned w = w0; w <= w1; ++w) {
-      const unsigned lo = w == w0 ? tx0 % 64 : 0, hi = w == w1 ? tx1 % 64 : 63;
-      row[w] |= (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
-    }
+  for (unsigned ty = ty0; ty <= ty1; ++ty) SetBits(tiles_.data() + ty * tileWords_, tx0, tx1);
+}
+
+void PixelCanvas::markChanged(int y, int x0, int x1) {
+  SetBits(changes_.data() + static_cast<size_t>(y) * changeWords_, static_cast<unsigned>(x0) / kChangeSpan,
+          static_cast<unsigned>(x1 - 1) / kChangeSpan);
+}
+
+std::vector<PixelRun> PixelCanvas::takeChangedRuns() {
+  trackingChanges_ = true;
+  std::vector<PixelRun> runs;
+  uint64_t* row = changes_.data();
+  for (int y = 0; y < tileHeight_; ++y, row += changeWords_) {
+    TakeBitRuns(row, changeWords_, [&](int first, int last) {
+      const int left = first * kChangeSpan;
+      runs.push_back(PixelRun{y, left, std::min((last + 1) * kChangeSpan, tileWidth_) - left});
+    });
   }
+  return runs;
 }
 
 std::vector<PixelRect> PixelCanvas::takeDirtyRects() {
@@ -173,26 +252,8 @@ std::vector<PixelRect> PixelCanvas::takeDirtyRects() {
   };
   for (int ty = 0; ty < tileRows_; ++ty) {
     runs.clear();
-    uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tileWords_;
-    int first = -1, last = -2;
-    for (size_t wi = 0; wi < tileWords_; ++wi) {
-      uint64_t v = row[wi];
-      row[wi] = 0;
-      while (v != 0) {
-        const int lo = std::countr_zero(v);
-        const uint64_t ones = v >> lo;
-        const int len = ~ones == 0 ? 64 - lo : std::countr_zero(~ones);
-        const int a = static_cast<int>(wi) * 64 + lo;
-        if (a == last + 1) {
-          last = a + len - 1;  // a run that goes on from the previous word
-        } else {
-          if (first >= 0) runs.emplace_back(first, last);
-          first = a, last = a + len - 1;
-        }
-        v = lo + len >= 64 ? 0 : v & ~(((uint64_t{1} << len) - 1) << lo);
-      }
-    }
-    if (first >= 0) runs.emplace_back(first, last);
+    TakeBitRuns(tiles_.data() + static_cast<size_t>(ty) * tileWords_, tileWords_,
+                [&](int first, int last) { runs.emplace_back(first, last); });
     if (runs != band) {
       emitBand(ty);
       band.swap(runs);
@@ -239,27 +300,44 @@ void PixelCanvas::glyphOut(int x, int y, Glyph g) {
   if (x0 < x1 && y0 < y1) {
     const uint32_t* src = cells_->tinted(g, fontColor_);
     const int n = x1 - x0;
-    for (int row = y0; row < y1; ++row) {
+    const int markedRows = std::min(y1, tileHeight_), markedRight = std::min(x1, tileWidth_);
+    const unsigned s0 = static_cast<unsigned>(x0) / kChangeSpan;
+    const unsigned s1 = static_cast<unsigned>(std::max(markedRight, x0 + 1) - 1) / kChangeSpan;
+    // All but the rare cell across two words of spans (and one beyond the layout, not marked).
+    const bool oneWord = x0 < markedRight && s0 / 64 == s1 / 64;
+    const uint64_t spans = oneWord ? (~uint64_t{0} >> (63 - (s1 - s0))) << (s0 % 64) : 0;
+    uint64_t* word = changes_.data() + static_cast<size_t>(y0) * changeWords_ + s0 / 64;
+    for (int row = y0; row < y1; ++row, word += changeWords_) {
       uint32_t* d = buf_.row(row) + x0;
       const uint32_t* s = src + (row - y) * cw + (x0 - x);
-      // Cells are a dozen pixels wide: fixed-size chunks stay inline instead of a library call.
-      int k = 0;
-      for (; k + 4 <= n; k += 4) std::memcpy(d + k, s + k, 4 * sizeof(uint32_t));
-      for (; k < n; ++k) d[k] = s[k];
+      // Most cell rows are drawn over themselves as they were: only those that changed are marked,
+      // without a branch on it, so that the rows' reads overlap. Until somebody asks for the
+      // changed runs (at scale 1 nobody does) the rows are marked as drawn, without reading what
+      // lay there.
+      const bool changed = trackingChanges_ ? CopyRowChanged(d, s, n) : (CopyRow(d, s, n), true);
+      if (row >= markedRows) continue;
+      if (oneWord) {
+        *word |= spans & (uint64_t{0} - static_cast<uint64_t>(changed));
+      } else if (changed && x0 < markedRight) {
+        markChanged(row, x0, markedRight);
+      }
     }
   }
   for (const GlyphCells::Spill& s : cell.spill) {
     const int px = x + s.dx, py = y + s.dy;
     if (px < 0 || py < 0 || px >= w || py >= h) continue;
     uint32_t& dst = buf_.row(py)[px];
-    dst = s.a == 255 ? PixelOf(fontColor_) : Blend(fontColor_, s.a, dst);
+    const uint32_t v = s.a == 255 ? PixelOf(fontColor_) : Blend(fontColor_, s.a, dst);
+    if (v == dst) continue;
+    dst = v;
+    markChangedPixel(px, py);
   }
   if (cell.spill.empty()) {
     // The box is the cell, already clipped above (and inside the tile layout unless a buffer of
     // another size was attached).
     if (x0 < x1 && y0 < y1 && x1 <= tileWidth_ && y1 <= tileHeight_) markInside(x0, y0, x1, y1);
   } else {
-    markDirty(bx, by, bx + cell.box.w, by + cell.box.h);
+    markTiles(bx, by, bx + cell.box.w, by + cell.box.h);
   }
 }
 
@@ -326,7 +404,11 @@ void PixelCanvas::lineTo(int x1, int y1) {
   const uint32_t color = PixelOf(penColor_);
   auto plot = [&](int64_t px, int64_t py) {
     if (px < 0 || py < 0 || px >= w || py >= h) return;
-    buf_.row(static_cast<int>(py))[px] = color;
+    uint32_t& p = buf_.row(static_cast<int>(py))[px];
+    if (p != color) {
+      p = color;
+      markChangedPixel(static_cast<int>(px), static_cast<int>(py));
+    }
     markPixel(static_cast<int>(px), static_cast<int>(py));
   };
   while (x != ex || y != ey) {

@@ -1,7 +1,8 @@
 #pragma once
 // The show's canvas rules over a raw buffer of 32-bit pixels 0xFFRRGGBB, top row first (the layout
 // of an RGB32 QImage and of a top-down 32-bit DIB section alike): glyph cells written from coverage
-// masks, 1-pixel lines without their end point, and the 16-pixel tiles drawn on since the last look.
+// masks, 1-pixel lines without their end point, the 16-pixel tiles drawn on since the last look,
+// and finer, the short spans of rows in which a pixel took another value.
 // No toolkit here: what needs a font comes from a CanvasFace (QPainter on Linux, GDI on Windows),
 // and the buffer belongs to the face's window (a QImage, a DIB section), attached here.
 //
@@ -28,6 +29,12 @@ struct PixelRect {
   int bottom() const { return y + h; }  // exclusive
   PixelRect united(const PixelRect& o) const;
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Pixels [x, x + w) of row y.
+struct PixelRun {
+  int y = 0, x = 0, w = 0;
+  friend bool operator==(const PixelRun&, const PixelRun&) = default;
 };
 
 // The pixels a canvas draws into. stride: pixels from one row's start to the next.
@@ -114,21 +121,35 @@ class PixelCanvas : public Canvas {
   // between cost less than the rectangles saved.
   static constexpr int kMaxDirtyRects = 256;
   std::vector<PixelRect> takeDirtyRects();
+  // Changes are also tracked finer, in spans of this many pixels of a row: a glyph cell marks the
+  // spans of each of its rows in which a pixel took another value, a line pixel its span if it
+  // did, a text and markDirty() the spans of their whole box. In a busy show these are a tenth of
+  // the tiles' area or less: most cells are drawn over themselves as they were.
+  static constexpr int kChangeSpan = 8;
+  // The spans changed since the last call, and clears them: for each row, top to bottom, its runs
+  // of neighbouring spans (the last cut to the buffer), left to right. Every pixel whose value
+  // changed lies in one. Whoever keeps a copy of the canvas up to date (the enlarged frame at a
+  // display scale) need copy only these, without comparing. Taken apart from the tiles: taking the
+  // one leaves the other as it was. Until the first call a glyph cell marks all its rows (nobody
+  // asked yet, and not reading what lay there costs less).
+  std::vector<PixelRun> takeChangedRuns();
   // Marks the whole buffer (after it was changed other than through the drawing calls).
   void markAllDirty() { markDirty(0, 0, buf_.width, buf_.height); }
-  // Marks the half-open box [x0, x1) x [y0, y1), any coordinates.
+  // Marks the half-open box [x0, x1) x [y0, y1), any coordinates: its tiles, and its spans as
+  // changed.
   void markDirty(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, tileWidth_), y1 = std::min(y1, tileHeight_);
     if (x0 >= x1 || y0 >= y1) return;
     markInside(x0, y0, x1, y1);
+    for (int y = y0; y < y1; ++y) markChanged(y, x0, x1);
   }
   void markDirty(const PixelRect& r) {
     if (!r.empty()) markDirty(r.x, r.y, r.right(), r.bottom());
   }
 
  private:
-  // The same for a non-empty box inside the tile layout. Inline, as every glyph cell comes through
+  // The tiles of a non-empty box inside the tile layout. Inline, as every glyph cell comes through
   // here: a cell lies in one word of one or two tile rows.
   void markInside(int x0, int y0, int x1, int y1) {
     const auto tx0 = static_cast<unsigned>(x0) / kDirtyTile, tx1 = static_cast<unsigned>(x1 - 1) / kDirtyTile;
@@ -140,10 +161,23 @@ class PixelCanvas : public Canvas {
   }
   // Tiles [tx0, tx1] x [ty0, ty1] that span more than one word of a tile row.
   void markWideBox(unsigned tx0, unsigned ty0, unsigned tx1, unsigned ty1);
+  // The tiles of a box, any coordinates.
+  void markTiles(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, tileWidth_), y1 = std::min(y1, tileHeight_);
+    if (x0 < x1 && y0 < y1) markInside(x0, y0, x1, y1);
+  }
   void markPixel(int x, int y) {
     if (x >= tileWidth_ || y >= tileHeight_) return;
     const auto tx = static_cast<unsigned>(x) / kDirtyTile;
     tiles_[static_cast<size_t>(y / kDirtyTile) * tileWords_ + tx / 64] |= uint64_t{1} << (tx % 64);
+  }
+  // The spans of pixels [x0, x1) of row y changed (inside the tile layout, x0 < x1).
+  void markChanged(int y, int x0, int x1);
+  void markChangedPixel(int x, int y) {
+    if (x >= tileWidth_ || y >= tileHeight_) return;
+    const auto sx = static_cast<unsigned>(x) / kChangeSpan;
+    changes_[static_cast<size_t>(y) * changeWords_ + sx / 64] |= uint64_t{1} << (sx % 64);
   }
 
   const CanvasFace* face_;
@@ -157,6 +191,12 @@ class PixelCanvas : public Canvas {
   size_t tileWords_ = 0;
   int tileRows_ = 0;
   int tileWidth_ = 0, tileHeight_ = 0;  // the buffer's size when the tiles were laid out
+  // Bit per span, changeWords_ 64-bit words per pixel row (tileHeight_ rows).
+  std::vector<uint64_t> changes_;
+  size_t changeWords_ = 0;
+  // Set by the first takeChangedRuns(): until then a glyph cell marks its rows as drawn, which
+  // costs no reads of what lay there.
+  bool trackingChanges_ = false;
 };
 
 // A canvas that owns its pixels (the Win32 face's tests, a canvas without a window).

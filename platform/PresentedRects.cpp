@@ -5,7 +5,7 @@
 
 namespace tv {
 
-std::vector<QRect> PresentedRects(const QRegion& region, const QRect& bounds) {
+std::vector<QRect> PresentedRects(const QRegion& region, const QRect& bounds, int joinGap) {
   // QRegion keeps its rectangles in bands: sorted by top, then left, equal tops and bottoms within
   // a band.
   std::vector<QRect> out;
@@ -35,7 +35,7 @@ std::vector<QRect> PresentedRects(const QRegion& region, const QRect& bounds) {
     const QRect r = r0 & bounds;
     if (r.isEmpty()) continue;
     if (!band.empty() && band.back().top() != r.top()) flush();
-    if (!band.empty() && r.left() - band.back().right() - 1 < kJoinGap) {
+    if (!band.empty() && r.left() - band.back().right() - 1 < joinGap) {
       band.back().setRight(std::max(band.back().right(), r.right()));
     } else {
       band.push_back(r);

@@ -14,7 +14,11 @@ namespace tv {
 // copy at full speed. So runs of one band less than kJoinGap pixels apart go as one rectangle, a
 // band that covers more than half the width is widened to whole rows (neighbouring whole bands are
 // then one block of memory), and bands of equal spans below each other are joined.
+// The enlarged frame of a display scale goes with kScaledJoinGap instead: its changed tiles are
+// small and far apart (on a 3840 x 2160 screen at scale 2 the server's share of a busy show fell
+// by a fifth or more from 192).
 constexpr int kJoinGap = 192;
-std::vector<QRect> PresentedRects(const QRegion& region, const QRect& bounds);
+constexpr int kScaledJoinGap = 32;
+std::vector<QRect> PresentedRects(const QRegion& region, const QRect& bounds, int joinGap = kJoinGap);
 
 }  // namespace tv

@@ -64,6 +64,9 @@ class RasterCanvas : public Canvas {
   // The tiles drawn on since the last call (PixelCanvas::takeDirtyRects), and clears them.
   // Callers repaint exactly this region from image() (the image is opaque: nothing to fill first).
   QRegion takeDirtyRegion();
+  // The runs of pixels changed since the last call (PixelCanvas::takeChangedRuns), and clears
+  // them; apart from the dirty region.
+  std::vector<PixelRun> takeChangedRuns() { return pixels_.takeChangedRuns(); }
   // Marks the whole image, after it was changed through image() rather than the drawing calls.
   void markAllDirty() { pixels_.markDirty(0, 0, image_.width(), image_.height()); }
 

@@ -11,7 +11,9 @@
 #
 #   scripts/show-cpu.sh [SECONDS]
 #
-# SIZES="1920x1080 3840x2160" picks the screens (default both). HACKS=folder says where
+# SIZES="1920x1080 3840x2160" picks the screens (default both). PROGRAMS="tarvelle-default
+# tarvelle-randspeed1 pyro fireworkx" measures only those (names as in the table; default all), for
+# repeated runs of the figures that matter. HACKS=folder says where
 # xscreensaver's hacks are (default: the first of the usual folders that has pyro).
 # TARVELLE=path/to/tarvelle picks another build (default build/bin/tarvelle). The show runs from a
 # temporary copy of its program folder, so the settings file there (none, then RandSpeed=1) is
@@ -81,6 +83,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 # run NAME COMMAND...: measures one program; prints "NAME PROGRAM% XSERVER%" into $WORK/results.
 run() {
   local name=$1; shift
+  if [ -n "${PROGRAMS:-}" ] && [[ " $PROGRAMS " != *" $name "* ]]; then return; fi
   "$@" >"$WORK/$name.log" 2>&1 &
   PROGPID=$!
   sleep "$WARMUP"
@@ -118,6 +121,7 @@ run_show() {
   args=("$@")
   [ ${#args[@]} -gt 0 ] || args=(/s)
   if [ ! -x "$TARVELLE" ]; then echo "show-cpu: $TARVELLE not built, show skipped" >&2; return; fi
+  if [ -n "${PROGRAMS:-}" ] && [[ " $PROGRAMS " != *" $name "* ]]; then return; fi
   local dir="$WORK/$name"
   mkdir -p "$dir/config"
   cp "$TARVELLE" "$dir/"
@@ -141,7 +145,9 @@ measure_size() {
   run_show tarvelle-randspeed1 "RandSpeed=1"
   run_show hack-default -- --root
   run_show hack-randspeed1 "RandSpeed=1" -- --root
-  if command -v xmessage >/dev/null; then
+  if [ -n "${PROGRAMS:-}" ] && [[ " $PROGRAMS " != *" tarvelle-covered "* && " $PROGRAMS " != *" hack-covered "* ]]; then
+    :
+  elif command -v xmessage >/dev/null; then
     COVER=1
     run_show tarvelle-covered "RandSpeed=1"
     run_show hack-covered "RandSpeed=1" -- --root

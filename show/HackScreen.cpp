@@ -92,7 +92,8 @@ void HackScreen::present(const QRegion& canvasRegion) {
     return;
   }
   window_->beginDrawing();  // the frame may be the shared image that the server reads
-  const QRegion changed = enlarger_.enlargeChanged(frame_, canvas_->image(), canvasRegion, scale_);
+  // Scaled, what changed is the canvas's changed runs, finer than its tiles.
+  const QRegion changed = enlarger_.enlargeRuns(frame_, canvas_->image(), canvas_->takeChangedRuns(), scale_);
   window_->draw(frame_, EnlargedRegion(changed, scale_), offset_);
 }
 

@@ -90,7 +90,8 @@ class HackScreen : public QObject {
   // The canvas size for a window of `size`, choosing the display scale for it.
   QSize canvasSizeFor(QSize size);
   void shareCanvas();
-  // Copies the canvas's `canvasRegion` onto the window at the display scale.
+  // Copies the canvas's `canvasRegion` onto the window; at a display scale, what changed since the
+  // last frame instead (the canvas's changed runs).
   void present(const QRegion& canvasRegion);
   // Draws the window's `windowRegion` again from the last picture.
   void presentAgain(const QRegion& windowRegion);

@@ -158,6 +158,42 @@ TEST(CanvasBlit, AnEnlargerKeepsTheTargetTheCanvasEnlargedWritingOnlyWhatChanged
   EXPECT_EQ(target2, EnlargedCanvas(smaller, 2)) << "a canvas of another size or scale is enlarged whole";
 }
 
+// Given the canvas's changed runs, the enlarger copies them as they are, nothing else, and tells
+// their tiles; a canvas of another size is enlarged whole, and a later comparing call, whose copy
+// of the canvas the runs did not keep, starts anew.
+TEST(CanvasBlit, AnEnlargerCopiesTheChangedRunsAsTheyAre) {
+  QImage canvas = Pattern({40, 35});
+  QImage target(canvas.size() * 2, QImage::Format_RGB32);
+  target.fill(qRgb(9, 8, 7));
+  CanvasEnlarger enlarger;
+  EXPECT_EQ(enlarger.enlargeRuns(target, canvas, {}, 2), QRegion(canvas.rect())) << "the first call enlarges everything";
+  EXPECT_EQ(target, EnlargedCanvas(canvas, 2));
+
+  canvas.setPixel(3, 4, qRgb(255, 0, 0));
+  canvas.setPixel(39, 34, qRgb(0, 255, 0));  // the last pixel
+  canvas.setPixel(20, 20, qRgb(0, 0, 255));  // in no run: not copied
+  target.setPixel(0, 0, qRgb(1, 1, 1));      // a mark in a run whose pixels did not change
+  target.setPixel(70, 50, qRgb(1, 1, 1));    // a mark outside the runs
+  const std::vector<PixelRun> runs = {{4, 0, 8}, {34, 32, 8}, {0, 0, 4}, {34, 36, 100}, {-1, 0, 5}, {99, 0, 5}};
+  const QRegion changed = enlarger.enlargeRuns(target, canvas, runs, 2);
+  static_assert(CanvasEnlarger::kRunTile == 8, "the tiles below are laid out for 8 pixels");
+  EXPECT_EQ(changed, QRegion(0, 0, 8, 8) + QRegion(32, 32, 8, 3)) << "the runs' tiles, cut to the canvas";
+  QImage expected = EnlargedCanvas(canvas, 2);
+  for (int y = 40; y < 42; ++y)
+    for (int x = 40; x < 42; ++x) expected.setPixel(x, y, Pattern({40, 35}).pixel(20, 20));
+  expected.setPixel(70, 50, qRgb(1, 1, 1));
+  EXPECT_EQ(target, expected) << "the runs copied, the mark in one overwritten, nothing outside them";
+
+  EXPECT_EQ(enlarger.enlargeChanged(target, canvas, QRegion(0, 0, 5, 5), 2), QRegion(canvas.rect()))
+      << "comparing after runs starts with the whole canvas";
+  EXPECT_EQ(target, EnlargedCanvas(canvas, 2));
+
+  QImage smaller = Pattern({17, 9});
+  QImage target3(smaller.size() * 3, QImage::Format_RGB32);
+  EXPECT_EQ(enlarger.enlargeRuns(target3, smaller, {{0, 0, 1}}, 3), QRegion(smaller.rect()));
+  EXPECT_EQ(target3, EnlargedCanvas(smaller, 3)) << "a canvas of another size or scale is enlarged whole";
+}
+
 TEST(CanvasBlit, AnEnlargedRegionIsEachRectangleScaled) {
   const QRegion canvas = QRegion(1, 2, 5, 3) + QRegion(10, 2, 2, 3) + QRegion(0, 7, 20, 1);
   for (int s : {1, 2, 3}) {

@@ -258,6 +258,137 @@ TEST(RasterCanvas, TileRunAcrossWordsStaysOneRectangle) {
   EXPECT_EQ(got.rectCount(), 2);
 }
 
+// The changed runs after a first drawing and a second one over it: every pixel whose value
+// changed lies in a run, the runs lie in the image, row by row, left to right, apart, and a
+// drawing that leaves its pixels as they were marks no run (while its tiles are still dirty).
+struct ChangeCase {
+  const char* name;
+  std::function<void(RasterCanvas&)> again;
+  bool changes;  // whether the second drawing changes any pixel
+};
+
+class ChangedRuns : public ::testing::TestWithParam<ChangeCase> {};
+
+void DrawScene(RasterCanvas& c) {
+  c.setFontColor({255, 200, 0});
+  c.glyphOut(34, 33, Glyph::Dot);
+  c.glyphOut(120, 70, Glyph::Star);
+  c.glyphOut(250, 100, Glyph::HollowStar);  // partly outside
+  c.setPenColor({0, 200, 255});
+  c.moveTo(10, 150);
+  c.lineTo(200, 120);
+}
+
+TEST_P(ChangedRuns, HoldEveryChangedPixelAndNoneForADrawingOverItself) {
+  const ChangeCase& c = GetParam();
+  RasterCanvas canvas(QSize(260, 180), ShowCanvasFont());
+  (void)canvas.takeChangedRuns();
+  DrawScene(canvas);
+  (void)canvas.takeDirtyRegion();
+  (void)canvas.takeChangedRuns();
+  const QImage before = canvas.image().copy();
+  c.again(canvas);
+  const std::vector<PixelRun> runs = canvas.takeChangedRuns();
+  EXPECT_TRUE(canvas.takeChangedRuns().empty()) << "taking the runs clears them";
+  std::vector<std::vector<char>> inRun(180, std::vector<char>(260, 0));
+  PixelRun last{-1, 0, 0};
+  for (const PixelRun& r : runs) {
+    ASSERT_TRUE(r.y >= 0 && r.y < 180 && r.x >= 0 && r.w > 0 && r.x + r.w <= 260) << r.y << ": " << r.x << "+" << r.w;
+    ASSERT_TRUE(r.y > last.y || r.x > last.x + last.w) << "row " << r.y << " out of order or touching";
+    for (int x = r.x; x < r.x + r.w; ++x) inRun[r.y][x] = 1;
+    last = r;
+  }
+  int changed = 0;
+  for (int y = 0; y < 180; ++y) {
+    for (int x = 0; x < 260; ++x) {
+      if (before.pixel(x, y) == canvas.image().pixel(x, y)) continue;
+      ++changed;
+      EXPECT_TRUE(inRun[y][x]) << "changed pixel " << x << "," << y << " in no run";
+    }
+  }
+  if (c.changes) {
+    EXPECT_GT(changed, 0);
+  } else {
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(runs.empty()) << runs.size() << " runs for a drawing that changed nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, ChangedRuns,
+    ::testing::Values(ChangeCase{"TheSameSceneAgain", [](RasterCanvas& c) { DrawScene(c); }, false},
+                      ChangeCase{"TheSameCellsInAnotherColour",
+                                 [](RasterCanvas& c) {
+                                   c.setFontColor({10, 250, 90});
+                                   c.glyphOut(34, 33, Glyph::Dot);
+                                   c.glyphOut(120, 70, Glyph::Star);
+                                   c.glyphOut(250, 100, Glyph::HollowStar);
+                                 },
+                                 true},
+                      ChangeCase{"BlackCellsOverTheGlyphs",
+                                 [](RasterCanvas& c) {
+                                   c.setFontColor(kBlack);
+                                   c.glyphOut(34, 33, Glyph::Dot);
+                                   c.glyphOut(120, 70, Glyph::Star);
+                                 },
+                                 true},
+                      ChangeCase{"BlackCellsOnBlack",
+                                 [](RasterCanvas& c) {
+                                   c.setFontColor(kBlack);
+                                   c.glyphOut(150, 5, Glyph::Dot);
+                                   c.glyphOut(-5, 170, Glyph::Star);
+                                 },
+                                 false},
+                      ChangeCase{"TheLineAgainInItsColour",
+                                 [](RasterCanvas& c) {
+                                   c.setPenColor({0, 200, 255});
+                                   c.moveTo(10, 150);
+                                   c.lineTo(200, 120);
+                                 },
+                                 false},
+                      ChangeCase{"ALineAcrossTheGlyphs",
+                                 [](RasterCanvas& c) {
+                                   c.setPenColor(kWhite);
+                                   c.moveTo(0, 20);
+                                   c.lineTo(259, 110);
+                                 },
+                                 true},
+                      ChangeCase{"AGlyphOverlappingAnother",
+                                 [](RasterCanvas& c) {
+                                   c.setFontColor({255, 200, 0});
+                                   c.glyphOut(40, 38, Glyph::Star);
+                                 },
+                                 true},
+                      ChangeCase{"Text", [](RasterCanvas& c) { c.textOut(60, 100, "Tarvelle"); }, true},
+                      ChangeCase{"AllChangedThroughTheImage",
+                                 [](RasterCanvas& c) {
+                                   c.image().fill(Qt::red);
+                                   c.markAllDirty();
+                                 },
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The runs are kept apart from the tiles: taking the region leaves the runs, and the other way.
+TEST(RasterCanvas, ChangedRunsAndDirtyRegionAreTakenApart) {
+  RasterCanvas canvas(QSize(100, 60), ShowCanvasFont());
+  (void)canvas.takeDirtyRegion();
+  (void)canvas.takeChangedRuns();
+  canvas.setPenColor(kWhite);
+  canvas.moveTo(3, 5);
+  canvas.lineTo(40, 5);
+  EXPECT_FALSE(canvas.takeDirtyRegion().isEmpty());
+  const std::vector<PixelRun> runs = canvas.takeChangedRuns();
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.front().y, 5);
+  EXPECT_LE(runs.front().x, 3);
+  EXPECT_GE(runs.back().x + runs.back().w, 40);
+  EXPECT_LE(runs.back().x + runs.back().w, 40 + PixelCanvas::kChangeSpan) << "spans, not tiles";
+  canvas.moveTo(3, 50);
+  canvas.lineTo(10, 50);
+  EXPECT_FALSE(canvas.takeChangedRuns().empty());
+  EXPECT_FALSE(canvas.takeDirtyRegion().isEmpty()) << "the runs taken, the tiles stay";
+}
+
 TEST(RasterCanvas, LineLeavesOutItsEndPointAndClipsAtTheEdge) {
   RasterCanvas canvas(QSize(20, 20), ShowCanvasFont());
   canvas.setPenColor({255, 0, 0});

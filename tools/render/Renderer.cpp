@@ -82,15 +82,15 @@ bool RenderSession::passEnded() const {
 const QImage& RenderSession::image() const {
   Parts& p = *parts_;
   if (p.scale == 1) return p.canvas.image();
-  // The enlarged frame is kept and only what changed in the canvas's changed tiles is enlarged
+  // The enlarged frame is kept and only the canvas's changed runs are enlarged
   // into it again.
   const QImage& canvas = p.canvas.image();
-  const QRegion changed = p.canvas.takeDirtyRegion();
+  const std::vector<PixelRun> changed = p.canvas.takeChangedRuns();
   if (p.enlarged.size() != canvas.size() * p.scale) {
     p.enlarged = QImage(canvas.size() * p.scale, QImage::Format_RGB32);
     p.enlarger.enlargeAll(p.enlarged, canvas, p.scale);
   } else {
-    p.enlarger.enlargeChanged(p.enlarged, canvas, changed, p.scale);
+    p.enlarger.enlargeRuns(p.enlarged, canvas, changed, p.scale);
   }
   return p.enlarged;
 }
