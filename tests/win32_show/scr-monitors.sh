@@ -79,10 +79,24 @@ run_case() {  # monitors, then what each monitor must show: "lit lit" or "lit bl
     [[ $count -eq 1 ]] || fail "the unplugged monitor's window stayed"
     kill -0 "$pid" 2>/dev/null || fail "the show ended when a monitor went"
     xrandr --output DUMMY1 --auto --right-of DUMMY0 2>/dev/null
+    # The monitor back: its window comes again before the key is sent there (a key sent while
+    # the window is still being made reaches no window at all).
+    local back_by=$(($(date +%s) + 20))
+    while [[ $(date +%s) -lt $back_by ]]; do
+      [[ $(xdotool search --onlyvisible --name "$caption" 2>/dev/null | wc -l) -ge 2 ]] && break
+      sleep 0.2
+    done
   fi
-  xdotool mousemove 1000 200 key a
-  local end=$(($(date +%s) + 20))
-  while kill -0 "$pid" 2>/dev/null && [[ $(date +%s) -lt $end ]]; do sleep 0.1; done
+  # A key on the second monitor; on a loaded machine the first may come before that window has
+  # the focus, so it is pressed again every two seconds, as a user would.
+  local end=$(($(date +%s) + 20)) next=0
+  while kill -0 "$pid" 2>/dev/null && [[ $(date +%s) -lt $end ]]; do
+    if [[ $(date +%s) -ge $next ]]; then
+      xdotool mousemove 1000 200 key a 2>/dev/null || true
+      next=$(($(date +%s) + 2))
+    fi
+    sleep 0.1
+  done
   if kill -0 "$pid" 2>/dev/null; then
     fail "Monitors=$monitors: a key on the second monitor did not end the show"
     kill "$pid" 2>/dev/null
