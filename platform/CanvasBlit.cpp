@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -155,23 +156,18 @@ bool CanvasEnlarger::follows(const QImage& target, const QImage& canvas, int sca
          target.depth() == 32;
 }
 
-void CanvasEnlarger::clearTiles(const QImage& canvas, int tile) {
+void TileMarks::clear(QSize size, int tile) {
   tile_ = tile;
-  columns_ = (canvas.width() + tile - 1) / tile;
-  tileChanged_.assign(static_cast<size_t>(columns_) * static_cast<size_t>((canvas.height() + tile - 1) / tile), 0);
+  size_ = size;
+  columns_ = (size.width() + tile - 1) / tile;
+  marked_.assign(static_cast<size_t>(columns_) * static_cast<size_t>((size.height() + tile - 1) / tile), 0);
 }
 
-void CanvasEnlarger::markTiles(int y, int x0, int x1) {
-  char* tiles = tileChanged_.data() + static_cast<size_t>(y / tile_) * static_cast<size_t>(columns_);
-  for (int t = x0 / tile_; t <= (x1 - 1) / tile_; ++t) tiles[t] = 1;
-}
-
-QRegion CanvasEnlarger::changedTiles(const QImage& canvas) const {
-  // Each row of tiles is a band of the region: its runs of changed tiles, left to right.
-  const int width = canvas.width(), height = canvas.height();
+QRegion TileMarks::region() const {
+  const int width = size_.width(), height = size_.height();
   std::vector<QRect> changed;
   for (int top = 0, ty = 0; top < height; top += tile_, ++ty) {
-    const char* tiles = tileChanged_.data() + static_cast<size_t>(ty) * static_cast<size_t>(columns_);
+    const char* tiles = marked_.data() + static_cast<size_t>(ty) * static_cast<size_t>(columns_);
     const int bottom = std::min(top + tile_, height) - 1;
     for (int t = 0; t < columns_; ++t) {
       if (!tiles[t]) continue;
@@ -186,23 +182,71 @@ QRegion CanvasEnlarger::changedTiles(const QImage& canvas) const {
   return out;
 }
 
+namespace {
+
+// Calls f(y, x0, x1) for each run cut to a canvas of `size`, skipping what lies outside it.
+template <typename F>
+void ForRunsInside(const std::vector<PixelRun>& runs, QSize size, F&& f) {
+  for (const PixelRun& run : runs) {
+    if (run.y < 0 || run.y >= size.height()) continue;
+    const int x0 = std::max(run.x, 0), x1 = std::min(run.x + std::max(run.w, 0), size.width());
+    if (x0 < x1) f(run.y, x0, x1);
+  }
+}
+
+}  // namespace
+
+QRegion RegionOfRuns(const std::vector<PixelRun>& runs, QSize size) {
+  // The runs come row by row, left to right: each row's spans (neighbours joined) are a band, and
+  // a row with the same spans as the band just above it makes that band taller.
+  std::vector<QRect> rects;
+  std::vector<std::pair<int, int>> band, row;  // spans [x0, x1)
+  int bandTop = 0, bandBottom = 0, y = -1;     // the band's rows [bandTop, bandBottom)
+  const auto closeBand = [&] {
+    for (const auto& [x0, x1] : band) rects.emplace_back(x0, bandTop, x1 - x0, bandBottom - bandTop);
+  };
+  const auto closeRow = [&] {
+    if (y < 0) return;
+    if (bandBottom == y && row == band) {
+      ++bandBottom;
+    } else {
+      closeBand();
+      band.swap(row);
+      bandTop = y, bandBottom = y + 1;
+    }
+    row.clear();
+  };
+  ForRunsInside(runs, size, [&](int ry, int x0, int x1) {
+    if (ry != y) {
+      closeRow();
+      y = ry;
+    }
+    if (!row.empty() && row.back().second >= x0) {
+      row.back().second = std::max(row.back().second, x1);
+    } else {
+      row.emplace_back(x0, x1);
+    }
+  });
+  closeRow();
+  closeBand();
+  QRegion out;
+  if (!rects.empty()) out.setRects(rects.data(), static_cast<int>(rects.size()));
+  return out;
+}
+
 QRegion CanvasEnlarger::enlargeRuns(QImage& target, const QImage& canvas, const std::vector<PixelRun>& runs, int scale) {
   if (!follows(target, canvas, scale)) {
     enlargeAll(target, canvas, scale);
     return QRegion(canvas.rect());
   }
   shownCurrent_ = false;  // the copy is not kept up to date here
-  clearTiles(canvas, kRunTile);
+  tiles_.clear(canvas.size(), kRunTile);
   const Pixels pixels(target);
-  const int width = canvas.width(), height = canvas.height();
-  for (const PixelRun& run : runs) {
-    if (run.y < 0 || run.y >= height) continue;
-    const int x0 = std::max(run.x, 0), x1 = std::min(run.x + std::max(run.w, 0), width);
-    if (x0 >= x1) continue;
-    EnlargeRun(pixels, reinterpret_cast<const QRgb*>(canvas.constScanLine(run.y)) + x0, x0, run.y, x1 - x0, scale);
-    markTiles(run.y, x0, x1);
-  }
-  return changedTiles(canvas);
+  ForRunsInside(runs, canvas.size(), [&](int y, int x0, int x1) {
+    EnlargeRun(pixels, reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + x0, x0, y, x1 - x0, scale);
+    tiles_.mark(y, x0, x1);
+  });
+  return tiles_.region();
 }
 
 QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, const QRegion& region, int scale) {
@@ -210,7 +254,7 @@ QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, con
     enlargeAll(target, canvas, scale);
     return QRegion(canvas.rect());
   }
-  clearTiles(canvas, kChangeTile);
+  tiles_.clear(canvas.size(), kChangeTile);
   const Pixels pixels(target);
   const Pixels shown(shown_);
   bool any = false;
@@ -230,13 +274,13 @@ QRegion CanvasEnlarger::enlargeChanged(QImage& target, const QImage& canvas, con
         while (j < n && src[j] != old[j]) ++j;
         EnlargeRun(pixels, src + i, r.left() + i, y, j - i, scale);
         std::memcpy(old + i, src + i, static_cast<size_t>(j - i) * sizeof(QRgb));
-        markTiles(y, r.left() + i, r.left() + j);
+        tiles_.mark(y, r.left() + i, r.left() + j);
         any = true;
         i = j;
       }
     }
   }
-  return any ? changedTiles(canvas) & region : QRegion();
+  return any ? tiles_.region() & region : QRegion();
 }
 
 }  // namespace tv

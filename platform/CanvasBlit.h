@@ -40,6 +40,25 @@ QImage EnlargedCanvas(const QImage& canvas, int scale);
 // beyond it not at all. Each canvas row is expanded once and its other scale - 1 rows are copies.
 void EnlargeInto(QImage& target, const QImage& canvas, const QRect& canvasRect, int scale);
 
+// Square tiles of a canvas marked as changed, row by row, and read back as a banded region.
+class TileMarks {
+ public:
+  // None marked, on a canvas of `size` in tiles of `tile` pixels.
+  void clear(QSize size, int tile);
+  // The tiles of row y's pixels [x0, x1) (inside the canvas, x0 < x1).
+  void mark(int y, int x0, int x1) {
+    char* tiles = marked_.data() + static_cast<size_t>(y / tile_) * static_cast<size_t>(columns_);
+    for (int t = x0 / tile_; t <= (x1 - 1) / tile_; ++t) tiles[t] = 1;
+  }
+  // The marked tiles, cut to the canvas: each tile row a band of its runs of tiles.
+  QRegion region() const;
+
+ private:
+  std::vector<char> marked_;  // by tile row, then column
+  QSize size_;
+  int columns_ = 0, tile_ = 1;
+};
+
 // Keeps an image that the display reads (`target`, device pixels) equal to the canvas enlarged,
 // writing only what changed. The canvas itself tells which spans of its rows changed
 // (PixelCanvas::takeChangedRuns): those alone are enlarged again, in a busy show a few percent
@@ -69,16 +88,19 @@ class CanvasEnlarger {
  private:
   // Whether the target holds the canvas as last enlarged, at this scale.
   bool follows(const QImage& target, const QImage& canvas, int scale) const;
-  // The changed tiles: none; the tiles of row y's pixels [x0, x1); as a region.
-  void clearTiles(const QImage& canvas, int tile);
-  void markTiles(int y, int x0, int x1);
-  QRegion changedTiles(const QImage& canvas) const;
 
   QImage shown_;               // the canvas as last enlarged (its size and format in any case)
   bool shownCurrent_ = false;  // whether shown_ holds its pixels too
   int scale_ = 0;
-  std::vector<char> tileChanged_;  // by tile row, then column
-  int columns_ = 0, tile_ = kChangeTile;
+  TileMarks tiles_;
 };
+
+// The pixels of `runs` (PixelCanvas::takeChangedRuns: row by row, top to bottom, each row's
+// runs left to right), cut to a canvas of `size`, as a region: rows with the same runs one below
+// the other are one band. What the display needs when the server enlarges the canvas itself:
+// there a request costs far more than a rectangle of its clip, so the region is the runs
+// themselves, not their tiles (on a 3840 x 2160 screen at scale 2 the server enlarged a third
+// fewer pixels of a busy show, for a few times as many rectangles).
+QRegion RegionOfRuns(const std::vector<PixelRun>& runs, QSize size);
 
 }  // namespace tv

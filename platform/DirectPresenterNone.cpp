@@ -3,6 +3,6 @@
 
 namespace tv {
 
-std::unique_ptr<DirectPresenter> OpenDirectPresenter(QWidget&) { return nullptr; }
+std::unique_ptr<DirectPresenter> OpenDirectPresenter(QWidget&, ScaledPresenting) { return nullptr; }
 
 }  // namespace tv

@@ -1,7 +1,8 @@
 // Direct presenting on X11: the toolkit's own xcb connection (so our requests stay in order with
 // its own painting of the window), the canvas image (at a display scale, the enlarged canvas)
-// placed in a MIT-SHM segment, one ShmPutImage per rectangle of the changed region and a
-// GetInputFocus behind them whose reply says that the server has read them all.
+// placed in a MIT-SHM segment, one ShmPutImage per rectangle of the changed region (at a display
+// scale where the server enlarges, one RENDER Composite) and a GetInputFocus behind them whose
+// reply says that the server has read them all.
 #include "DirectPresenter.h"
 
 #include "CanvasBlit.h"
@@ -23,7 +24,8 @@ constexpr int kLargestSide = 32767;
 
 class XcbDirectPresenter : public DirectPresenter {
  public:
-  XcbDirectPresenter(xcb_connection_t* c, xcb_window_t w, uint8_t depth) : c_(c), w_(w), depth_(depth) {
+  XcbDirectPresenter(xcb_connection_t* c, xcb_window_t w, uint8_t depth, std::unique_ptr<x11::ServerEnlarging> enlarging)
+      : c_(c), w_(w), depth_(depth), serverEnlarging_(std::move(enlarging)) {
     gc_ = xcb_generate_id(c_);
     const uint32_t noExposures = 0;
     xcb_create_gc(c_, gc_, w_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -32,6 +34,7 @@ class XcbDirectPresenter : public DirectPresenter {
   ~XcbDirectPresenter() override {
     if (xcb_connection_has_error(c_)) return;
     beginDrawing();
+    serverEnlarging_.reset();  // its pixmap over the canvas's memory goes first
     if (memory_) memory_->detach();
     if (frameMemory_) frameMemory_->detach();
     xcb_free_gc(c_, gc_);
@@ -39,10 +42,14 @@ class XcbDirectPresenter : public DirectPresenter {
   }
 
   void beginDrawing() override { fence_.wait(c_); }
+  bool serverEnlarges() const override { return serverEnlarging_ != nullptr; }
 
   bool present(RasterCanvas& canvas, const QRegion& region, int scale) override {
     if (failed_ || xcb_connection_has_error(c_) || scale < 1) return false;
-    if (scale == 1 ? !presentCanvas(canvas, region) : !presentEnlarged(canvas, scale)) {
+    const bool shown = scale == 1          ? presentCanvas(canvas, region)
+                       : serverEnlarging_ ? presentEnlargedByServer(canvas, scale)
+                                          : presentEnlarged(canvas, scale);
+    if (!shown) {
       failed_ = true;
       return false;
     }
@@ -58,6 +65,7 @@ class XcbDirectPresenter : public DirectPresenter {
       beginDrawing();
       if (!share(canvas)) return false;
     }
+    sentScale_ = 0;  // a later scale sends its whole picture
     const QRect bounds = image.rect();
     for (const QRect& r : PresentedRects(region, bounds)) {
       x11::PutShared(c_, w_, gc_, depth_, *memory_, bounds.size(), r);
@@ -89,6 +97,32 @@ class XcbDirectPresenter : public DirectPresenter {
     return true;
   }
 
+  // The canvas stays in shared memory as at scale 1 and the server enlarges what changed from it:
+  // the canvas's changed runs, in one request (the first time, and again after the canvas moved or
+  // changed its size or the scale, the whole canvas).
+  bool presentEnlargedByServer(RasterCanvas& canvas, int scale) {
+    const QImage& image = canvas.image();
+    const std::vector<PixelRun> runs = canvas.takeChangedRuns();
+    QRegion changed;
+    const bool moved = !memory_ || image.constBits() != memory_->data();
+    if (moved || sentScale_ != scale || sentSize_ != image.size()) {
+      beginDrawing();
+      serverEnlarging_->release();  // before its memory may go
+      if (moved && !share(canvas)) return false;
+      sentScale_ = scale;
+      sentSize_ = image.size();
+      changed = QRegion(image.rect());
+    } else {
+      changed = RegionOfRuns(runs, image.size());
+    }
+    const QSize size = image.size() * scale;
+    if (serverEnlarging_->show(*memory_, image.size(), scale, EnlargedRegion(changed, scale) & QRect(QPoint(0, 0), size))) {
+      return true;
+    }
+    serverEnlarging_.reset();  // refused after all: enlarged on our side from now on, whole at first
+    return presentEnlarged(canvas, scale);
+  }
+
   static bool FitsRequests(QSize size) {
     return !size.isEmpty() && size.width() <= kLargestSide && size.height() <= kLargestSide;
   }
@@ -101,8 +135,9 @@ class XcbDirectPresenter : public DirectPresenter {
     const qsizetype rowBytes = qsizetype{size.width()} * 4;
     const size_t bytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(size.height());
     if (!memory_ || memory_.use_count() > 1 || memory_->size() != bytes) {
+      if (serverEnlarging_) serverEnlarging_->release();  // its pixmap lies over the old block
       if (memory_) memory_->detach();
-      memory_ = x11::SharedMemory::attach(c_, bytes);
+      memory_ = x11::SharedMemory::attach(c_, bytes, serverEnlarging_ != nullptr);
       if (!memory_) return false;
     }
     return canvas.moveImageInto(x11::ImageOver(memory_, size, rowBytes));
@@ -129,6 +164,9 @@ class XcbDirectPresenter : public DirectPresenter {
   std::shared_ptr<x11::SharedMemory> frameMemory_;  // of frame_
   QImage frame_;  // the canvas enlarged frameScale_ times, held by nobody else
   int frameScale_ = 0;
+  std::unique_ptr<x11::ServerEnlarging> serverEnlarging_;  // null: enlarged on our side
+  int sentScale_ = 0;  // what the server last enlarged: the scale, the canvas's size
+  QSize sentSize_;
   CanvasEnlarger enlarger_;  // keeps frame_ up to date
   x11::ServerFence fence_;  // behind the last ShmPutImages
   bool failed_ = false;
@@ -136,7 +174,7 @@ class XcbDirectPresenter : public DirectPresenter {
 
 }  // namespace
 
-std::unique_ptr<DirectPresenter> OpenDirectPresenter(QWidget& window) {
+std::unique_ptr<DirectPresenter> OpenDirectPresenter(QWidget& window, ScaledPresenting how) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -151,7 +189,9 @@ std::unique_ptr<DirectPresenter> OpenDirectPresenter(QWidget& window) {
   // our byte order.
   if (geo && attrs && geo->depth == 24 &&
       x11::PixelFormOf(xcb_get_setup(c), attrs->visual, geo->depth) == x11::PixelForm::Rgb32) {
-    out = std::make_unique<XcbDirectPresenter>(c, w, geo->depth);
+    std::unique_ptr<x11::ServerEnlarging> enlarging;
+    if (how == ScaledPresenting::Best) enlarging = x11::ServerEnlarging::open(c, w, attrs->visual, geo->depth);
+    out = std::make_unique<XcbDirectPresenter>(c, w, geo->depth, std::move(enlarging));
   }
   std::free(geo);
   std::free(attrs);

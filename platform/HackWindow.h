@@ -45,11 +45,24 @@ class HackWindow {
   virtual QImage sharedImage(QSize /*size*/) { return {}; }
   // Waits until the server has read what draw() sent from the shared image, before drawing in it.
   virtual void beginDrawing() {}
+  // Enlarging on the server's side, for a display scale (x11::ServerEnlarging): an RGB32 image of
+  // `size` (the canvas's) over memory that the server reads as a picture, for the caller to draw
+  // the canvas in; drawEnlarged() then shows its parts enlarged. Null where the server does not
+  // offer it: the caller enlarges on its side then. The last image handed out is the one shown;
+  // one still held elsewhere is not reused. Drawing in it waits for beginDrawing() as above.
+  virtual QImage enlargingSource(QSize /*size*/) { return {}; }
+  // Shows `region` of the last enlargingSource() image enlarged `scale` times (region in pixels
+  // of the enlarged picture; each image pixel an exact scale x scale block, black beyond the
+  // image), with the enlarged picture's origin at window pixel `at`. False when the server
+  // refused after all (nothing was drawn, and enlargingSource() offers nothing from now on).
+  virtual bool drawEnlarged(const QRegion& /*region*/, int /*scale*/, QPoint /*at*/) { return false; }
 };
 
 // How the pixels travel: Best shares memory with the server where it can (MIT-SHM on a local
-// display), else sends them in requests; Requests always sends them (for tests of that path).
-enum class HackDrawing { Best, Requests };
+// display), else sends them in requests, and has the server enlarge a display scale where it
+// offers that; Requests always sends them; OurEnlarging shares memory but never has the server
+// enlarge (both for tests of those paths).
+enum class HackDrawing { Best, Requests, OurEnlarging };
 
 // Opens the window `id` on the display of $DISPLAY, or the root window when `id` is empty.
 // Null with `error` set when there is no display or no such window.

@@ -1,7 +1,8 @@
 // Hack mode on X11, over xcb: a connection of its own to $DISPLAY, the given window (or the root
 // window) watched for StructureNotify (size, destruction) and Exposure, and the canvas's changed
 // parts copied onto it: through a shared-memory image (MIT-SHM) where the server offers one to us,
-// else with PutImage in bands that fit the server's request size. Nothing else is selected: the
+// else with PutImage in bands that fit the server's request size; at a display scale the server
+// enlarges the canvas itself where it offers that. Nothing else is selected: the
 // daemon that owns the window owns the keyboard and the pointer too.
 #include "HackWindow.h"
 
@@ -35,7 +36,8 @@ using x11::PixelForm;
 
 class XcbHackWindow : public HackWindow {
  public:
-  XcbHackWindow(xcb_connection_t* c, xcb_window_t w, uint8_t depth, PixelForm form, QSize size, HackDrawing drawing)
+  XcbHackWindow(xcb_connection_t* c, xcb_window_t w, xcb_visualid_t visual, uint8_t depth, PixelForm form, QSize size,
+                HackDrawing drawing)
       : c_(c), w_(w), depth_(depth), form_(form), size_(size) {
     gc_ = xcb_generate_id(c_);
     const uint32_t noExposures = 0;
@@ -44,12 +46,15 @@ class XcbHackWindow : public HackWindow {
     const uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c_)) * 4;
     maxPayload_ = static_cast<size_t>(std::min<uint64_t>(maxBytes > 1024 ? maxBytes - 512 : 1024, 1u << 20));
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_shm_id);
-    shmOffered_ = drawing == HackDrawing::Best && ext && ext->present;
+    shmOffered_ = drawing != HackDrawing::Requests && ext && ext->present;
+    if (drawing == HackDrawing::Best && shmOffered_ && form_ == PixelForm::Rgb32) enlarging_ = x11::ServerEnlarging::open(c_, w_, visual, depth_);
     xcb_flush(c_);
   }
 
   ~XcbHackWindow() override {
     releaseShm();
+    releaseSource();
+    enlarging_.reset();
     if (!xcb_connection_has_error(c_)) xcb_free_gc(c_, gc_);
     xcb_disconnect(c_);
   }
@@ -67,6 +72,35 @@ class XcbHackWindow : public HackWindow {
   }
 
   void beginDrawing() override { fence_.wait(c_); }
+
+  QImage enlargingSource(QSize size) override {
+    if (gone_ || !enlarging_ || size.isEmpty()) return {};
+    beginDrawing();  // the caller writes in it at once
+    const size_t bytes = rowBytes(size.width()) * static_cast<size_t>(size.height());
+    if (!source_ || source_.use_count() > 1 || source_->size() != bytes) {
+      releaseSource();
+      source_ = x11::SharedMemory::attach(c_, bytes, true);
+      if (!source_) {
+        enlarging_.reset();  // for good: the caller enlarges on its side
+        return {};
+      }
+    }
+    sourceSize_ = size;
+    return x11::ImageOver(source_, size, static_cast<qsizetype>(rowBytes(size.width())));
+  }
+
+  bool drawEnlarged(const QRegion& region, int scale, QPoint at) override {
+    if (gone_) return true;  // nothing to draw on any more
+    if (!enlarging_ || !source_ || scale < 1) return false;
+    beginDrawing();
+    if (!enlarging_->show(*source_, sourceSize_, scale, region, at)) {
+      enlarging_.reset();
+      return false;
+    }
+    fence_.send(c_);
+    xcb_flush(c_);
+    return true;
+  }
 
   bool goneMeanwhile() override {
     readEvents(held_);
@@ -191,6 +225,17 @@ class XcbHackWindow : public HackWindow {
     shm_.reset();
   }
 
+  void releaseSource() {
+    if (!source_) return;
+    if (!xcb_connection_has_error(c_)) {
+      beginDrawing();
+      if (enlarging_) enlarging_->release();  // the pixmap over it goes first
+      source_->detach();
+      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    source_.reset();
+  }
+
   // `at`: where the image's origin stands in the window.
   void drawByRequests(const QImage& image, const QRegion& region, const QRect& bounds, QPoint at = {}) {
     for (const QRect& r0 : region) {
@@ -255,6 +300,9 @@ class XcbHackWindow : public HackWindow {
   x11::ServerFence fence_;  // behind the last ShmPutImages, which may still read the shared image
   std::shared_ptr<x11::SharedMemory> shm_;
   QSize shmSize_;
+  std::unique_ptr<x11::ServerEnlarging> enlarging_;  // null: the server does not enlarge for us
+  std::shared_ptr<x11::SharedMemory> source_;        // what it enlarges, the canvas of sourceSize_
+  QSize sourceSize_;
 };
 
 }  // namespace
@@ -305,7 +353,7 @@ std::unique_ptr<HackWindow> OpenHackWindow(std::optional<uint64_t> id, std::stri
     return fail("the window " + Hex(w) + " has a visual this program cannot draw on (depth " + std::to_string(depth) +
                 ", " + std::to_string(bpp) + " bits per pixel); a 24-bit TrueColor visual is needed");
   }
-  return std::make_unique<XcbHackWindow>(c, w, depth, *form, size, drawing);
+  return std::make_unique<XcbHackWindow>(c, w, visualId, depth, *form, size, drawing);
 }
 
 }  // namespace tv

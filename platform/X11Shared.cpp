@@ -6,6 +6,7 @@
 #include <sys/shm.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace tv::x11 {
 namespace {
@@ -59,7 +60,7 @@ std::optional<PixelForm> PixelFormOf(const xcb_setup_t* setup, xcb_visualid_t vi
   return std::nullopt;
 }
 
-std::shared_ptr<SharedMemory> SharedMemory::attach(xcb_connection_t* c, size_t bytes) {
+std::shared_ptr<SharedMemory> SharedMemory::attach(xcb_connection_t* c, size_t bytes, bool forPixmap) {
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
   if (!ext || !ext->present || bytes == 0) return nullptr;
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -70,7 +71,7 @@ std::shared_ptr<SharedMemory> SharedMemory::attach(xcb_connection_t* c, size_t b
     return nullptr;
   }
   const xcb_shm_seg_t seg = xcb_generate_id(c);
-  xcb_generic_error_t* err = xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<uint32_t>(id), 1));
+  xcb_generic_error_t* err = xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<uint32_t>(id), forPixmap ? 0 : 1));
   shmctl(id, IPC_RMID, nullptr);  // goes when both sides have let go
   if (err) {
     std::free(err);
@@ -100,6 +101,137 @@ void PutShared(xcb_connection_t* c, xcb_drawable_t window, xcb_gcontext_t gc, ui
                     static_cast<uint16_t>(r.left()), static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
                     static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
                     depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, memory.segment(), 0);
+}
+
+std::unique_ptr<ServerEnlarging> ServerEnlarging::open(xcb_connection_t* c, xcb_drawable_t window, xcb_visualid_t visual,
+                                                       uint8_t depth) {
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
+  if (!shm || !shm->present || !render || !render->present) return nullptr;
+  const xcb_shm_query_version_cookie_t shmCookie = xcb_shm_query_version(c);
+  const xcb_render_query_version_cookie_t versionCookie =
+      xcb_render_query_version(c, XCB_RENDER_MAJOR_VERSION, XCB_RENDER_MINOR_VERSION);
+  const xcb_render_query_pict_formats_cookie_t formatsCookie = xcb_render_query_pict_formats(c);
+  xcb_shm_query_version_reply_t* shmVersion = xcb_shm_query_version_reply(c, shmCookie, nullptr);
+  xcb_render_query_version_reply_t* version = xcb_render_query_version_reply(c, versionCookie, nullptr);
+  xcb_render_query_pict_formats_reply_t* formats = xcb_render_query_pict_formats_reply(c, formatsCookie, nullptr);
+  xcb_render_pictformat_t format = 0;
+  const bool offered = shmVersion && shmVersion->shared_pixmaps && shmVersion->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP &&
+                       version && (version->major_version > 0 || version->minor_version >= 6) && formats;
+  if (offered) {
+    for (auto s = xcb_render_query_pict_formats_screens_iterator(formats); s.rem && !format; xcb_render_pictscreen_next(&s)) {
+      for (auto d = xcb_render_pictscreen_depths_iterator(s.data); d.rem && !format; xcb_render_pictdepth_next(&d)) {
+        if (d.data->depth != depth) continue;
+        for (auto v = xcb_render_pictdepth_visuals_iterator(d.data); v.rem; xcb_render_pictvisual_next(&v)) {
+          if (v.data->visual == visual) {
+            format = v.data->format;
+            break;
+          }
+        }
+      }
+    }
+  }
+  std::free(shmVersion);
+  std::free(version);
+  std::free(formats);
+  if (!format) return nullptr;
+  return std::unique_ptr<ServerEnlarging>(new ServerEnlarging(c, window, depth, format));
+}
+
+ServerEnlarging::ServerEnlarging(xcb_connection_t* c, xcb_drawable_t window, uint8_t depth, xcb_render_pictformat_t format)
+    : c_(c), window_(window), depth_(depth), format_(format) {
+  target_ = xcb_generate_id(c_);
+  xcb_render_create_picture(c_, target_, window_, format_, 0, nullptr);
+}
+
+const uint32_t ServerEnlarging::kNone = XCB_NONE;
+
+ServerEnlarging::~ServerEnlarging() {
+  release();
+  if (!xcb_connection_has_error(c_)) xcb_render_free_picture(c_, target_);
+}
+
+void ServerEnlarging::release() {
+  if (!pixmap_) return;
+  if (!xcb_connection_has_error(c_)) {
+    xcb_render_free_picture(c_, source_);
+    xcb_free_pixmap(c_, pixmap_);
+  }
+  pixmap_ = source_ = 0;
+  segment_ = 0;
+  size_ = {};
+  scale_ = 0;
+}
+
+ServerEnlarging::Source ServerEnlarging::sourceFor(const SharedMemory& memory, QSize size, int scale) {
+  if (pixmap_ && segment_ == memory.segment() && size_ == size && scale_ == scale) return Source::Ready;
+  release();
+  if (size.isEmpty() || scale < 1 || size.width() > 32767 || size.height() > 32767 ||
+      static_cast<size_t>(size.width()) * 4 * static_cast<size_t>(size.height()) > memory.size()) {
+    return Source::Unfit;
+  }
+  pixmap_ = xcb_generate_id(c_);
+  const xcb_void_cookie_t made =
+      xcb_shm_create_pixmap_checked(c_, pixmap_, window_, static_cast<uint16_t>(size.width()),
+                                    static_cast<uint16_t>(size.height()), depth_, memory.segment(), 0);
+  if (xcb_generic_error_t* err = xcb_request_check(c_, made)) {
+    std::free(err);
+    pixmap_ = 0;
+    return Source::Refused;
+  }
+  source_ = xcb_generate_id(c_);
+  xcb_render_create_picture(c_, source_, pixmap_, format_, 0, nullptr);
+  // Window pixel (x, y) samples the source at ((x + 0.5) / scale, (y + 0.5) / scale): inside
+  // canvas pixel (x / scale, y / scale) for every x and y that a request can name, also where
+  // 1 / scale is not exact in 16.16 fixed point (the error stays below a sixth of a pixel).
+  const auto unit = static_cast<xcb_render_fixed_t>(65536 / scale);
+  const xcb_render_transform_t shrink{unit, 0, 0, 0, unit, 0, 0, 0, 65536};
+  xcb_render_set_picture_transform(c_, source_, shrink);
+  static constexpr char kNearest[] = "nearest";
+  xcb_render_set_picture_filter(c_, source_, sizeof kNearest - 1, kNearest, 0, nullptr);
+  segment_ = memory.segment();
+  size_ = size;
+  scale_ = scale;
+  return Source::Ready;
+}
+
+bool ServerEnlarging::show(const SharedMemory& memory, QSize size, int scale, const QRegion& region, QPoint at) {
+  if (region.isEmpty()) return true;
+  if (region.rectCount() == 1) {
+    if (clipped_) {
+      xcb_render_change_picture(c_, target_, XCB_RENDER_CP_CLIP_MASK, &kNone);
+      clipped_ = false;
+    }
+    return show(memory, size, scale, region.boundingRect(), at);
+  }
+  const QRect inRequests(QPoint(0, 0), QPoint(32767, 32767));
+  std::vector<xcb_rectangle_t> rects;
+  rects.reserve(static_cast<size_t>(region.rectCount()));
+  for (const QRect& r0 : region) {
+    const QRect r = r0.translated(at) & inRequests;
+    if (r.isEmpty()) continue;
+    rects.push_back(xcb_rectangle_t{static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
+                                    static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+  }
+  if (rects.empty()) return true;
+  xcb_render_set_picture_clip_rectangles(c_, target_, 0, 0, static_cast<uint32_t>(rects.size()), rects.data());
+  clipped_ = true;
+  return show(memory, size, scale, region.boundingRect(), at);
+}
+
+bool ServerEnlarging::show(const SharedMemory& memory, QSize size, int scale, const QRect& r, QPoint at) {
+  if (r.isEmpty()) return true;
+  const Source source = sourceFor(memory, size, scale);
+  if (source != Source::Ready) return source != Source::Refused;
+  const QRect to = r.translated(at);
+  if (r.left() < 0 || r.top() < 0 || to.left() < -32768 || to.top() < -32768 || r.right() > 32767 || r.bottom() > 32767 ||
+      to.right() > 32767 || to.bottom() > 32767) {
+    return true;
+  }
+  xcb_render_composite(c_, XCB_RENDER_PICT_OP_SRC, source_, XCB_NONE, target_, static_cast<int16_t>(r.left()),
+                       static_cast<int16_t>(r.top()), 0, 0, static_cast<int16_t>(to.left()), static_cast<int16_t>(to.top()),
+                       static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()));
+  return true;
 }
 
 }  // namespace tv::x11

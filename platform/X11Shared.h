@@ -4,8 +4,10 @@
 // shared with the server.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
+#include <xcb/render.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -40,8 +42,9 @@ int BitsPerPixel(const xcb_setup_t* setup, uint8_t depth);
 class SharedMemory {
  public:
   // Null when the server cannot share memory with us (another machine, another user's server,
-  // no MIT-SHM) or the system has none to give.
-  static std::shared_ptr<SharedMemory> attach(xcb_connection_t* c, size_t bytes);
+  // no MIT-SHM) or the system has none to give. The server only reads it, unless `forPixmap`: a
+  // pixmap over shared memory (ServerEnlarging) needs a block that the server may write too.
+  static std::shared_ptr<SharedMemory> attach(xcb_connection_t* c, size_t bytes, bool forPixmap = false);
   ~SharedMemory();
   SharedMemory(const SharedMemory&) = delete;
   SharedMemory& operator=(const SharedMemory&) = delete;
@@ -92,5 +95,56 @@ QImage ImageOver(const std::shared_ptr<SharedMemory>& memory, QSize size, qsizet
 // (one ShmPutImage, Z format).
 void PutShared(xcb_connection_t* c, xcb_drawable_t window, xcb_gcontext_t gc, uint8_t depth, const SharedMemory& memory,
                QSize imageSize, const QRect& r);
+
+// Enlarging on the server's side, for a display scale: the canvas lies in shared memory, the
+// server sees that memory as a pixmap (MIT-SHM's shared pixmaps) and draws its parts onto the
+// window through RENDER's Composite with a scaling transform and the nearest filter, so that each
+// canvas pixel becomes an exact scale x scale block. We then neither enlarge nor write the
+// enlarged frame, and the server reads a quarter of the pixels (at scale 2) that it reads from an
+// enlarged frame. The source's edge is not repeated: what lies beyond the canvas comes out black.
+class ServerEnlarging {
+ public:
+  // Null where the server does not offer it: no RENDER 0.6 (transforms and filters), no shared
+  // pixmaps in Z format, or no picture format for the window's visual.
+  static std::unique_ptr<ServerEnlarging> open(xcb_connection_t* c, xcb_drawable_t window, xcb_visualid_t visual,
+                                               uint8_t depth);
+  ~ServerEnlarging();
+  ServerEnlarging(const ServerEnlarging&) = delete;
+  ServerEnlarging& operator=(const ServerEnlarging&) = delete;
+
+  // Shows the part `r` (device pixels of the enlarged picture) of the image of `size` held in
+  // `memory` (attached forPixmap), enlarged `scale` times, with the enlarged picture's origin at window pixel `at`. The
+  // server reads the memory while it works the request: it must not be written until a fence sent
+  // behind it has come back. A request coordinate beyond 16 bits is not drawn. False when the
+  // server refused the pixmap over the memory (asked once for each memory, size and scale): it
+  // cannot enlarge for us after all.
+  bool show(const SharedMemory& memory, QSize size, int scale, const QRect& r, QPoint at = {});
+  // The same for all of `region` at once: the window's picture clipped to the region and one
+  // Composite over its bounds. The server's price is by request (each makes its images anew) far
+  // more than by rectangle, so a busy show's hundreds of scattered tiles cost about one.
+  bool show(const SharedMemory& memory, QSize size, int scale, const QRegion& region, QPoint at = {});
+  // Lets go of the pixmap over the memory: before the memory is detached from the server.
+  void release();
+
+ private:
+  ServerEnlarging(xcb_connection_t* c, xcb_drawable_t window, uint8_t depth, xcb_render_pictformat_t format);
+  // The source picture over `memory` at `scale`, made anew when either changed: Unfit when the
+  // memory is too small for `size` or a side too long for requests, Refused by the server.
+  enum class Source { Ready, Unfit, Refused };
+  Source sourceFor(const SharedMemory& memory, QSize size, int scale);
+
+  xcb_connection_t* c_;
+  xcb_drawable_t window_;
+  uint8_t depth_;
+  xcb_render_pictformat_t format_;
+  xcb_render_picture_t target_ = 0;  // the window's picture
+  xcb_pixmap_t pixmap_ = 0;          // over the shared memory
+  xcb_render_picture_t source_ = 0;  // of the pixmap, with the transform
+  xcb_shm_seg_t segment_ = 0;
+  QSize size_;
+  int scale_ = 0;
+  bool clipped_ = false;  // the window's picture has a clip
+  static const uint32_t kNone;
+};
 
 }  // namespace tv::x11

@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
       libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-ipafont-gothic xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev libxcb1-dev libxcb-shm0-dev
+      libxcb-render0-dev
       xscreensaver xscreensaver-data-extra xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
       libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libaubio-dev
       dpkg-dev desktop-file-utils appstream groff-base lintian libxcb-screensaver0-dev libxcb-dpms0-dev

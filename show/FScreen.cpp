@@ -224,7 +224,7 @@ bool TfrmScreen::presentDirectly(const QRegion& region) {
     QWindow* window = windowHandle();
     if (!window || !window->isExposed()) return false;  // tried again at a later tick
     presenterTried_ = true;
-    presenter_ = OpenDirectPresenter(*this);
+    presenter_ = OpenDirectPresenter(*this, scaledPresenting_);
     if (!presenter_) return false;
     window->installEventFilter(this);
   }
@@ -233,6 +233,8 @@ bool TfrmScreen::presentDirectly(const QRegion& region) {
   update();  // what the toolkit last painted is out of date everywhere
   return false;
 }
+
+bool TfrmScreen::serverEnlarges() const { return presenter_ && presenter_->serverEnlarges(); }
 
 // An exposed part of the window is shown by the toolkit from its backing store, which the direct
 // presenter leaves behind: the whole window is painted afresh from the canvas first.

@@ -5,6 +5,7 @@
 // ShowDesk runs one per monitor (or one over them all) with one frame timer for all of them.
 // The canvas is shown at a display scale: each canvas pixel is a scale x scale block of device
 // pixels, and pointer positions are divided by it.
+#include "DirectPresenter.h"
 #include "MonitorLayout.h"
 #include "ShowSession.h"
 
@@ -17,7 +18,6 @@
 
 namespace tv {
 
-class DirectPresenter;
 class RasterCanvas;
 class MtRandom;
 class QtSoundPort;
@@ -61,6 +61,10 @@ class TfrmScreen : public QWidget {
   int fontIndex() const { return fontIndex_; }
   // True once the ticks reach the screen through the direct presenter rather than the toolkit.
   bool presentsDirectly() const { return presenter_ != nullptr; }
+  // Whether the direct presenter has the server enlarge a display scale.
+  bool serverEnlarges() const;
+  // Test seam: where the direct presenter, once opened, enlarges a display scale.
+  void setScaledPresentingForTest(ScaledPresenting how) { scaledPresenting_ = how; }
 
   // Runs the once-only activation work now (also called on the first activation).
   void FormActivate();
@@ -111,6 +115,7 @@ class TfrmScreen : public QWidget {
   std::unique_ptr<Gate> gate_;
   std::unique_ptr<DirectPresenter> presenter_;
   bool presenterTried_ = false;
+  ScaledPresenting scaledPresenting_ = ScaledPresenting::Best;
   std::vector<std::string> cmbFont_;
   int fontIndex_ = 0;
   QTimer TimFire;

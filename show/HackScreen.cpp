@@ -69,21 +69,40 @@ QSize HackScreen::canvasSizeFor(QSize size) {
   offset_ = QPoint((window.width() - picture_.width()) / 2, (window.height() - picture_.height()) / 2);
   scale_ = MonitorLayout::scaleFor(scaleSetting_, picture_, 1.0);
   frame_ = QImage();  // the window's shared image is free again for the new frame
-  if (scale_ > 1) {
-    // Scaled, the enlarged canvas is drawn in the window's shared image where it has one.
-    frame_ = window_->sharedImage(picture_);
-    if (frame_.isNull()) frame_ = QImage(picture_, QImage::Format_RGB32);
-    frame_.fill(Qt::black);
-  }
   return Usable(QSize(picture_.width() / scale_, picture_.height() / scale_));
 }
 
 // Unscaled, the canvas is drawn straight in the window's shared image where it has one, so that a
-// tick's region reaches the server without a copy.
+// tick's region reaches the server without a copy. Scaled, it is drawn in the memory that the
+// server enlarges from where the server does that; else the enlarged canvas is drawn in the
+// window's shared image where it has one.
 void HackScreen::shareCanvas() {
-  if (scale_ != 1) return;
-  QImage shared = window_->sharedImage(canvas_->image().size());
-  if (!shared.isNull()) canvas_->moveImageInto(std::move(shared));
+  serverEnlarges_ = false;
+  if (scale_ == 1) {
+    QImage shared = window_->sharedImage(canvas_->image().size());
+    if (!shared.isNull()) canvas_->moveImageInto(std::move(shared));
+    return;
+  }
+  QImage source = window_->enlargingSource(canvas_->image().size());
+  if (!source.isNull() && canvas_->moveImageInto(std::move(source))) {
+    serverEnlarges_ = true;
+    return;
+  }
+  makeFrame();
+}
+
+void HackScreen::makeFrame() {
+  frame_ = window_->sharedImage(picture_);
+  if (frame_.isNull()) frame_ = QImage(picture_, QImage::Format_RGB32);
+  frame_.fill(Qt::black);
+}
+
+// The server refused to enlarge after all: the enlarged frame from now on, sent whole.
+void HackScreen::enlargeOnOurSide() {
+  serverEnlarges_ = false;
+  makeFrame();
+  enlarger_.enlargeAll(frame_, canvas_->image(), scale_);
+  window_->draw(frame_, QRegion(QRect(QPoint(0, 0), picture_)), offset_);
 }
 
 void HackScreen::present(const QRegion& canvasRegion) {
@@ -91,16 +110,26 @@ void HackScreen::present(const QRegion& canvasRegion) {
     window_->draw(canvas_->image(), canvasRegion, offset_);
     return;
   }
-  window_->beginDrawing();  // the frame may be the shared image that the server reads
   // Scaled, what changed is the canvas's changed runs, finer than its tiles.
-  const QRegion changed = enlarger_.enlargeRuns(frame_, canvas_->image(), canvas_->takeChangedRuns(), scale_);
+  const std::vector<PixelRun> runs = canvas_->takeChangedRuns();
+  if (serverEnlarges_) {
+    if (window_->drawEnlarged(EnlargedRegion(RegionOfRuns(runs, canvas_->image().size()), scale_), scale_, offset_)) return;
+    enlargeOnOurSide();
+    return;
+  }
+  window_->beginDrawing();  // the frame may be the shared image that the server reads
+  const QRegion changed = enlarger_.enlargeRuns(frame_, canvas_->image(), runs, scale_);
   window_->draw(frame_, EnlargedRegion(changed, scale_), offset_);
 }
 
 void HackScreen::presentAgain(const QRegion& windowRegion) {
   const QRegion inPicture = windowRegion.translated(-offset_) & QRect(QPoint(0, 0), picture_);
   if (inPicture.isEmpty()) return;
-  window_->draw(scale_ == 1 ? canvas_->image() : frame_, inPicture, offset_);
+  if (serverEnlarges_ && !window_->drawEnlarged(inPicture, scale_, offset_)) {
+    enlargeOnOurSide();
+  } else if (!serverEnlarges_) {
+    window_->draw(scale_ == 1 ? canvas_->image() : frame_, inPicture, offset_);
+  }
 }
 
 void HackScreen::start() {
@@ -166,7 +195,7 @@ void HackScreen::applySize(QSize windowSize) {
   canvas_->resize(s);
   shareCanvas();
   session_->resize(s.width(), s.height());
-  if (scale_ > 1) {
+  if (scale_ > 1 && !serverEnlarges_) {
     // The new picture: the whole canvas enlarged.
     enlarger_.enlargeAll(frame_, canvas_->image(), scale_);
   }

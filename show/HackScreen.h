@@ -90,6 +90,10 @@ class HackScreen : public QObject {
   // The canvas size for a window of `size`, choosing the display scale for it.
   QSize canvasSizeFor(QSize size);
   void shareCanvas();
+  // At a display scale: the frame that the canvas is enlarged into on our side (black); the
+  // change to it when the server refuses to enlarge after all.
+  void makeFrame();
+  void enlargeOnOurSide();
   // Copies the canvas's `canvasRegion` onto the window; at a display scale, what changed since the
   // last frame instead (the canvas's changed runs).
   void present(const QRegion& canvasRegion);
@@ -110,7 +114,8 @@ class HackScreen : public QObject {
   bool gone_ = false;
   int32_t scaleSetting_ = 0;
   int scale_ = 1;
-  QImage frame_;  // at a display scale above 1: the window's picture, the canvas enlarged
+  bool serverEnlarges_ = false;  // at a display scale above 1: the server enlarges the canvas
+  QImage frame_;  // else at a display scale above 1: the window's picture, the canvas enlarged
   CanvasEnlarger enlarger_;  // keeps frame_ up to date
   QSize picture_;  // the window's size, bounded by kMaxPicture
   QPoint offset_;  // the picture's place in the window

@@ -194,6 +194,17 @@ TEST(CanvasBlit, AnEnlargerCopiesTheChangedRunsAsTheyAre) {
   EXPECT_EQ(target3, EnlargedCanvas(smaller, 3)) << "a canvas of another size or scale is enlarged whole";
 }
 
+// The runs as a region, exactly their pixels cut to the canvas: neighbouring runs of a row are
+// one span, and rows below each other with the same spans one band.
+TEST(CanvasBlit, TheRegionOfRunsIsTheirPixelsInBands) {
+  const std::vector<PixelRun> runs = {{-1, 0, 5},  {2, 0, 8},  {2, 8, 8},   {2, 24, 8}, {3, 0, 16},
+                                      {3, 24, 8},  {4, 24, 8}, {6, 0, 8},   {7, 32, 100}, {99, 0, 5}};
+  const QRegion region = RegionOfRuns(runs, QSize(40, 30));
+  EXPECT_EQ(region, QRegion(0, 2, 16, 2) + QRegion(24, 2, 8, 3) + QRegion(0, 6, 8, 1) + QRegion(32, 7, 8, 1));
+  EXPECT_EQ(region.rectCount(), 5) << "rows 2 and 3 are one band";
+  EXPECT_TRUE(RegionOfRuns({}, QSize(40, 30)).isEmpty());
+}
+
 TEST(CanvasBlit, AnEnlargedRegionIsEachRectangleScaled) {
   const QRegion canvas = QRegion(1, 2, 5, 3) + QRegion(10, 2, 2, 3) + QRegion(0, 7, 20, 1);
   for (int s : {1, 2, 3}) {

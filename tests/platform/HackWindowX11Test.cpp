@@ -1,7 +1,7 @@
 // The X11 side of hack mode against a real X server (Xvfb): what it copies onto a window is exactly
 // the image's pixels within the region and nothing outside it, by shared memory and by requests
-// alike, for a window larger than one request; and it reports size changes, exposures and the
-// window's destruction.
+// alike, for a window larger than one request; what the server enlarges is exact too; and it
+// reports size changes, exposures and the window's destruction.
 #include "EndToEnd.h"
 #include "HackWindow.h"
 
@@ -215,6 +215,68 @@ TEST_P(HackWindowX11, TheSharedImageIsSentInPlaceAndAnImageStillHeldIsNotReused)
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) expected.setPixel(x, y, qRgb(255, 0, 0));
   EXPECT_EQ(ReadWhenShowing(win, expected), expected);
+}
+
+// At a display scale the server enlarges the canvas from the memory it hands out: each pixel an
+// exact scale x scale block at the given place of the window, only within the region, black
+// beyond the image; a source still held elsewhere is not reused.
+TEST_P(HackWindowX11, TheServerEnlargesTheSourceExactlyWithinTheRegion) {
+  const QSize size(700, 500);
+  const xcb_window_t win = MakeWindow(0, 0, size.width(), size.height());
+  std::string error;
+  auto w = OpenHackWindow(win, error, GetParam());
+  ASSERT_TRUE(w) << error;
+  const QSize canvasSize(210, 150);
+  QImage source = w->enlargingSource(canvasSize);
+  if (GetParam() == HackDrawing::Requests) {
+    EXPECT_TRUE(source.isNull()) << "nothing shared on this path";
+    EXPECT_FALSE(w->drawEnlarged(QRegion(0, 0, 10, 10), 2, {}));
+    return;
+  }
+  ASSERT_FALSE(source.isNull()) << "Xvfb offers shared pixmaps and scaling";
+  ASSERT_EQ(source.size(), canvasSize);
+  const QImage pattern = Pattern(canvasSize);
+  struct Case {
+    int scale;
+    QPoint at;
+    QRegion region;  // pixels of the enlarged picture
+  };
+  // The last region reaches past the image (black there) and past the window (cut).
+  const Case cases[] = {
+      {2, QPoint(0, 0), QRegion(0, 0, 420, 300)},
+      {3, QPoint(25, 17), QRegion(0, 0, 631, 5) + QRegion(33, 40, 100, 70) + QRegion(300, 200, 400, 300)},
+  };
+  QImage expected(size, QImage::Format_RGB32);
+  expected.fill(kBackground | 0xff000000u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale);
+    w->beginDrawing();
+    for (int y = 0; y < canvasSize.height(); ++y) std::memcpy(source.scanLine(y), pattern.constScanLine(y), canvasSize.width() * 4);
+    ASSERT_TRUE(w->drawEnlarged(c.region, c.scale, c.at));
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        const QPoint p = QPoint(x, y) - c.at;
+        if (!c.region.contains(p)) continue;
+        const QPoint cp(p.x() / c.scale, p.y() / c.scale);
+        expected.setPixel(x, y, pattern.rect().contains(cp) ? pattern.pixel(cp) : qRgb(0, 0, 0));
+      }
+    }
+    const QImage shown = ReadWhenShowing(win, expected);
+    ASSERT_FALSE(shown.isNull());
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) wrong += shown.pixel(x, y) != expected.pixel(x, y);
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  QImage next = w->enlargingSource(canvasSize);
+  ASSERT_FALSE(next.isNull());
+  EXPECT_NE(next.constBits(), source.constBits()) << "the first is still held here";
+
+  auto ours = OpenHackWindow(win, error, HackDrawing::OurEnlarging);
+  ASSERT_TRUE(ours) << error;
+  EXPECT_TRUE(ours->enlargingSource(canvasSize).isNull()) << "this path enlarges on our side";
+  EXPECT_FALSE(ours->sharedImage(size).isNull()) << "and still shares memory";
 }
 
 TEST_P(HackWindowX11, ReportsResizeExposureAndDestruction) {

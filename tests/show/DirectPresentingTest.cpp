@@ -1,8 +1,9 @@
 // The show window on a real X server: unscaled, its ticks reach the screen straight from the
 // canvas's memory shared with the server, and what the server shows is exactly the canvas, also
 // after the window was covered and uncovered and after somebody kept a copy of the canvas image.
-// Scaled, the changed tiles are enlarged into shared memory and the server shows exactly the
-// canvas enlarged, also after the window was covered, uncovered and resized. On a server without
+// Scaled, the server enlarges the canvas from shared memory, or the changed pixels are enlarged
+// into shared memory on our side, and either way the server shows exactly the canvas enlarged,
+// also after the window was covered, uncovered and resized. On a server without
 // shared memory the same holds through the toolkit.
 #include "FScreen.h"
 
@@ -135,21 +136,47 @@ TEST(DirectPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsWhileTheShowGoesOn
   EXPECT_TRUE(OnScreen(w) == w.canvas().image());
 }
 
-class ScaledPresenting : public ::testing::TestWithParam<int> {
+// Each scale both ways: the server enlarging the canvas (where it offers that, as Xvfb does) and
+// the enlarged frame written on our side.
+using Enlarging = tv::ScaledPresenting;  // the fixture below takes its name
+
+struct ScaledCase {
+  int scale;
+  Enlarging how;
+};
+
+std::string CaseName(const ScaledCase& c) {
+  return "Scale" + std::to_string(c.scale) + (c.how == Enlarging::Best ? "ByServer" : "OnOurSide");
+}
+
+void PrintTo(const ScaledCase& c, std::ostream* os) { *os << CaseName(c); }
+
+class ScaledPresenting : public ::testing::TestWithParam<ScaledCase> {
  protected:
   static ShowSettings Settings() {
     ShowSettings s = BusySettings();
-    s.display.Scale = GetParam();
+    s.display.Scale = GetParam().scale;
     return s;
   }
-  static bool ShowsEnlarged(TfrmScreen& w) { return PixelsNotEnlarged(OnScreen(w), w.canvas().image(), GetParam()) == 0; }
+  // Started, its presenter enlarging where the case says.
+  static void Start(TfrmScreen& w) {
+    w.setScaledPresentingForTest(GetParam().how);
+    StartByHand(w);
+  }
+  static void ExpectEnlargingWhereAsked(const TfrmScreen& w) {
+    EXPECT_EQ(w.serverEnlarges(), w.presentsDirectly() && GetParam().how == Enlarging::Best)
+        << "Xvfb offers shared pixmaps and scaling";
+  }
+  static bool ShowsEnlarged(TfrmScreen& w) {
+    return PixelsNotEnlarged(OnScreen(w), w.canvas().image(), GetParam().scale) == 0;
+  }
 };
 
 TEST_P(ScaledPresenting, TheServerShowsTheCanvasEnlargedExactlyAfterABusyShowAndTheToolkitPaintsNothing) {
   REQUIRE_X11_SERVER();
-  const int s = GetParam();
+  const int s = GetParam().scale;
   TfrmScreen w(Settings(), "/s");
-  StartByHand(w);
+  Start(w);
   ASSERT_EQ(w.displayScale(), s);
   BusyTicksPaintAsTheyArePresented(w);
   if (::testing::Test::HasFatalFailure()) return;
@@ -158,6 +185,7 @@ TEST_P(ScaledPresenting, TheServerShowsTheCanvasEnlargedExactlyAfterABusyShowAnd
   const QImage shown = OnScreen(w);
   ASSERT_EQ(shown.size(), w.size());
   EXPECT_EQ(PixelsNotEnlarged(shown, canvas, s), 0);
+  ExpectEnlargingWhereAsked(w);
   // The grab is the server's pixels: a change to the canvas stays unseen until it is sent.
   const_cast<QImage&>(canvas).setPixel(5, 5, qRgb(1, 2, 3));
   EXPECT_NE(OnScreen(w).pixel(5 * s, 5 * s), qRgb(1, 2, 3));
@@ -166,7 +194,7 @@ TEST_P(ScaledPresenting, TheServerShowsTheCanvasEnlargedExactlyAfterABusyShowAnd
 TEST_P(ScaledPresenting, AnUncoveredWindowShowsTheCanvasOfNowEnlarged) {
   REQUIRE_X11_SERVER();
   TfrmScreen w(Settings(), "/s");
-  StartByHand(w);
+  Start(w);
   Ticks(w, 60);
   ASSERT_EQ(w.presentsDirectly(), test::X11SharedMemory());
   QWidget cover;
@@ -184,7 +212,7 @@ TEST_P(ScaledPresenting, AnUncoveredWindowShowsTheCanvasOfNowEnlarged) {
 TEST_P(ScaledPresenting, AResizedWindowShowsTheCanvasEnlargedAndBlackBeyondIt) {
   REQUIRE_X11_SERVER();
   TfrmScreen w(Settings(), "/s");
-  StartByHand(w);
+  Start(w);
   Ticks(w, 40);
   const QSize full = w.size();
   w.resize(full.width() / 2 + 7, full.height() / 2 + 5);
@@ -196,10 +224,29 @@ TEST_P(ScaledPresenting, AResizedWindowShowsTheCanvasEnlargedAndBlackBeyondIt) {
   Ticks(w, 30);
   EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsEnlarged(w); }, 5000)) << "larger: the canvas and black beyond it";
   EXPECT_EQ(w.presentsDirectly(), test::X11SharedMemory());
+  ExpectEnlargingWhereAsked(w);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaledPresenting, ::testing::Values(2, 3),
-                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+// The canvas drawn on while somebody holds a copy of its image moves to memory of its own: the
+// server enlarges from there.
+TEST_P(ScaledPresenting, AKeptCopyOfTheCanvasImageKeepsItsPixelsAndTheWindowShowsTheCanvasOfNow) {
+  REQUIRE_X11_SERVER();
+  TfrmScreen w(Settings(), "/s");
+  Start(w);
+  Ticks(w, 40);
+  const QImage kept = w.canvas().image();
+  const QImage expected = kept.copy();
+  Ticks(w, 40);
+  EXPECT_TRUE(kept == expected) << "the copy is not drawn on by the show";
+  EXPECT_FALSE(w.canvas().image() == expected) << "the show went on";
+  EXPECT_TRUE(ShowsEnlarged(w));
+  ExpectEnlargingWhereAsked(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledPresenting,
+                         ::testing::Values(ScaledCase{2, Enlarging::Best}, ScaledCase{2, Enlarging::OurSide},
+                                           ScaledCase{3, Enlarging::Best}, ScaledCase{3, Enlarging::OurSide}),
+                         [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace
 }  // namespace tv

@@ -94,8 +94,51 @@ class FakeWindow : public HackWindow {
   void beginDrawing() override {
     ++drawingsBegun;
     begunSinceDraw = true;
+    begunSinceEnlarged = true;
   }
   const uchar* lastBuffer() const { return reinterpret_cast<const uchar*>(buffers.back().data()); }
+
+  // With enlarges, hands out source images over buffers of its own, which drawEnlarged() enlarges
+  // onto the window as a server does; with refusesEnlarging the next drawEnlarged() is refused,
+  // and nothing is enlarged from then on.
+  QImage enlargingSource(QSize s) override {
+    if (!enlarges) return {};
+    sources.emplace_back(static_cast<size_t>(s.width()) * static_cast<size_t>(s.height()));
+    sourceSize = s;
+    sentSource = QImage();  // memory of its own, which nothing reads yet
+    begunSinceEnlarged = true;
+    return QImage(reinterpret_cast<uchar*>(sources.back().data()), s.width(), s.height(), s.width() * 4,
+                  QImage::Format_RGB32);
+  }
+  // The last source handed out, read where it lies (a copy held here would make the canvas's image
+  // move away at its next drawing).
+  QImage source() const {
+    if (sources.empty()) return {};
+    return QImage(reinterpret_cast<const uchar*>(sources.back().data()), sourceSize.width(), sourceSize.height(),
+                  sourceSize.width() * 4, QImage::Format_RGB32);
+  }
+  bool drawEnlarged(const QRegion& region, int scale, QPoint at) override {
+    if (!enlarges || refusesEnlarging) {
+      enlarges = false;
+      return false;
+    }
+    ++enlargedDraws;
+    const QImage source = this->source();
+    // The source changed since the last draw without beginDrawing(): while the server read.
+    if (!begunSinceEnlarged && sentSource != source) ++writesWhileRead;
+    sentSource = source.copy();
+    begunSinceEnlarged = false;
+    for (const QRect& r : region) {
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QPoint to = QPoint(x, y) + at, from(x / scale, y / scale);
+          if (!screen.rect().contains(to)) continue;
+          screen.setPixel(to, source.rect().contains(from) ? source.pixel(from) : qRgb(0, 0, 0));
+        }
+      }
+    }
+    return true;
+  }
 
   QSize size_;
   QImage screen;
@@ -113,13 +156,21 @@ class FakeWindow : public HackWindow {
   const uchar* sentBits = nullptr;
   bool begunSinceDraw = true;
   int writesWhileRead = 0;
+  bool enlarges = false;
+  bool refusesEnlarging = false;
+  std::deque<std::vector<QRgb>> sources;
+  QSize sourceSize;   // of the last one
+  QImage sentSource;  // as the last drawEnlarged() read it
+  bool begunSinceEnlarged = true;
+  int enlargedDraws = 0;
 };
 
 struct Fixture {
   explicit Fixture(ShowSettings s, QSize size = QSize(320, 240), bool sound = false, bool shared = false,
-                   bool keepsPixels = true) {
+                   bool keepsPixels = true, bool enlarges = false) {
     auto w = std::make_unique<FakeWindow>(size, keepsPixels);
     w->offersShared = shared;
+    w->enlarges = enlarges;
     window = w.get();
     screen = std::make_unique<HackScreen>(std::move(s), std::move(w), sound);
   }
@@ -214,18 +265,20 @@ TEST(HackScreen, FollowsTheWindowsSizeKeepingWhatOverlaps) {
 }
 
 // Each canvas pixel becomes an s x s block of the window, the strips the scale does not divide
-// black; where the window shares memory with the server the enlarged frame is drawn in it, also
-// after a resize.
-TEST(HackScreen, DisplayScaleDrawsTheCanvasEnlargedExactlyAlsoInTheSharedImageAndAfterAResize) {
+// black: enlarged by the server where the window offers that (the canvas drawn in its source),
+// else drawn in the window's shared image where it has one, else copied; also after a resize.
+TEST(HackScreen, DisplayScaleDrawsTheCanvasEnlargedExactlyEveryWayAndAfterAResize) {
+  enum class Way { Copied, Shared, ByServer };
   struct Case {
     int scale;
-    bool shared;
+    Way way;
   };
-  for (const Case& c : {Case{2, false}, Case{2, true}, Case{3, false}, Case{3, true}}) {
-    SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.shared ? " shared" : " copied"));
+  for (const Case& c : {Case{2, Way::Copied}, Case{2, Way::Shared}, Case{2, Way::ByServer}, Case{3, Way::Copied},
+                        Case{3, Way::Shared}, Case{3, Way::ByServer}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " way " << static_cast<int>(c.way));
     ShowSettings s = BlueEveryTick();
     s.display.Scale = c.scale;
-    Fixture f(s, QSize(302, 241), false, c.shared);
+    Fixture f(s, QSize(302, 241), false, c.way != Way::Copied, true, c.way == Way::ByServer);
     EXPECT_EQ(f.screen->displayScale(), c.scale);
     EXPECT_EQ(f.screen->canvas().image().size(), QSize(302 / c.scale, 241 / c.scale));
     EXPECT_EQ(f.screen->session().width(), 302 / c.scale);
@@ -237,8 +290,13 @@ TEST(HackScreen, DisplayScaleDrawsTheCanvasEnlargedExactlyAlsoInTheSharedImageAn
       for (int x = 0; x < canvas.width(); ++x) lit += (canvas.pixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_GT(lit, 20);
     EXPECT_EQ(PixelsNotEnlarged(f.window->screen, f.screen->canvas().image(), c.scale), 0);
-    if (c.shared) {
+    if (c.way == Way::Shared) {
       EXPECT_EQ(f.window->lastDrawnBits, f.window->lastBuffer()) << "the frame is the window's shared image";
+    }
+    if (c.way == Way::ByServer) {
+      EXPECT_EQ(f.screen->canvas().image().constBits(), f.window->source().constBits()) << "drawn in the source";
+      EXPECT_GE(f.window->enlargedDraws, 20);
+      EXPECT_TRUE(f.window->buffers.empty()) << "no enlarged frame";
     }
     f.window->resizeTo(QSize(251, 199));
     f.screen->processWindowEvents();
@@ -246,11 +304,33 @@ TEST(HackScreen, DisplayScaleDrawsTheCanvasEnlargedExactlyAlsoInTheSharedImageAn
     EXPECT_EQ(PixelsNotEnlarged(f.window->screen, f.screen->canvas().image(), c.scale), 0) << "drawn whole at once";
     for (int k = 0; k < 20; ++k) f.screen->TimFireTimer();
     EXPECT_EQ(PixelsNotEnlarged(f.window->screen, f.screen->canvas().image(), c.scale), 0);
-    if (c.shared) {
+    if (c.way == Way::Shared) {
       EXPECT_EQ(f.window->lastDrawnBits, f.window->lastBuffer()) << "shared again at the new size";
-      EXPECT_EQ(f.window->writesWhileRead, 0) << "the frame is drawn in only after the server has read it";
     }
+    if (c.way == Way::ByServer) {
+      EXPECT_EQ(f.screen->canvas().image().constBits(), f.window->source().constBits()) << "a source of the new size";
+    }
+    EXPECT_EQ(f.window->writesWhileRead, 0) << "what the server reads is drawn in only after it has read it";
   }
+}
+
+// A server that refuses to enlarge after all (the window said it would): the show goes on with the
+// enlarged frame, whole at once, and the window stays exact.
+TEST(HackScreen, WhenTheServerRefusesToEnlargeTheFrameIsEnlargedOnOurSide) {
+  ShowSettings s = BlueEveryTick();
+  s.display.Scale = 2;
+  Fixture f(s, QSize(302, 241), false, true, true, true);
+  f.screen->start();
+  for (int k = 0; k < 10; ++k) f.screen->TimFireTimer();
+  const int enlarged = f.window->enlargedDraws;
+  EXPECT_GT(enlarged, 0);
+  f.window->refusesEnlarging = true;
+  f.window->offsets.clear();
+  for (int k = 0; k < 10; ++k) f.screen->TimFireTimer();
+  EXPECT_EQ(f.window->enlargedDraws, enlarged);
+  EXPECT_FALSE(f.window->offsets.empty()) << "drawn from the enlarged frame";
+  EXPECT_EQ(f.window->lastDrawnBits, f.window->lastBuffer()) << "in the window's shared image";
+  EXPECT_EQ(PixelsNotEnlarged(f.window->screen, f.screen->canvas().image(), 2), 0);
 }
 
 TEST(HackScreen, AutomaticScaleFollowsTheWindowsHeight) {
