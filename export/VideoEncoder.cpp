@@ -6,7 +6,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -52,9 +56,9 @@ int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_
 // next: a longer look-ahead made the file larger here, not smaller.
 constexpr int kH264LookAhead = 1;
 // Each frame thread of the H.264 encoder holds a picture and a reference frame with its half-pixel
-// planes: about 8.5 bytes a pixel, measured. The threads together get kH264ThreadBytes, so a large
-// picture is encoded by fewer of them: at 3840 x 2160 two (some 360 MB for the whole export), at
-// 1920 x 1080 all of EncoderThreads().
+// planes: about 8.5 bytes a pixel, measured. The threads together get kH264ThreadBytes: at
+// 1920 x 1080 that is all of EncoderThreads(); a picture for which it is fewer (3840 x 2160: two)
+// is encoded in slices instead (see openVideo).
 constexpr double kH264ThreadBytesPerPixel = 8.5;
 constexpr double kH264ThreadBytes = 160e6;
 
@@ -63,23 +67,106 @@ int H264Threads(int width, int height) {
   return std::clamp(fit, 1, EncoderThreads());
 }
 
+// Jobs worked one after another on a thread of their own, in the order they were posted. After a
+// job that fails (returns false) the rest are dropped.
+class JobThread {
+ public:
+  JobThread() : thread_([this] { run(); }) {}
+  ~JobThread() { stop(); }
+  JobThread(const JobThread&) = delete;
+  JobThread& operator=(const JobThread&) = delete;
+
+  // The job's number: waitFor() of it returns once it has been worked (or dropped).
+  uint64_t post(std::function<bool()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    wake_.notify_all();
+    return ++posted_;
+  }
+  void waitFor(uint64_t job) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return worked_ >= job; });
+  }
+  void waitAll() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return worked_ >= posted_; });
+  }
+  bool failed() {
+    std::lock_guard lock(mutex_);
+    return failed_;
+  }
+  // Drops what is queued, lets the job at hand end and ends the thread.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      stopping_ = true;
+      wake_.notify_all();
+    }
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) break;
+      std::function<bool()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      const bool drop = failed_;
+      lock.unlock();
+      const bool ok = drop || job();
+      lock.lock();
+      if (!ok) failed_ = true;
+      ++worked_;
+      done_.notify_all();
+    }
+    worked_ = posted_;  // the dropped ones too: nobody waits for ever
+    done_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::function<bool()>> jobs_;
+  uint64_t posted_ = 0, worked_ = 0;
+  bool failed_ = false, stopping_ = false;
+  std::thread thread_;
+};
+
+// The codecs and the file are worked on a thread of their own (JobThread), while the caller draws
+// the next frame and converts it into the other of two pictures: at 3840 x 2160 drawing and
+// converting a frame take about as long as encoding it, and one after the other they took twice as
+// long.
 class FfmpegEncoder : public VideoEncoder {
  public:
   FfmpegEncoder() { av_log_set_level(AV_LOG_ERROR); }  // the codecs' statistics are not for our users
-  ~FfmpegEncoder() override { close(); }
+  ~FfmpegEncoder() override {
+    worker_.stop();
+    close();
+  }
 
   EncoderStatus open(const QString& path, VideoFormat format, int width, int height, bool audio) override;
   bool writeFrame(const QImage& frame) override;
   bool writeAudio(const float* samples, size_t count) override;
   bool finish() override;
-  std::string error() const override { return error_; }
+  std::string error() const override {
+    std::lock_guard lock(errorMutex_);
+    return error_;
+  }
 
  private:
   EncoderStatus openVideo(int width, int height);
   EncoderStatus openAudio();
   bool send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
-  bool sendAudioFrame(size_t count);
+  // On the worker: the samples (at most a frame's) as the next audio frame.
+  bool sendAudioFrame(const std::vector<float>& samples);
+  // Posts the next `count` pending samples as an audio frame.
+  void postAudioFrame(size_t count);
+  // The worker's failure, as a false return of the caller's call.
+  bool workerFailed() { return worker_.failed() && !fail("the encoder failed"); }
   bool fail(std::string why) {
+    std::lock_guard lock(errorMutex_);
     if (error_.empty()) error_ = std::move(why);
     return false;
   }
@@ -94,13 +181,16 @@ class FfmpegEncoder : public VideoEncoder {
   AVStream* videoStream_ = nullptr;
   AVCodecContext* audio_ = nullptr;
   AVStream* audioStream_ = nullptr;
-  AVFrame* picture_ = nullptr;
-  AVFrame* sound_ = nullptr;
-  AVPacket* packet_ = nullptr;
+  AVFrame* pictures_[2] = {nullptr, nullptr};  // taken in turn; the worker encodes the one
+  uint64_t pictureJob_[2] = {0, 0};             // the job that last encodes each
+  AVFrame* sound_ = nullptr;                    // the worker's
+  AVPacket* packet_ = nullptr;                  // the worker's
   int64_t nextFrame_ = 0;
-  int64_t nextSample_ = 0;
+  int64_t nextSample_ = 0;  // the worker's
   std::vector<float> pending_;
+  mutable std::mutex errorMutex_;
   std::string error_;
+  JobThread worker_;  // last: it ends first
 };
 
 void FfmpegEncoder::close() {
@@ -109,7 +199,7 @@ void FfmpegEncoder::close() {
   out_ = nullptr;
   avcodec_free_context(&video_);
   avcodec_free_context(&audio_);
-  av_frame_free(&picture_);
+  for (AVFrame*& f : pictures_) av_frame_free(&f);
   av_frame_free(&sound_);
   av_packet_free(&packet_);
 }
@@ -181,6 +271,15 @@ EncoderStatus FfmpegEncoder::openVideo(int width, int height) {
       av_opt_set_int(video_->priv_data, "rc-lookahead", kH264LookAhead, 0);
       video_->max_b_frames = 0;  // each would be one more frame held
       video_->thread_count = H264Threads(video_->width, video_->height);
+      if (video_->thread_count < EncoderThreads()) {
+        // A picture too large for a frame thread a core: the threads share one frame in slices,
+        // at the faster preset (a 3840 x 2160 frame took 80 ms of a core at veryfast, and two
+        // frame threads took 0.55-0.9 x the playing time; in slices at superfast 0.4 x, for
+        // some 300 MB in all and a file about twice the size).
+        av_opt_set(video_->priv_data, "preset", "superfast", 0);
+        video_->thread_type = FF_THREAD_SLICE;
+        video_->thread_count = EncoderThreads();
+      }
     } else {
       video_->bit_rate = 0;
       av_opt_set(video_->priv_data, "crf", "24", 0);
@@ -200,13 +299,15 @@ EncoderStatus FfmpegEncoder::openVideo(int width, int height) {
   videoStream_->avg_frame_rate = video_->framerate;
   avcodec_parameters_from_context(videoStream_->codecpar, video_);
 
-  picture_ = av_frame_alloc();
-  picture_->format = video_->pix_fmt;
-  picture_->width = video_->width;
-  picture_->height = video_->height;
-  if (av_frame_get_buffer(picture_, 0) < 0) {
-    fail("out of memory");
-    return EncoderStatus::Failed;
+  for (AVFrame*& picture : pictures_) {
+    picture = av_frame_alloc();
+    picture->format = video_->pix_fmt;
+    picture->width = video_->width;
+    picture->height = video_->height;
+    if (av_frame_get_buffer(picture, 0) < 0) {
+      fail("out of memory");
+      return EncoderStatus::Failed;
+    }
   }
   return EncoderStatus::Ok;
 }
@@ -261,56 +362,69 @@ bool FfmpegEncoder::send(AVCodecContext* codec, AVStream* stream, const AVFrame*
 
 bool FfmpegEncoder::writeFrame(const QImage& image) {
   if (!headerWritten_) return fail("not open");
+  if (workerFailed()) return false;
   if (image.width() != width_ || image.height() != height_) return fail("a frame of the wrong size");
   const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                          ? image
                          : image.convertToFormat(QImage::Format_RGB32);
-  if (av_frame_make_writable(picture_) < 0) return fail("out of memory");
+  const size_t turn = static_cast<size_t>(nextFrame_ % 2);
+  worker_.waitFor(pictureJob_[turn]);  // the worker is done with this picture
+  AVFrame* picture = pictures_[turn];
+  if (av_frame_make_writable(picture) < 0) return fail("out of memory");
   if (format_ == VideoFormat::Gif) {
-    const IndexedFrame f = IndexFrame(rgb, picture_->data[0], picture_->linesize[0]);
-    std::memcpy(picture_->data[1], f.palette.data(), AVPALETTE_SIZE);
+    const IndexedFrame f = IndexFrame(rgb, picture->data[0], picture->linesize[0]);
+    std::memcpy(picture->data[1], f.palette.data(), AVPALETTE_SIZE);
   } else {
-    Yuv420Planes planes{{picture_->data[0], picture_->data[1], picture_->data[2]},
-                        {picture_->linesize[0], picture_->linesize[1], picture_->linesize[2]},
+    Yuv420Planes planes{{picture->data[0], picture->data[1], picture->data[2]},
+                        {picture->linesize[0], picture->linesize[1], picture->linesize[2]},
                         video_->width,
                         video_->height};
     ConvertToYuv420(rgb, planes);
   }
-  picture_->pts = nextFrame_++;
-  return send(video_, videoStream_, picture_);
+  picture->pts = nextFrame_++;
+  pictureJob_[turn] = worker_.post([this, picture] { return send(video_, videoStream_, picture); });
+  return true;
 }
 
-bool FfmpegEncoder::sendAudioFrame(size_t count) {
+bool FfmpegEncoder::sendAudioFrame(const std::vector<float>& samples) {
   if (av_frame_make_writable(sound_) < 0) return fail("out of memory");
   const auto frameSize = static_cast<size_t>(sound_->nb_samples);
   auto* dst = reinterpret_cast<float*>(sound_->data[0]);  // mono: planar and packed alike
-  std::copy_n(pending_.data(), count, dst);
-  std::fill(dst + count, dst + frameSize, 0.0f);
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(count));
+  std::copy(samples.begin(), samples.end(), dst);
+  std::fill(dst + samples.size(), dst + frameSize, 0.0f);
   sound_->pts = nextSample_;
   nextSample_ += static_cast<int64_t>(frameSize);
   return send(audio_, audioStream_, sound_);
 }
 
+void FfmpegEncoder::postAudioFrame(size_t count) {
+  std::vector<float> samples(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(count));
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(count));
+  worker_.post([this, samples = std::move(samples)] { return sendAudioFrame(samples); });
+}
+
 bool FfmpegEncoder::writeAudio(const float* samples, size_t count) {
   if (!audio_) return true;
+  if (workerFailed()) return false;
   pending_.insert(pending_.end(), samples, samples + count);
   const auto frameSize = static_cast<size_t>(sound_->nb_samples);
-  while (pending_.size() >= frameSize) {
-    if (!sendAudioFrame(frameSize)) return false;
-  }
+  while (pending_.size() >= frameSize) postAudioFrame(frameSize);
   return true;
 }
 
 bool FfmpegEncoder::finish() {
   if (!headerWritten_) return fail("not open");
-  if (audio_ && !pending_.empty() && !sendAudioFrame(pending_.size())) return false;
-  if (!send(video_, videoStream_, nullptr)) return false;
-  if (audio_ && !send(audio_, audioStream_, nullptr)) return false;
-  if (int r = av_write_trailer(out_); r < 0) return fail("cannot write the file's end: " + AvError(r));
-  if (ioFailed()) return false;
-  if (int r = avio_closep(&out_->pb); r < 0) return fail("cannot write the file: " + AvError(r));
-  return true;
+  if (audio_ && !pending_.empty()) postAudioFrame(pending_.size());
+  worker_.post([this] {
+    if (!send(video_, videoStream_, nullptr)) return false;
+    if (audio_ && !send(audio_, audioStream_, nullptr)) return false;
+    if (int r = av_write_trailer(out_); r < 0) return fail("cannot write the file's end: " + AvError(r));
+    if (ioFailed()) return false;
+    if (int r = avio_closep(&out_->pb); r < 0) return fail("cannot write the file: " + AvError(r));
+    return true;
+  });
+  worker_.waitAll();
+  return !workerFailed();
 }
 
 }  // namespace

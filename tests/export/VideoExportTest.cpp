@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -288,6 +290,43 @@ TEST_F(Export, AnEncoderFailureLeavesNoPartialFileAndTheEarlierFileUnchanged) {
   QFile f(path("show.mp4"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("an earlier video"));
+}
+
+// The codecs and the file are worked on a thread of their own: a write that fails there (here the
+// file-size limit, as a full disk) still fails the export, at a later frame or at the end, with
+// the file's error.
+TEST_F(Export, AWriteThatFailsOnTheEncodersThreadFailsTheEncoderAndIsNotReportedAsDone) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  struct Restore {
+    rlimit limit;
+    void (*handler)(int);
+    ~Restore() {
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, handler);
+    }
+  } restore{saved, oldHandler};
+
+  std::unique_ptr<VideoEncoder> encoder = MakeFfmpegEncoder();
+  ASSERT_EQ(encoder->open(path("big.mp4"), VideoFormat::Mp4, 320, 240, true), EncoderStatus::Ok) << encoder->error();
+  QImage noise(320, 240, QImage::Format_RGB32);
+  uint32_t seed = 1;
+  bool allWritten = true;
+  std::vector<float> samples(2205, 0.25f);
+  for (int k = 0; k < 60 && allWritten; ++k) {
+    for (int y = 0; y < noise.height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(noise.scanLine(y));
+      for (int x = 0; x < noise.width(); ++x) row[x] = 0xff000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+    }
+    allWritten = encoder->writeFrame(noise) && encoder->writeAudio(samples.data(), samples.size());
+  }
+  const bool finished = allWritten && encoder->finish();
+  EXPECT_FALSE(finished) << "the file could not take the frames";
+  EXPECT_NE(encoder->error().find("cannot write"), std::string::npos) << encoder->error();
 }
 
 class RefusingEncoder : public FailingEncoder {
