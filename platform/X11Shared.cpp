@@ -5,6 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -213,10 +214,19 @@ bool ServerEnlarging::show(const SharedMemory& memory, QSize size, int scale, co
     rects.push_back(xcb_rectangle_t{static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
                                     static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
   }
-  if (rects.empty()) return true;
-  xcb_render_set_picture_clip_rectangles(c_, target_, 0, 0, static_cast<uint32_t>(rects.size()), rects.data());
-  clipped_ = true;
-  return show(memory, size, scale, region.boundingRect(), at);
+  // As many rectangles a clip as a request holds (its length is in 4-byte units, 12 bytes of it
+  // the request's own); a region of more goes in parts, each under its own clip.
+  const size_t perRequest =
+      std::clamp<size_t>((static_cast<size_t>(xcb_get_maximum_request_length(c_)) * 4 - 12) / sizeof(xcb_rectangle_t), 1, 16384);
+  for (size_t first = 0; first < rects.size(); first += perRequest) {
+    const size_t n = std::min(perRequest, rects.size() - first);
+    QRect bounds;
+    for (size_t i = first; i < first + n; ++i) bounds |= QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    xcb_render_set_picture_clip_rectangles(c_, target_, 0, 0, static_cast<uint32_t>(n), rects.data() + first);
+    clipped_ = true;
+    if (!show(memory, size, scale, bounds.translated(-at), at)) return false;
+  }
+  return true;
 }
 
 bool ServerEnlarging::show(const SharedMemory& memory, QSize size, int scale, const QRect& r, QPoint at) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -241,10 +242,18 @@ TEST_P(HackWindowX11, TheServerEnlargesTheSourceExactlyWithinTheRegion) {
     QPoint at;
     QRegion region;  // pixels of the enlarged picture
   };
-  // The last region reaches past the image (black there) and past the window (cut).
+  // The second region reaches past the image (black there) and past the window (cut); the third
+  // has more rectangles than one clip request takes (a chequerboard of 80 rows).
+  std::vector<QRect> dots;
+  for (int y = 100; y < 180; ++y)
+    for (int x = y % 2; x < 500; x += 2) dots.emplace_back(x, y, 1, 1);
+  QRegion many;
+  many.setRects(dots.data(), static_cast<int>(dots.size()));
+  ASSERT_GT(many.rectCount(), 16384);
   const Case cases[] = {
       {2, QPoint(0, 0), QRegion(0, 0, 420, 300)},
       {3, QPoint(25, 17), QRegion(0, 0, 631, 5) + QRegion(33, 40, 100, 70) + QRegion(300, 200, 400, 300)},
+      {2, QPoint(0, 0), many},
   };
   QImage expected(size, QImage::Format_RGB32);
   expected.fill(kBackground | 0xff000000u);
@@ -253,12 +262,12 @@ TEST_P(HackWindowX11, TheServerEnlargesTheSourceExactlyWithinTheRegion) {
     w->beginDrawing();
     for (int y = 0; y < canvasSize.height(); ++y) std::memcpy(source.scanLine(y), pattern.constScanLine(y), canvasSize.width() * 4);
     ASSERT_TRUE(w->drawEnlarged(c.region, c.scale, c.at));
-    for (int y = 0; y < size.height(); ++y) {
-      for (int x = 0; x < size.width(); ++x) {
-        const QPoint p = QPoint(x, y) - c.at;
-        if (!c.region.contains(p)) continue;
-        const QPoint cp(p.x() / c.scale, p.y() / c.scale);
-        expected.setPixel(x, y, pattern.rect().contains(cp) ? pattern.pixel(cp) : qRgb(0, 0, 0));
+    for (const QRect& r : c.region) {
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QPoint to = QPoint(x, y) + c.at, from(x / c.scale, y / c.scale);
+          if (expected.rect().contains(to)) expected.setPixel(to, pattern.rect().contains(from) ? pattern.pixel(from) : qRgb(0, 0, 0));
+        }
       }
     }
     const QImage shown = ReadWhenShowing(win, expected);
