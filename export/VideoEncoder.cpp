@@ -184,6 +184,7 @@ class FfmpegEncoder : public VideoEncoder {
   AVFrame* pictures_[2] = {nullptr, nullptr};  // taken in turn; the worker encodes the one
   uint64_t pictureJob_[2] = {0, 0};             // the job that last encodes each
   AVFrame* sound_ = nullptr;                    // the worker's
+  size_t audioFrameSize_ = 0;                   // its samples
   AVPacket* packet_ = nullptr;                  // the worker's
   int64_t nextFrame_ = 0;
   int64_t nextSample_ = 0;  // the worker's
@@ -338,6 +339,7 @@ EncoderStatus FfmpegEncoder::openAudio() {
   sound_->sample_rate = kAudioRate;
   av_channel_layout_copy(&sound_->ch_layout, &audio_->ch_layout);
   sound_->nb_samples = audio_->frame_size > 0 ? audio_->frame_size : 1024;
+  audioFrameSize_ = static_cast<size_t>(sound_->nb_samples);
   if (av_frame_get_buffer(sound_, 0) < 0) {
     fail("out of memory");
     return EncoderStatus::Failed;
@@ -388,7 +390,7 @@ bool FfmpegEncoder::writeFrame(const QImage& image) {
 
 bool FfmpegEncoder::sendAudioFrame(const std::vector<float>& samples) {
   if (av_frame_make_writable(sound_) < 0) return fail("out of memory");
-  const auto frameSize = static_cast<size_t>(sound_->nb_samples);
+  const size_t frameSize = audioFrameSize_;
   auto* dst = reinterpret_cast<float*>(sound_->data[0]);  // mono: planar and packed alike
   std::copy(samples.begin(), samples.end(), dst);
   std::fill(dst + samples.size(), dst + frameSize, 0.0f);
@@ -407,8 +409,7 @@ bool FfmpegEncoder::writeAudio(const float* samples, size_t count) {
   if (!audio_) return true;
   if (workerFailed()) return false;
   pending_.insert(pending_.end(), samples, samples + count);
-  const auto frameSize = static_cast<size_t>(sound_->nb_samples);
-  while (pending_.size() >= frameSize) postAudioFrame(frameSize);
+  while (pending_.size() >= audioFrameSize_) postAudioFrame(audioFrameSize_);
   return true;
 }
 
