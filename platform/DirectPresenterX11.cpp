@@ -107,7 +107,6 @@ class XcbDirectPresenter : public DirectPresenter {
     const bool moved = !memory_ || image.constBits() != memory_->data();
     if (moved || sentScale_ != scale || sentSize_ != image.size()) {
       beginDrawing();
-      serverEnlarging_->release();  // before its memory may go
       if (moved && !share(canvas)) return false;
       sentScale_ = scale;
       sentSize_ = image.size();
@@ -115,8 +114,8 @@ class XcbDirectPresenter : public DirectPresenter {
     } else {
       changed = RegionOfRuns(runs, image.size());
     }
-    const QSize size = image.size() * scale;
-    if (serverEnlarging_->show(*memory_, image.size(), scale, EnlargedRegion(changed, scale) & QRect(QPoint(0, 0), size))) {
+    // The runs are cut to the canvas already: their enlarged region lies inside the picture.
+    if (serverEnlarging_->show(*memory_, image.size(), scale, EnlargedRegion(changed, scale))) {
       return true;
     }
     serverEnlarging_.reset();  // refused after all: enlarged on our side from now on, whole at first

@@ -214,26 +214,23 @@ class XcbHackWindow : public HackWindow {
     return true;
   }
 
-  void releaseShm() {
-    if (!shm_) return;
+  void releaseShm() { letGoOf(shm_); }
+
+  void releaseSource() {
+    if (source_ && enlarging_ && !xcb_connection_has_error(c_)) enlarging_->release();  // the pixmap over it first
+    letGoOf(source_);
+  }
+
+  // Detaches a shared block from the server once it has read what was sent from it.
+  void letGoOf(std::shared_ptr<x11::SharedMemory>& memory) {
+    if (!memory) return;
     if (!xcb_connection_has_error(c_)) {
       beginDrawing();  // what was sent has been read
-      shm_->detach();
+      memory->detach();
       // The server lets go of the segment before we do.
       std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
-    shm_.reset();
-  }
-
-  void releaseSource() {
-    if (!source_) return;
-    if (!xcb_connection_has_error(c_)) {
-      beginDrawing();
-      if (enlarging_) enlarging_->release();  // the pixmap over it goes first
-      source_->detach();
-      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    }
-    source_.reset();
+    memory.reset();
   }
 
   // `at`: where the image's origin stands in the window.

@@ -113,8 +113,9 @@ void HackScreen::present(const QRegion& canvasRegion) {
   // Scaled, what changed is the canvas's changed runs, finer than its tiles.
   const std::vector<PixelRun> runs = canvas_->takeChangedRuns();
   if (serverEnlarges_) {
-    if (window_->drawEnlarged(EnlargedRegion(RegionOfRuns(runs, canvas_->image().size()), scale_), scale_, offset_)) return;
-    enlargeOnOurSide();
+    if (!window_->drawEnlarged(EnlargedRegion(RegionOfRuns(runs, canvas_->image().size()), scale_), scale_, offset_)) {
+      enlargeOnOurSide();
+    }
     return;
   }
   window_->beginDrawing();  // the frame may be the shared image that the server reads
@@ -125,10 +126,10 @@ void HackScreen::present(const QRegion& canvasRegion) {
 void HackScreen::presentAgain(const QRegion& windowRegion) {
   const QRegion inPicture = windowRegion.translated(-offset_) & QRect(QPoint(0, 0), picture_);
   if (inPicture.isEmpty()) return;
-  if (serverEnlarges_ && !window_->drawEnlarged(inPicture, scale_, offset_)) {
-    enlargeOnOurSide();
-  } else if (!serverEnlarges_) {
+  if (!serverEnlarges_) {
     window_->draw(scale_ == 1 ? canvas_->image() : frame_, inPicture, offset_);
+  } else if (!window_->drawEnlarged(inPicture, scale_, offset_)) {
+    enlargeOnOurSide();
   }
 }
 
