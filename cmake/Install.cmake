@@ -1,5 +1,5 @@
 # `cmake --install build --prefix P` lays Tarvelle out as any Linux package: the three programs in
-# bin/, their data in share/tarvelle/ (where an installed copy looks for it, see platform/AppPaths),
+# bin/, their data in share/tarvelle/ (where an installed copy looks for it, see platform/qt/AppPaths),
 # the hooks that xscreensaver, MATE and Xfce look for, menus, icon, manual page and AppStream data.
 # Only the programs and data named here are installed: no test, benchmark or helper program.
 set(TARVELLE_DATADIR ${CMAKE_INSTALL_DATADIR}/tarvelle)

@@ -30,11 +30,11 @@ add_library(tarvelle_testsupport INTERFACE)
 target_include_directories(tarvelle_testsupport INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(tarvelle_testsupport INTERFACE tarvelle_engine GTest::gtest GTest::gtest_main)
 
-foreach(dir engine storage text editor_core win32res)
+foreach(dir engine storage text editor_core win32res layout)
   add_subdirectory(${dir})
 endforeach()
 add_executable(test_app app/CommandLineTest.cpp)
-target_link_libraries(test_app PRIVATE tarvelle_app tarvelle_testsupport)
+target_link_libraries(test_app PRIVATE tarvelle_app_core tarvelle_testsupport)
 gtest_discover_tests(test_app)
 
 # The Win32 face: Tarvelle.scr (tests/win32_show), the configuration dialog (tests/win32_config),

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ShowTexts.h"
 #include "ConfigEntry.h"
+#include "EditorEntry.h"
 #include "DisplayCheck.h"
 #include "HackMain.h"
 #include "HackOptions.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     RunShow(app);
   } else {
     tv::LoadToolkitTranslations(app);  // the dialog's and the editor's file dialogs
-    RunMainWindow(app, tv::CreateConfigDialog(), false);
+    RunMainWindow(app, tv::CreateConfigDialog(&tv::RunListEditorWith), false);
   }
   return 0;
 }

@@ -4,6 +4,10 @@
 
 namespace tv {
 
-QWidget* CreateConfigDialog() { return new TfrmMain(); }
+QWidget* CreateConfigDialog(const OpenEditorHook& openEditor) {
+  auto* dialog = new TfrmMain();
+  dialog->setOpenEditorHook(openEditor);
+  return dialog;
+}
 
 }  // namespace tv

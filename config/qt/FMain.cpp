@@ -3,7 +3,6 @@
 
 #include "AppPaths.h"
 #include "ButtonPictures.h"
-#include "EditorEntry.h"
 #include "FontList.h"
 #include "QtSoundPort.h"
 #include "SjisQt.h"
@@ -105,9 +104,7 @@ TfrmMain::TfrmMain(std::string settingsPath, std::string exeDir, QWidget* parent
       settingsPath_(settingsPath.empty() ? SettingsPath() : std::move(settingsPath)),
       exeDir_(exeDir.empty() ? DataDir() : std::move(exeDir)),
       ownSound_(std::make_unique<QtSoundPort>()),
-      sound_(ownSound_.get()),
-      // The editor shares this dialog's settings file (so its Sound section is what was just written).
-      editorLauncher_([this](QWidget* parent) { RunListEditorWith(parent, settingsPath_, exeDir_); }) {
+      sound_(ownSound_.get()) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(kCaption);
   // Fixed single border: system menu and minimise button, no maximise, no resizing.
@@ -175,6 +172,15 @@ void TfrmMain::showEvent(QShowEvent* e) {
 void TfrmMain::setSoundPort(SoundPort* port) { sound_ = port ? port : ownSound_.get(); }
 
 void TfrmMain::setEditorLauncher(std::function<void(QWidget*)> launcher) { editorLauncher_ = std::move(launcher); }
+
+void TfrmMain::setOpenEditorHook(const OpenEditorHook& openEditor) {
+  if (!openEditor) {
+    editorLauncher_ = nullptr;
+    return;
+  }
+  // The editor shares this dialog's settings file (so its Sound section is what was just written).
+  editorLauncher_ = [this, openEditor](QWidget* parent) { openEditor(parent, settingsPath_, exeDir_); };
+}
 
 // The one file dialog, for the list file (General tab) and the sounds (Sound tab).
 bool TfrmMain::runOpenDialog(QString& chosen) {

@@ -12,6 +12,7 @@
 //   FMainTabSound.cpp    "音": the sound per firework type, browse and listen
 //   FMainTabText.cpp     "文字": the launched text, its sliders, font and colour
 //   FMainSettings.cpp    the controls from the settings and back (IniRecord)
+#include "ConfigEntry.h"
 #include "DialogControls.h"
 
 #include <QWidget>
@@ -62,6 +63,9 @@ class TfrmMain : public QWidget {
   // (by default a modal list editor over this dialog on the same settings file).
   void setSoundPort(SoundPort* port);
   void setEditorLauncher(std::function<void(QWidget*)> launcher);
+  // The dialog links no editor: the program hands it the hook that opens one (ConfigEntry.h), called
+  // with this dialog's settings file and data folder.
+  void setOpenEditorHook(const OpenEditorHook& openEditor);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -15,7 +15,7 @@
 //   FGEditRunWiring.cpp  the run, its sounds, the view menu and the Up/Down keys wired in
 //   FGEditSettings.cpp   section Edit applied at opening
 //   FGEditView.cpp       the window as the session's view (EditorSessionView), lifetime
-// The window only shows and forwards: every rule is the session's (editor/core/EditorSession,
+// The window only shows and forwards: every rule is the session's (editor/EditorSession,
 // with the menu table, field rules, row commands, row buffer and the run), which the Win32 face
 // drives as well.
 #include "AppPaths.h"

@@ -6,7 +6,7 @@
 //   EditorWindowList.cpp    what the session asks of the window: grid, fields, banner, status
 //   EditorWindowMenus.cpp   the menu bar and accelerators built from the menu table; commands
 //   EditorAskWin.cpp        the common file dialogs and message boxes
-// The rules live in the session and the run (editor/core); this class owns the windows and
+// The rules live in the session and the run (editor/); this class owns the windows and
 // forwards. The run's components (preview, run bar, time bar, help, about) are editor/win32/run's.
 #include "EditorAskWin.h"
 #include "EditorControlIds.h"
