@@ -26,7 +26,27 @@ BOOL CALLBACK MatchId(HWND child, LPARAM param) {
   return FALSE;
 }
 
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(monitor, &mi)) return TRUE;
+  auto* areas = reinterpret_cast<std::vector<WindowRect>*>(param);
+  const WindowRect area{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right - mi.rcWork.left, mi.rcWork.bottom - mi.rcWork.top};
+  if (mi.dwFlags & MONITORINFOF_PRIMARY) {
+    areas->insert(areas->begin(), area);
+  } else {
+    areas->push_back(area);
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+std::vector<WindowRect> MonitorWorkAreas() {
+  std::vector<WindowRect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
 
 int WindowDpi(HWND window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);

@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces every window of the Win32 face builds with: its window classes, the program's
 // icon, tool tips on controls, and finding a control by its id anywhere below a window.
+#include "WindowPlacement.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,6 +13,8 @@ namespace tv::win32 {
 
 // The dots per inch a window is shown at (GetDpiForWindow where Windows has it), else 96.
 int WindowDpi(HWND window);
+// The monitors' work areas (without task bars), the primary first, for PlaceOnScreens.
+std::vector<WindowRect> MonitorWorkAreas();
 // The program's own icon (its first icon resource), else the system's application icon.
 HICON ProgramIcon(HINSTANCE instance);
 // Registers a window class with an arrow cursor unless it is there already; false when it could
