@@ -128,6 +128,18 @@ void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8) {
   SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+void AddAreaHint(HWND tooltips, HWND window, const RECT& area, const char* utf8) {
+  std::wstring text = WideFromUtf8(utf8);
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_SUBCLASS;
+  ti.hwnd = window;
+  ti.uId = static_cast<UINT_PTR>(area.left) << 16 | static_cast<UINT_PTR>(area.top & 0xFFFF);
+  ti.rect = area;
+  ti.lpszText = text.data();
+  SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
 bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_COMMAND:

@@ -40,6 +40,8 @@ std::string RunFileDialog(HWND owner, const FileDialogRequest& request);
 HWND MakeToolTips(HINSTANCE instance, HWND owner, HFONT font);
 // The hint of control (UTF-8) in the tool tips of owner.
 void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8);
+// A hint over a rectangle of window's client area (for a greyed control, which gets no mouse).
+void AddAreaHint(HWND tooltips, HWND window, const RECT& area, const char* utf8);
 // A bar or page that holds controls hands their notifications (commands, notifications, scrolls,
 // owner drawing, colours) to its top-level window: true, with that window's answer, for those.
 bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
