@@ -2,6 +2,7 @@
 
 #include "ConfigControlNames.h"
 #include "DialogTexts.h"
+#include "GdiText.h"
 #include "WinText.h"
 #include "WinWindowKit.h"
 
@@ -248,7 +249,8 @@ void ConfigDialogWindow::cmbFontChange() {
   LOGFONTW lf{};
   lf.lfHeight = -S(12);
   lf.lfCharSet = DEFAULT_CHARSET;
-  const std::wstring face = WideFromSjis(fontNames_[static_cast<std::size_t>(i)]);
+  // The sample in the face that draws the name (a stand-in that writes Japanese where it is not installed).
+  const std::wstring face = WideFromUtf8(InstalledFontFace(fontNames_[static_cast<std::size_t>(i)]));
   face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   HFONT f = CreateFontIndirectW(&lf);
   SendMessageW(item(idEdtText), WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
