@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the Windows build for users: dist/Tarvelle-<version>-win64.zip (the portable copy: the
-# folder Tarvelle with Tarvelle.scr, its sounds, its help and a readme; settings written beside the
-# .scr) and dist/Tarvelle-<version>-setup.exe (the installer, data/windows/Tarvelle.nsi).
+# folder Tarvelle with Tarvelle.scr, its sounds, its help, README.txt and LICENSE.txt; settings
+# written beside the .scr) and dist/Tarvelle-<version>-setup.exe (the installer, data/windows/Tarvelle.nsi).
 #   windows-package.sh [BIN]   BIN: the folder with Tarvelle.scr, BigFire.wav, Tarvelle.wav and
 #                              Tarvelle.hlp (default build-windows/bin)
 #   DIST    where the two files go (default dist)
@@ -37,20 +37,28 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$dist" "$work/Tarvelle"
 for f in "${files[@]}"; do cp "$bin/$f" "$work/Tarvelle/"; done
 # The readme as Windows' Notepad reads it everywhere: UTF-8 with a byte-order mark, CRLF lines.
-{ printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' data/windows/readme.txt; } >"$work/Tarvelle/readme.txt"
+{ printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' data/windows/readme.txt; } >"$work/Tarvelle/README.txt"
+# The licence: the project's notice, then the GNU GPL's text (Debian's base-files), CRLF lines.
+gpl=/usr/share/common-licenses/GPL-3
+[[ -s $gpl ]] || { echo "windows-package.sh: $gpl is missing (package base-files)" >&2; exit 1; }
+{ cat LICENSE; printf '\n\n'; cat "$gpl"; } | sed -e 's/\r$//' -e 's/$/\r/' >"$work/Tarvelle/LICENSE.txt"
+docs=(README.txt LICENSE.txt)
+# The space the installer asks for: the installed folder and the copy in the system folder, in KiB.
+install_kb=$(stat -c %s "${files[@]/#/$bin/}" "${docs[@]/#/$work/Tarvelle/}" "$bin/Tarvelle.scr" |
+  awk '{ n += $1 } END { printf "%d", (n + 1023) / 1024 }')
 # The same input gives the same archive: fixed times, no extra attributes, a fixed order.
 stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 find "$work/Tarvelle" -exec touch -d "@$stamp" {} +
 zipfile="$dist/Tarvelle-$version-win64.zip"
 rm -f "$zipfile"
-(cd "$work" && TZ=UTC zip -q -X -r "$zipfile" Tarvelle/readme.txt "${files[@]/#/Tarvelle/}")
+(cd "$work" && TZ=UTC zip -q -X -r "$zipfile" "${docs[@]/#/Tarvelle/}" "${files[@]/#/Tarvelle/}")
 
 # The installer, with the small program its Start-menu entry opens the settings through.
 setup="$dist/Tarvelle-$version-setup.exe"
 makensis -V2 -WX -INPUTCHARSET UTF8 -DOUTFILE="$work/TarvelleSettings.exe" -DVERSION="$version" \
   "$root/data/windows/TarvelleSettings.nsi"
 makensis -V2 -WX -INPUTCHARSET UTF8 -DBINDIR="$bin" -DSETTINGS_EXE="$work/TarvelleSettings.exe" -DOUTFILE="$setup" \
-  -DVERSION="$version" "$root/data/windows/Tarvelle.nsi"
+  -DDOCDIR="$work/Tarvelle" -DINSTALL_KB="$install_kb" -DVERSION="$version" "$root/data/windows/Tarvelle.nsi"
 
 echo "windows-package.sh: $zipfile ($(stat -c %s "$zipfile") bytes)"
 echo "windows-package.sh: $setup ($(stat -c %s "$setup") bytes)"

@@ -30,7 +30,7 @@ add_library(tarvelle_testsupport INTERFACE)
 target_include_directories(tarvelle_testsupport INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(tarvelle_testsupport INTERFACE tarvelle_engine GTest::gtest GTest::gtest_main)
 
-foreach(dir engine storage text editor_core win32res layout)
+foreach(dir engine storage text editor_core win32res layout win32_rules)
   add_subdirectory(${dir})
 endforeach()
 add_executable(test_app app/CommandLineTest.cpp)

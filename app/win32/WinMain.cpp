@@ -1,6 +1,6 @@
-// Tarvelle.scr's entry: the preview needs no check; every other start first looks for a copy that
-// already runs (a window with the program's caption), then dispatches on the first argument to the
-// show, the configuration dialog or the password change.
+// Tarvelle.scr's entry: the preview needs no check; every other start first takes the program's
+// named mutex (a copy that finds it taken brings the running one forward by its caption and ends),
+// then dispatches on the first argument to the show, the configuration dialog or the password change.
 #include "CommandLine.h"
 #include "PreviewWin.h"
 #include "ScreenSaverServices.h"
@@ -30,15 +30,31 @@ std::vector<std::string> Arguments() {
   return out;
 }
 
-// A copy that runs already: bring it forward (its owner when it has one) and say so.
-bool RaiseRunningCopy() {
-  HWND found = FindWindowW(nullptr, tv::win32::WideFromUtf8(tv::kProgramCaption).c_str());
-  if (!found) return false;
-  HWND owner = GetWindow(found, GW_OWNER);
-  HWND target = owner ? owner : found;
-  if (IsIconic(target)) OpenIcon(target);
-  SetForegroundWindow(target);
-  return true;
+// One copy of the program per session: the first start holds this mutex until it ends. Copies
+// started together all ask before any of them has a window, so the window's caption cannot tell.
+constexpr wchar_t kInstanceMutex[] = L"Local\\TarvelleScreenSaver";
+
+// True when another copy holds the mutex already. The handle stays open for the life of the process.
+bool AnotherCopyRuns() {
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutex);
+  const DWORD error = GetLastError();
+  return mutex && error == ERROR_ALREADY_EXISTS;
+}
+
+// The copy that runs already: bring it forward (its owner when it has one). It may still be
+// making its window: a short wait for the caption.
+void RaiseRunningCopy() {
+  const std::wstring caption = tv::win32::WideFromUtf8(tv::kProgramCaption);
+  for (int tries = 0; tries < 20; ++tries) {
+    if (HWND found = FindWindowW(nullptr, caption.c_str())) {
+      HWND owner = GetWindow(found, GW_OWNER);
+      HWND target = owner ? owner : found;
+      if (IsIconic(target)) OpenIcon(target);
+      SetForegroundWindow(target);
+      return;
+    }
+    Sleep(50);
+  }
 }
 
 // The program's instance and the paths the configuration dialog was opened with, for its button
@@ -63,11 +79,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const std::string first = args.empty() ? std::string() : args[0];
   const std::string second = args.size() > 1 ? args[1] : std::string();
 
+  // The preview lives in the control panel's window beside a running copy; every other start is
+  // the one copy or none, decided before any window is made.
+  if (!tv::IsPreviewSwitch(first) && AnotherCopyRuns()) {
+    RaiseRunningCopy();
+    return 0;
+  }
   if (tv::IsPreviewSwitch(first)) {
     if (HWND parent = WindowOrNull(tv::SwitchWindowHandle(first, second))) tv::win32::RunPreview(instance, parent);
     return 0;
   }
-  if (RaiseRunningCopy()) return 0;
 
   switch (tv::DispatchCommandLine(first)) {
     case tv::StartAction::ShowRun:

@@ -2,16 +2,27 @@
 
 #include "ConfigControlNames.h"
 #include "DialogTexts.h"
+#include "GdiText.h"
 #include "WinText.h"
+#include "WinWindowKit.h"
 
 #include <commctrl.h>
 #include <mmsystem.h>
+
+#include <algorithm>
 
 namespace tv::win32 {
 
 namespace {
 
 constexpr layout::Point At(layout::Rect r) { return {r.x, r.y}; }
+
+// A check box's box and the gap before its caption, at design.
+constexpr int kCheckBoxRoom = 20;
+
+// The music switch's hint on Windows.
+constexpr const char* kMusicOnLinuxHint =
+    "花火リストに付いている音楽は Linux 版で鳴ります（Windows 版では鳴りません）";
 
 std::wstring WindowText(HWND w) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
@@ -144,11 +155,28 @@ void ConfigDialogWindow::buildSoundTab(HWND page) {
     sbnSound_[i] = speedButton(page, idSbnSound0 + k, dialogtext::kListenHint, layout::ListenButton(k));
   }
   label(page, dialogtext::kSoundsBelow, layout::lblSoundsBelow, true);
-  make(L"BUTTON", WideFromUtf8(dialogtext::kWaitForSound), WS_TABSTOP | BS_AUTOCHECKBOX, page, layout::chkSound,
-       idChkSound);
-  HWND music = make(L"BUTTON", WideFromUtf8(dialogtext::kMusic), WS_TABSTOP | BS_AUTOCHECKBOX, page, layout::chkMusic,
-                    idChkMusic);
-  hint(music, dialogtext::kMusicHint);
+  // The check box takes the whole line, its caption measured; the music switch ends the label's
+  // line above it. Windows plays no list music: the switch is shown greyed, keeping MusicFlag as
+  // read, and its hint (on the page, as a greyed control gets no mouse) says where music plays.
+  const int checkBox = S(kCheckBoxRoom);
+  const int pageRight = S(layout::ListenButton(1).right());
+  const SIZE wait = TextExtent(hwnd_, font_, WideFromUtf8(dialogtext::kWaitForSound));
+  HWND waitBox = CreateWindowExW(0, L"BUTTON", WideFromUtf8(dialogtext::kWaitForSound).c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, S(layout::chkSound.x),
+                                 S(layout::chkSound.y), std::max<int>(wait.cx + checkBox, pageRight - S(layout::chkSound.x)),
+                                 S(layout::chkSound.h), page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(idChkSound)),
+                                 instance_, nullptr);
+  SendMessageW(waitBox, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  const SIZE musicText = TextExtent(hwnd_, font_, WideFromUtf8(dialogtext::kMusic));
+  const int musicWidth = musicText.cx + checkBox;
+  const RECT musicAt{pageRight - musicWidth, S(layout::lblSoundsBelow.y - 3), pageRight,
+                     S(layout::lblSoundsBelow.y - 3) + S(layout::chkMusic.h) - S(4)};
+  HWND music = CreateWindowExW(0, L"BUTTON", WideFromUtf8(dialogtext::kMusic).c_str(),
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_AUTOCHECKBOX, musicAt.left,
+                               musicAt.top, musicAt.right - musicAt.left, musicAt.bottom - musicAt.top, page,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(idChkMusic)), instance_, nullptr);
+  SendMessageW(music, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  AddAreaHint(tooltip_, page, musicAt, kMusicOnLinuxHint);
 }
 
 void ConfigDialogWindow::btnSound1Click(int row) {
@@ -221,7 +249,8 @@ void ConfigDialogWindow::cmbFontChange() {
   LOGFONTW lf{};
   lf.lfHeight = -S(12);
   lf.lfCharSet = DEFAULT_CHARSET;
-  const std::wstring face = WideFromSjis(fontNames_[static_cast<std::size_t>(i)]);
+  // The sample in the face that draws the name (a stand-in that writes Japanese where it is not installed).
+  const std::wstring face = WideFromUtf8(InstalledFontFace(fontNames_[static_cast<std::size_t>(i)]));
   face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   HFONT f = CreateFontIndirectW(&lf);
   SendMessageW(item(idEdtText), WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);

@@ -2,6 +2,7 @@
 
 #include "DialogTexts.h"
 #include "Settings.h"
+#include "WindowsFontChoice.h"
 #include "SjisText.h"
 #include "WinText.h"
 
@@ -20,13 +21,7 @@ int CALLBACK CollectFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p
   return 1;
 }
 
-// Windows lists the Japanese gothic faces by their Japanese names only for a Japanese user; other
-// languages see the English ones. The settings store the Japanese names, and GDI knows a face by
-// either, so where the English name is listed the Japanese one is offered too.
-constexpr std::pair<const char*, const wchar_t*> kJapaneseNames[] = {{"ＭＳ ゴシック", L"MS Gothic"},
-                                                                     {"ＭＳ Ｐゴシック", L"MS PGothic"}};
-
-// The screen's font names (Shift-JIS), sorted as cmbFont lists them.
+// The screen's font names (Shift-JIS), with the settings' two defaults always (WindowsDialogFontNames).
 std::vector<std::string> ScreenFontNames(HWND hwnd) {
   std::vector<std::string> names;
   LOGFONTW all{};
@@ -34,10 +29,7 @@ std::vector<std::string> ScreenFontNames(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   EnumFontFamiliesExW(dc, &all, CollectFace, reinterpret_cast<LPARAM>(&names), 0);
   ReleaseDC(hwnd, dc);
-  for (const auto& [japanese, english] : kJapaneseNames) {
-    if (std::find(names.begin(), names.end(), SjisFromWide(english)) != names.end()) names.push_back(Utf8ToSjis(japanese));
-  }
-  return SortedFontNames(std::move(names));
+  return WindowsDialogFontNames(std::move(names));
 }
 
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }

@@ -137,6 +137,7 @@ void ConfigDialogWindow::Run() {
       break;
     }
     if (got < 0) break;
+    if (switchTabByKey(msg)) continue;
     if (!IsDialogMessageW(hwnd_, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -247,6 +248,27 @@ void ConfigDialogWindow::onDpiChanged(int dpi, const RECT& suggested) {
 
 void ConfigDialogWindow::showPage(int index) {
   for (int i = 0; i < 4; ++i) ShowWindow(pages_[static_cast<std::size_t>(i)], i == index ? SW_SHOW : SW_HIDE);
+}
+
+// As in the system's property sheets: Ctrl+Tab and Ctrl+PageDown go to the next tab, with Shift
+// or Ctrl+PageUp to the one before, round the row. The focus leaves a page that is hidden for the tabs.
+bool ConfigDialogWindow::switchTabByKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || !(GetKeyState(VK_CONTROL) & 0x8000)) return false;
+  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+  int step = 0;
+  if (msg.wParam == VK_TAB) step = (GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1;
+  if (msg.wParam == VK_NEXT) step = 1;
+  if (msg.wParam == VK_PRIOR) step = -1;
+  if (step == 0) return false;
+  HWND tabs = GetDlgItem(hwnd_, idPclMain);
+  const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  if (count <= 0) return false;
+  const int now = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+  const int next = ((now < 0 ? 0 : now) + step + count) % count;
+  SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(next), 0);
+  showPage(next);
+  if (HWND focus = GetFocus(); !focus || !IsWindowVisible(focus)) SetFocus(tabs);
+  return true;
 }
 
 void ConfigDialogWindow::btnScreenClick() { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }

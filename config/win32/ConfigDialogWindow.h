@@ -74,6 +74,7 @@ class ConfigDialogWindow {
   void onDpiChanged(int dpi, const RECT& suggested);
   int LongHeight(bool long_) const;
   void showPage(int index);
+  bool switchTabByKey(const MSG& msg);  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown, Ctrl+PageUp
   void btnScreenClick();
   void Button1Click();
   void FormCloseQuery();

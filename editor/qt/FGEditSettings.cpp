@@ -1,5 +1,6 @@
 #include "FGEdit.h"
 
+#include "EditorPlacement.h"
 #include "PreviewGeometry.h"
 #include "WindowPlacement.h"
 
@@ -11,11 +12,12 @@
 namespace tv {
 
 // Sections Edit and Sound at opening (the session keeps the view options and sounds); the
-// window takes its placement, size preset and drag firing from section Edit.
+// window takes its placement (Qt scales the 96-dpi size itself), size preset and drag firing
+// from section Edit.
 void TfrmGEdit::readSettings() {
   const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 800, 600);
   const EditSettings s = session_->readSettings(screen.width(), screen.height());
-  const WindowRect shown = PlaceOnScreens({s.Left, s.Top, s.Width, s.Height}, AvailableScreenAreas(), true);
+  const WindowRect shown = EditorWindowPlace(s.Left, s.Top, s.Width, s.Height, 96, AvailableScreenAreas());
   move(shown.left, shown.top);
   resize(shown.width, shown.height);
   cmbSize->setCurrentIndex(ScreenModeItem(s.ScreenMode));

@@ -107,23 +107,36 @@ void EditorWindowImpl::buildFieldBar() {
   }
   // The headings over the fields' upper edge, drawn after them.
   for (int c = 0; c < 5; ++c) {
-    headings[c] = make(L"STATIC", WideFromUtf8(editor_text::kFields[c].heading), SS_NOPREFIX | SS_NOTIFY, pnlTop,
-                       kHeadingX[static_cast<std::size_t>(c)], kHeadingY, 30, 12, kHeadingIds[c]);
-    SetWindowPos(headings[c], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const std::wstring heading = WideFromUtf8(editor_text::kFields[c].heading);
+    headings[c] = make(L"STATIC", heading, SS_NOPREFIX | SS_NOTIFY, pnlTop, kHeadingX[static_cast<std::size_t>(c)],
+                       kHeadingY, 30, 12, kHeadingIds[c]);
+    const SIZE extent = TextExtent(hwnd_, font_, heading);
+    SetWindowPos(headings[c], HWND_TOP, 0, 0, std::max<int>(S(30), extent.cx), std::max<int>(S(12), extent.cy),
+                 SWP_NOMOVE | SWP_NOACTIVATE);
     hint(headings[c], editor_text::kFields[c].hintUtf8);
   }
 }
 
 void EditorWindowImpl::buildSizeBar() {
   pnlStatus = pane(pnlLeft, idPnlStatus);
-  lblSize = make(L"STATIC", WideFromUtf8(editor_text::kSizeLabel), SS_NOPREFIX, pnlStatus, kSizeLabel.x, kSizeLabel.y,
-                 kSizeList.x - kSizeLabel.x - 2, 14, idLblSize);
+  // The label as wide as its text in the window's font; the size list follows it (at the design's
+  // place where the text leaves room) and keeps its right edge.
+  const std::wstring sizeText = WideFromUtf8(editor_text::kSizeLabel);
+  const SIZE sizeExtent = TextExtent(hwnd_, font_, sizeText);
+  lblSize = make(L"STATIC", sizeText, SS_NOPREFIX, pnlStatus, kSizeLabel.x, kSizeLabel.y, 0, 0, idLblSize);
+  SetWindowPos(lblSize, nullptr, 0, 0, sizeExtent.cx, std::max<int>(sizeExtent.cy, S(14)), SWP_NOMOVE | SWP_NOZORDER);
+  const int listLeft = std::max(S(kSizeList.x), S(kSizeLabel.x) + static_cast<int>(sizeExtent.cx) + S(3));
+  const int listRight = S(kSizeList.x + kSizeList.width);
   cmbSize = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlStatus, kSizeList.x, kSizeList.y,
                  kSizeList.width, 200, idCmbSize);
+  SetWindowPos(cmbSize, nullptr, listLeft, S(kSizeList.y), listRight - listLeft, S(200), SWP_NOZORDER);
   for (const ScreenSize& size : ScreenSizes(0, 0))
     SendMessageW(cmbSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(size.itemUtf8).c_str()));
-  chkFire = make(L"BUTTON", WideFromUtf8(editor_text::kDragFire), WS_TABSTOP | BS_AUTOCHECKBOX, pnlStatus, kDragSwitch.x,
-                 kDragSwitch.y, 180, 18, idChkFire);
+  const std::wstring fireText = WideFromUtf8(editor_text::kDragFire);
+  chkFire = make(L"BUTTON", fireText, WS_TABSTOP | BS_AUTOCHECKBOX, pnlStatus, kDragSwitch.x, kDragSwitch.y, 180, 18,
+                 idChkFire);
+  const int fireWidth = std::max<int>(S(180), TextExtent(hwnd_, font_, fireText).cx + S(20));  // the box and its gap
+  SetWindowPos(chkFire, nullptr, 0, 0, fireWidth, S(18), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void EditorWindowImpl::buildToolBar() {

@@ -2,6 +2,7 @@
 // the banner line, the status panels, the chosen buttons, the view layout and the window's state.
 #include "EditorWindowImpl.h"
 
+#include "EditorPlacement.h"
 #include "WinText.h"
 
 #include <commctrl.h>
@@ -119,8 +120,8 @@ EditorWindowState EditorWindowImpl::windowState() const {
     // While maximised the closing rule writes the stored bounds instead.
     s.left = r.left;
     s.top = r.top;
-    s.width = r.right - r.left;
-    s.height = r.bottom - r.top;
+    s.width = EditorToDesign(r.right - r.left, dpi_);  // section Edit keeps 96-dpi sizes
+    s.height = EditorToDesign(r.bottom - r.top, dpi_);
     s.maximized = IsZoomed(hwnd_) != FALSE;
   }
   s.screenMode = cmbSize ? static_cast<int>(SendMessageW(cmbSize, CB_GETCURSEL, 0, 0)) : settings_.ScreenMode;

@@ -1,5 +1,6 @@
 #include "EditorWindowImpl.h"
 
+#include "EditorPlacement.h"
 #include "EditorTexts.h"
 #include "FieldRules.h"
 #include "HelpViewerWin.h"
@@ -102,11 +103,17 @@ void EditorWindowImpl::RunModal() {
   RegisterWindowClass(instance_, kEditorWindowClass, WindowProc, ProgramIcon(instance_));
   RegisterWindowClass(instance_, kEditorPaneClass, PaneProc);
 
+  // Made where section Edit puts it at 96 dpi, then sized for the dpi of the monitor it lies on
+  // (section Edit keeps 96-dpi sizes) and brought wholly onto a work area.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  const std::vector<WindowRect> areas = MonitorWorkAreas();
+  const WindowRect first = EditorWindowPlace(settings_.Left, settings_.Top, settings_.Width, settings_.Height, 96, areas);
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kEditorWindowClass, WideFromUtf8(editor_text::kCaptionNew).c_str(), style,
-                          settings_.Left, settings_.Top, settings_.Width, settings_.Height, owner_, nullptr, instance_,
-                          this);
+                          first.left, first.top, first.width, first.height, owner_, nullptr, instance_, this);
   if (!hwnd_) return;
+  dpi_ = WindowDpi(hwnd_);
+  const WindowRect shown = EditorWindowPlace(first.left, first.top, settings_.Width, settings_.Height, dpi_, areas);
+  SetWindowPos(hwnd_, nullptr, shown.left, shown.top, shown.width, shown.height, SWP_NOZORDER | SWP_NOACTIVATE);
   ownAsk_.setOwner(hwnd_);
   FormCreate();
   if (owner_) EnableWindow(owner_, FALSE);

@@ -1,6 +1,7 @@
 #include "GdiText.h"
 
-#include "FontAliases.h"
+#include "SjisText.h"
+#include "WindowsFontChoice.h"
 #include "WinText.h"
 
 #include <algorithm>
@@ -35,13 +36,36 @@ bool FaceInstalled(const std::string& utf8Face) {
   return known[utf8Face] = FaceInstalledNow(utf8Face);
 }
 
+int CALLBACK AddShiftJisFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM faces) {
+  reinterpret_cast<std::vector<std::string>*>(faces)->push_back(SjisToUtf8(SjisFromWide(lf->lfFaceName)));
+  return 1;
+}
+
+// The faces with the Shift-JIS character set, in the system's order, asked once.
+const std::vector<std::string>& ShiftJisFaces() {
+  static const std::vector<std::string> faces = [] {
+    std::vector<std::string> found;
+    LOGFONTW lf{};
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(dc, &lf, AddShiftJisFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+  }();
+  return faces;
+}
+
 }  // namespace
+
+std::string InstalledFontFace(const std::string& sjisName) {
+  return WindowsFontFaceFor(sjisName, InstalledFonts{&FaceInstalled, ShiftJisFaces()});
+}
 
 GdiFont::GdiFont(const std::string& sjisFace, int pixelHeight, DWORD quality) {
   // Negative height: the character height (the cell without internal leading) in pixels.
   font_ = CreateFontW(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH | FF_DONTCARE,
-                      WideFromUtf8(FontFaceFor(sjisFace, &FaceInstalled)).c_str());
+                      WideFromUtf8(InstalledFontFace(sjisFace)).c_str());
   if (!font_) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 

@@ -11,8 +11,11 @@
 
 namespace tv::win32 {
 
-// A font by its Shift-JIS listed name (the default names resolve through their aliases) and
-// character height in pixels.
+// The installed face (UTF-8) that draws a listed Shift-JIS font name (WindowsFontFaceFor over
+// the system's font list).
+std::string InstalledFontFace(const std::string& sjisName);
+
+// A font by its Shift-JIS listed name (drawn with InstalledFontFace) and character height in pixels.
 class GdiFont {
  public:
   GdiFont(const std::string& sjisFace, int pixelHeight, DWORD quality);

@@ -26,7 +26,27 @@ BOOL CALLBACK MatchId(HWND child, LPARAM param) {
   return FALSE;
 }
 
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(monitor, &mi)) return TRUE;
+  auto* areas = reinterpret_cast<std::vector<WindowRect>*>(param);
+  const WindowRect area{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right - mi.rcWork.left, mi.rcWork.bottom - mi.rcWork.top};
+  if (mi.dwFlags & MONITORINFOF_PRIMARY) {
+    areas->insert(areas->begin(), area);
+  } else {
+    areas->push_back(area);
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+std::vector<WindowRect> MonitorWorkAreas() {
+  std::vector<WindowRect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
 
 int WindowDpi(HWND window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
@@ -105,6 +125,18 @@ void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8) {
   ti.hwnd = owner;
   ti.uId = reinterpret_cast<UINT_PTR>(control);
   ti.lpszText = text.data();  // copied by the tool tip
+  SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void AddAreaHint(HWND tooltips, HWND window, const RECT& area, const char* utf8) {
+  std::wstring text = WideFromUtf8(utf8);
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_SUBCLASS;
+  ti.hwnd = window;
+  ti.uId = static_cast<UINT_PTR>(area.left) << 16 | static_cast<UINT_PTR>(area.top & 0xFFFF);
+  ti.rect = area;
+  ti.lpszText = text.data();
   SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces every window of the Win32 face builds with: its window classes, the program's
 // icon, tool tips on controls, and finding a control by its id anywhere below a window.
+#include "WindowPlacement.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,6 +13,8 @@ namespace tv::win32 {
 
 // The dots per inch a window is shown at (GetDpiForWindow where Windows has it), else 96.
 int WindowDpi(HWND window);
+// The monitors' work areas (without task bars), the primary first, for PlaceOnScreens.
+std::vector<WindowRect> MonitorWorkAreas();
 // The program's own icon (its first icon resource), else the system's application icon.
 HICON ProgramIcon(HINSTANCE instance);
 // Registers a window class with an arrow cursor unless it is there already; false when it could
@@ -36,6 +40,8 @@ std::string RunFileDialog(HWND owner, const FileDialogRequest& request);
 HWND MakeToolTips(HINSTANCE instance, HWND owner, HFONT font);
 // The hint of control (UTF-8) in the tool tips of owner.
 void AddHint(HWND tooltips, HWND owner, HWND control, const char* utf8);
+// A hint over a rectangle of window's client area (for a greyed control, which gets no mouse).
+void AddAreaHint(HWND tooltips, HWND window, const RECT& area, const char* utf8);
 // A bar or page that holds controls hands their notifications (commands, notifications, scrolls,
 // owner drawing, colours) to its top-level window: true, with that window's answer, for those.
 bool ForwardToTopLevel(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);

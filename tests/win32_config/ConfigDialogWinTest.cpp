@@ -371,28 +371,69 @@ TEST_F(Win32DialogTest, BrowseButtonsChooseFilesIntoTheirFieldsWithTheirFilters)
   EXPECT_EQ(written("Sound", "pyrolan4"), SjisToUtf8(dir_) + "Tarvelle.wav") << "the other rows keep theirs";
 }
 
-// Every label and button shows its whole text and lies inside its parent, on all four tabs.
-BOOL CALLBACK CheckWhole(HWND w, LPARAM) {
-  wchar_t cls[32] = {};
-  GetClassNameW(w, cls, 32);
-  const std::wstring_view c(cls);
-  const std::wstring text = TextOf(w);
-  if ((c != L"Static" && c != L"Button") || text.empty()) return TRUE;
-  const LONG_PTR type = GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
-  if (c == L"Button" && type == BS_GROUPBOX) return TRUE;
+// Every label and button shows its whole text and lies inside its parent, on all four tabs; every
+// item of a list fits its field and every tab's caption its tab: each text measured in the font
+// the control draws it with (GetTextExtentPoint32W) against the room the control has.
+SIZE Extent(HWND w, const std::wstring& text) {
   HDC dc = GetDC(w);
   const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(w, dc);
+  return size;
+}
+
+BOOL CALLBACK CheckWhole(HWND w, LPARAM dpiParam) {
+  const int dpi = static_cast<int>(dpiParam);
+  wchar_t cls[32] = {};
+  GetClassNameW(w, cls, 32);
+  const std::wstring_view c(cls);
+  RECT client;
+  GetClientRect(w, &client);
+  if (c == L"ComboBox") {
+    // The field shows the item less the drop-down button and its frame.
+    const int room = client.right - GetSystemMetrics(SM_CXVSCROLL) - MulDiv(6, dpi, 96);
+    const auto n = static_cast<int>(SendMessageW(w, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      std::wstring item(static_cast<std::size_t>(SendMessageW(w, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, L'\0');
+      item.resize(static_cast<std::size_t>(SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()))));
+      if (GetDlgCtrlID(w) == ConfigControlId("cmbFont")) continue;  // the system's font names: scrolled as they are
+      EXPECT_LE(Extent(w, item).cx, room) << SjisToUtf8(SjisFromWide(item)) << " at " << dpi << " dpi";
+    }
+    return TRUE;
+  }
+  if (c == WC_TABCONTROLW) {
+    const auto n = static_cast<int>(SendMessageW(w, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      wchar_t caption[64] = {};
+      TCITEMW tab{};
+      tab.mask = TCIF_TEXT;
+      tab.pszText = caption;
+      tab.cchTextMax = 64;
+      SendMessageW(w, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+      RECT r{};
+      SendMessageW(w, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+      EXPECT_LE(Extent(w, caption).cx, r.right - r.left) << SjisToUtf8(SjisFromWide(caption)) << " at " << dpi << " dpi";
+    }
+    return TRUE;
+  }
+  const std::wstring text = TextOf(w);
+  if ((c != L"Static" && c != L"Button") || text.empty()) return TRUE;
+  const LONG_PTR type = GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
+  if (c == L"Button" && type == BS_GROUPBOX) return TRUE;
+  const SIZE size = Extent(w, text);
   RECT r, parent;
   GetWindowRect(w, &r);
   GetWindowRect(GetParent(w), &parent);
-  const int box = c == L"Static" ? 0 : (type == BS_PUSHBUTTON ? 8 : 18);  // a check box's or radio's box
-  const std::string what = SjisToUtf8(SjisFromWide(text));
-  EXPECT_LE(size.cx + box, r.right - r.left) << what;
-  EXPECT_LE(size.cy, r.bottom - r.top) << what;
+  // A check box's or radio's box with its gap, a push button's edges.
+  const int box = c == L"Static" ? 0 : MulDiv(type == BS_PUSHBUTTON ? 8 : 18, dpi, 96);
+  const bool lines = (GetWindowLongPtrW(w, GWL_STYLE) & BS_MULTILINE) && c == L"Button";
+  const std::string what = SjisToUtf8(SjisFromWide(text)) + " at " + std::to_string(dpi) + " dpi";
+  if (!lines) {
+    EXPECT_LE(size.cx + box, client.right) << what;
+    EXPECT_LE(size.cy, client.bottom) << what;
+  }
   EXPECT_GE(r.left, parent.left) << what;
   EXPECT_LE(r.right, parent.right) << what;
   EXPECT_LE(r.bottom, parent.bottom) << what;
@@ -400,10 +441,105 @@ BOOL CALLBACK CheckWhole(HWND w, LPARAM) {
 }
 
 TEST_F(Win32DialogTest, NothingIsClipped) {
+  for (int dpi : {96, 144}) {
+    RunDriven(paths_, [&](HWND dialog) {
+      if (dpi != 96) {
+        RECT suggested{0, 0, 800, 700};
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+      }
+      EnumChildWindows(dialog, CheckWhole, dpi);
+      return true;
+    });
+  }
+}
+
+
+// Ctrl+Tab and Ctrl+PageDown go to the next tab, Ctrl+Shift+Tab and Ctrl+PageUp back, round the
+// row; without Ctrl the keys do what they did. Each key goes through the dialog's own loop, sent
+// to the control that has the focus; a timer checks the tab shown after each.
+struct TabKey {
+  WPARAM key;
+  bool control, shift;
+  int pageAfter;
+};
+const TabKey kTabKeys[] = {
+    {VK_TAB, true, false, 1},  {VK_TAB, true, false, 2},   {VK_NEXT, true, false, 3}, {VK_NEXT, true, false, 0},
+    {VK_TAB, true, true, 3},   {VK_PRIOR, true, false, 2}, {VK_PRIOR, true, false, 1}, {VK_TAB, false, false, 1},
+    {VK_NEXT, false, false, 1}, {VK_TAB, true, true, 0},
+};
+std::size_t gTabKey = 0;
+HWND gTabDialog = nullptr;
+std::vector<std::string> gTabFaults;
+
+int ShownPage(HWND dialog) {
+  constexpr const char* kPages[] = {"tbsMain", "tbsFire", "tbsSound", "tbsString"};
+  int shown = -1;
+  for (int i = 0; i < 4; ++i)
+    if (IsWindowVisible(tv::win32::FindConfigControl(dialog, kPages[i]))) shown = shown == -1 ? i : -2;
+  return shown;
+}
+
+void SetModifiers(bool control, bool shift) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = control ? 0x80 : 0;
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+void CALLBACK NextTabKey(HWND, UINT, UINT_PTR id, DWORD) {
+  if (gTabKey > 0) {
+    const TabKey& done = kTabKeys[gTabKey - 1];
+    const int tab = static_cast<int>(SendMessageW(tv::win32::FindConfigControl(gTabDialog, "pclMain"), TCM_GETCURSEL, 0, 0));
+    const int page = ShownPage(gTabDialog);
+    if (tab != done.pageAfter || page != done.pageAfter)
+      gTabFaults.push_back("key " + std::to_string(gTabKey) + ": tab " + std::to_string(tab) + ", page " +
+                           std::to_string(page) + ", want " + std::to_string(done.pageAfter));
+  }
+  if (gTabKey == std::size(kTabKeys)) {
+    KillTimer(nullptr, id);
+    SetModifiers(false, false);
+    PostMessageW(gTabDialog, WM_CLOSE, 0, 0);
+    return;
+  }
+  const TabKey& k = kTabKeys[gTabKey++];
+  SetModifiers(k.control, k.shift);
+  HWND to = GetFocus();
+  PostMessageW(to ? to : gTabDialog, WM_KEYDOWN, k.key, 0);
+}
+
+TEST_F(Win32DialogTest, ControlTabAndControlPageKeysSwitchTheTabs) {
+  gTabKey = 0;
+  gTabFaults.clear();
   RunDriven(paths_, [&](HWND dialog) {
-    EnumChildWindows(dialog, CheckWhole, 0);
-    return true;
+    gTabDialog = dialog;
+    SetFocus(Control(dialog, "rdoRandom"));
+    SetTimer(nullptr, 0, 60, NextTabKey);
+    return false;
   });
+  EXPECT_EQ(gTabKey, std::size(kTabKeys)) << "every key was sent";
+  for (const std::string& fault : gTabFaults) ADD_FAILURE() << fault;
+}
+
+
+// Windows plays no list music: the switch is greyed, shows MusicFlag as read and the file keeps it.
+TEST_F(Win32DialogTest, MusicSwitchIsGreyedAndMusicFlagIsKept) {
+  struct Case {
+    const char* ini;
+    bool shown;
+    const char* written;
+  };
+  for (const Case& c : {Case{"[Sound]\r\nMusicFlag=0\r\n", false, "0"}, Case{"[Sound]\r\nMusicFlag=1\r\n", true, "1"},
+                        Case{"", true, "1"}}) {
+    writeIni(c.ini);
+    RunDriven(paths_, [&](HWND dialog) {
+      HWND music = Control(dialog, "chkMusic");
+      EXPECT_FALSE(IsWindowEnabled(music));
+      EXPECT_EQ(SendMessageW(music, BM_GETCHECK, 0, 0) == BST_CHECKED, c.shown) << c.ini;
+      return true;
+    });
+    EXPECT_EQ(written("Sound", "MusicFlag"), c.written) << c.ini;
+  }
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ void Apply(HWND dialog, const dialogtable::Action& a) {
   ShowTabOf(dialog, w);
   switch (a.act) {
     case Act::Click:
+      if (!IsWindowEnabled(w)) {
+        // A greyed switch (music, which Windows does not play) is turned as the settings of the
+        // table's row have it, so that the two faces' files still compare.
+        SendMessageW(w, BM_SETCHECK, SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+        break;
+      }
       SendMessageW(w, BM_CLICK, 0, 0);
       break;
     case Act::Slide:

@@ -4,9 +4,11 @@
 #include "ObjectWindow.h"
 #include "SjisText.h"
 #include "WinText.h"
+#include "WinWindowKit.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -53,12 +55,17 @@ bool HelpViewerWin::create(HINSTANCE instance, HWND owner) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   if (!RegisterWindowClassOnce(instance, kHelpViewerClass, &HelpViewerWin::WndProc,
-                               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+                               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), 0, 0, ProgramIcon(instance))) {
     return false;
   }
+  // Over the middle of its owner, wholly on a monitor's work area.
+  RECT over{0, 0, 0, 0};
+  if (!owner || !GetWindowRect(owner, &over)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
+  const WindowRect at = PlaceOnScreens({(over.left + over.right - kWidth) / 2, (over.top + over.bottom - kHeight) / 2,
+                                        kWidth, kHeight}, MonitorWorkAreas(), true);
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kHelpViewerClass, WideFromUtf8(kHelpViewerCaption).c_str(),
-                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, owner,
-                          nullptr, instance, this);
+                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, at.left, at.top, at.width, at.height, owner, nullptr,
+                          instance, this);
   if (!hwnd_) return false;
 
   // The window font of the editor, so that Japanese shows on any Windows.
@@ -92,6 +99,13 @@ bool HelpViewerWin::create(HINSTANCE instance, HWND owner) {
     SendMessageW(contents_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(t.title).c_str()));
   }
   filling_ = false;
+  // The contents list as wide as its longest title needs (beside its scroll bar), up to half the window.
+  leftWidth_ = kLeftWidth;
+  for (const HelpTopic& t : help_.topics()) {
+    const int need = static_cast<int>(TextExtent(contents_, font_->handle(), Wide(t.title)).cx) +
+                     GetSystemMetrics(SM_CXVSCROLL) + 4 * kMargin;
+    leftWidth_ = std::max(leftWidth_, std::min(need, kWidth / 2));
+  }
   layout();
   selectTab(0);
   return true;
@@ -102,8 +116,8 @@ void HelpViewerWin::layout() {
   RECT client;
   GetClientRect(hwnd_, &client);
   const int height = client.bottom - client.top, width = client.right - client.left;
-  MoveWindow(tabs_, kMargin, kMargin, kLeftWidth, height - 2 * kMargin, TRUE);
-  RECT inner{kMargin, kMargin, kMargin + kLeftWidth, height - kMargin};
+  MoveWindow(tabs_, kMargin, kMargin, leftWidth_, height - 2 * kMargin, TRUE);
+  RECT inner{kMargin, kMargin, kMargin + leftWidth_, height - kMargin};
   SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&inner));
   const int iw = inner.right - inner.left, ih = inner.bottom - inner.top;
   MoveWindow(contents_, inner.left, inner.top, iw, ih, TRUE);
@@ -112,7 +126,7 @@ void HelpViewerWin::layout() {
   MoveWindow(query_, inner.left, inner.top + labelHeight, iw, fieldHeight, TRUE);
   const int resultsTop = inner.top + labelHeight + fieldHeight + kMargin;
   MoveWindow(results_, inner.left, resultsTop, iw, inner.bottom - resultsTop, TRUE);
-  const int pageLeft = 2 * kMargin + kLeftWidth;
+  const int pageLeft = 2 * kMargin + leftWidth_;
   MoveWindow(page_, pageLeft, kMargin, width - pageLeft - kMargin, height - 2 * kMargin, TRUE);
   // The tab control is a sibling under the lists: they are drawn over it.
   SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -60,6 +60,7 @@ class HelpViewerWin {
   std::unique_ptr<GdiFont> font_;
   std::vector<int> found_;
   int current_ = -1;
+  int leftWidth_ = 0;  // the tabs' side, as wide as the longest topic title needs
   bool filling_ = false;
 };
 
