@@ -150,27 +150,28 @@ void MusicCommand::mnuMusicRemoveClick() {
 }
 
 void MusicCommand::mnuSnapClick() {
-  const std::vector<double> targets = overview_.snapTargets();
   const std::optional<MusicLink>& link = window_.music.link();
-  if (!link || targets.empty()) {
+  if (!link || overview_.beatsMs.size() < 2) {
     window_.showPanelMessage(Message(QStringLiteral("拍が見つかりません（音楽を付けて下さい。）")));
     return;
   }
   int top = 0, bottom = 0;
   window_.selectedRows(top, bottom);
   ProgramList snapped = window_.list();
-  if (SnapRowsToBeats(snapped, top, bottom, link->offsetMs, targets) == 0) {
+  const std::vector<SnapMove> moved =
+      SnapRowsToBeats(snapped, top, bottom, link->offsetMs, {overview_.beatsMs, overview_.onsetsMs}, SnapTo::Both);
+  if (moved.empty()) {
     window_.showPanelMessage(Message(QStringLiteral("行はすでに拍の上にあります")));
     return;
   }
-  for (int r = top; r <= std::min(bottom + 1, snapped.rowCount() - 1); ++r) {
+  for (int r = 0; r < snapped.rowCount(); ++r) {
     const std::string& time = snapped.rows[static_cast<size_t>(r)][kColTime];
     if (time != window_.list().rows[static_cast<size_t>(r)][kColTime]) window_.session().setCell(r, kColTime, time);
   }
   window_.Modified = true;
   window_.sgdListClick();
   window_.SelectRows(top, bottom);
-  window_.showPanelMessage(Message(QStringLiteral("%1 行を拍に合わせました").arg(bottom - top + 1)));
+  window_.showPanelMessage(Message(QStringLiteral("%1 行を拍に合わせました").arg(moved.size())));
 }
 
 void MusicCommand::mnuTapClick() {
