@@ -54,45 +54,85 @@ int64_t TickNearestTo(double musicMs, int32_t offsetMs) {
   return static_cast<int64_t>(std::llround((musicMs - offsetMs) / kTickMs)) + 1;
 }
 
-int SnapRowsToBeats(ProgramList& list, int from, int to, int32_t offsetMs, const std::vector<double>& targetsMs) {
-  if (targetsMs.empty() || list.rows.empty()) return 0;
-  from = std::max(0, from);
-  to = std::min(list.rowCount() - 1, to);
-  if (from > to) return 0;
+double LocalBeatMs(const std::vector<double>& beatsMs, double atMs) {
+  if (beatsMs.size() < 2) return 0;
+  const auto it = std::lower_bound(beatsMs.begin(), beatsMs.end(), atMs);
+  size_t i = static_cast<size_t>(it - beatsMs.begin());
+  if (i == beatsMs.size() || (i > 0 && atMs - beatsMs[i - 1] <= beatsMs[i] - atMs)) --i;
+  std::vector<double> gaps;
+  for (size_t k = i >= 2 ? i - 2 : 0; k + 1 < beatsMs.size() && k <= i + 1; ++k) gaps.push_back(beatsMs[k + 1] - beatsMs[k]);
+  std::sort(gaps.begin(), gaps.end());
+  return gaps[(gaps.size() - 1) / 2];
+}
+
+std::vector<SnapMove> SnapRowsToBeats(ProgramList& list, int first, int last, int32_t offsetMs, const SnapMusic& music,
+                                      SnapTo targets) {
+  std::vector<SnapMove> moves;
+  const int n = list.rowCount();
+  first = std::max(0, first);
+  last = std::min(n - 1, last);
+  if (first > last) return moves;
+  std::vector<double> pool;
+  if (targets != SnapTo::Onsets) pool = music.beatsMs;
+  if (targets != SnapTo::Beats) {
+    pool.insert(pool.end(), music.onsetsMs.begin(), music.onsetsMs.end());
+    std::sort(pool.begin(), pool.end());
+  }
+  if (pool.empty()) return moves;
+
+  // Every target is chosen from the rows' places as they are now.
   const std::vector<RowTiming> before = RowTimings(list);
-  int changed = 0;
-  for (int r = from; r <= to; ++r) {
-    const std::vector<RowTiming> now = RowTimings(list);  // rows above have moved
-    const RowTiming& t = now[static_cast<size_t>(r)];
-    if (!t.launches || !ParseListInt(list.rows[static_cast<size_t>(r)][kColTime])) continue;
-    const double target = NearestTarget(targetsMs, static_cast<double>(MusicTimeOfTick(t.breakTick, offsetMs)));
-    const int64_t wantBreak = TickNearestTo(target, offsetMs);
-    const int64_t previous = r == 0 ? 1 : now[static_cast<size_t>(r) - 1].tick;
-    const bool afterMisfire = r > 0 && !now[static_cast<size_t>(r) - 1].launches;
-    const int64_t earliest = previous + (afterMisfire ? 1 : 0);
-    const int64_t launch = std::max(earliest, wantBreak - (t.breakTick - t.tick));
-    const std::string time = std::to_string(launch - previous);
-    std::string& cell = list.rows[static_cast<size_t>(r)][kColTime];
-    if (cell != time) {
-      cell = time;
-      ++changed;
-    }
+  auto at = [](auto& v, int r) -> auto& { return v[static_cast<size_t>(r)]; };
+  std::vector<char> hasTime(static_cast<size_t>(n), 0), moving(static_cast<size_t>(n), 0);
+  std::vector<int64_t> want(static_cast<size_t>(n));
+  for (int r = 0; r < n; ++r) {
+    at(hasTime, r) = ParseListInt(at(list.rows, r)[kColTime]).has_value();
+    at(want, r) = at(before, r).tick;
   }
-  // The row below keeps its moment where it can.
-  if (to + 1 < list.rowCount()) {
-    std::string& next = list.rows[static_cast<size_t>(to) + 1][kColTime];
-    if (ParseListInt(next)) {
-      const std::vector<RowTiming> now = RowTimings(list);
-      const int64_t wanted = before[static_cast<size_t>(to) + 1].tick;
-      const int64_t previous = now[static_cast<size_t>(to)].tick;
-      const std::string time = std::to_string(std::max<int64_t>(0, wanted - previous));
-      if (next != time && *ParseListInt(next) >= 0) {
-        next = time;
-        ++changed;
-      }
-    }
+  for (int r = first; r <= last; ++r) {
+    const RowTiming& t = at(before, r);
+    if (!t.launches || !at(hasTime, r)) continue;
+    const double now = static_cast<double>(MusicTimeOfTick(t.breakTick, offsetMs));
+    const double target = NearestTarget(pool, now);
+    const double beat = LocalBeatMs(music.beatsMs, now);
+    if (beat <= 0 || std::abs(target - now) > beat / 2) continue;  // nothing near enough: it stays
+    const int64_t launch = t.tick + TickNearestTo(target, offsetMs) - t.breakTick;
+    if (launch == t.tick) continue;
+    at(want, r) = launch;
+    at(moving, r) = 1;
   }
-  return changed;
+
+  // A row in the tick after a misfire's goes at least one tick later; a row without a Time
+  // follows the row above; every other row that does not move keeps its tick. upper: the
+  // latest tick a row may take without pushing a row below that keeps its tick.
+  auto gapAfter = [&](int r) -> int64_t { return at(before, r).launches ? 0 : 1; };
+  auto keeps = [&](int r) { return at(hasTime, r) && !at(moving, r); };
+  constexpr int64_t kFree = INT64_MAX / 4;
+  std::vector<int64_t> upper(static_cast<size_t>(n), kFree);
+  for (int r = n - 2; r >= 0; --r) {
+    const int64_t below = keeps(r + 1) ? at(before, r + 1).tick : at(upper, r + 1);
+    at(upper, r) = below >= kFree ? kFree : below - gapAfter(r);
+  }
+  int64_t previous = 1;
+  for (int r = 0; r < n; ++r) {
+    const int64_t earliest = previous + (r > 0 ? gapAfter(r - 1) : 0);
+    int64_t tick = earliest;
+    if (at(hasTime, r)) {
+      tick = at(moving, r) ? std::clamp(at(want, r), earliest, std::max(earliest, at(upper, r)))
+                           : std::max(at(before, r).tick, earliest);
+      std::string& cell = at(list.rows, r)[kColTime];
+      const int64_t was = previous + std::max<int64_t>(*ParseListInt(cell), r > 0 ? gapAfter(r - 1) : 0);
+      if (tick != was) cell = std::to_string(tick - previous);
+    }
+    previous = tick;
+  }
+
+  const std::vector<RowTiming> after = RowTimings(list);
+  for (int r = first; r <= last; ++r) {
+    if (!at(before, r).launches || at(after, r).breakTick == at(before, r).breakTick) continue;
+    moves.push_back({r, MusicTimeOfTick(at(before, r).breakTick, offsetMs), MusicTimeOfTick(at(after, r).breakTick, offsetMs)});
+  }
+  return moves;
 }
 
 }  // namespace tv

@@ -27,11 +27,35 @@ std::vector<RowTiming> RowTimings(const ProgramList& list);
 int64_t MusicTimeOfTick(int64_t tick, int32_t offsetMs);
 int64_t TickNearestTo(double musicMs, int32_t offsetMs);
 
-// Sets the Time of rows from..to (0-based, inclusive; misfiring rows are left alone) so that each
-// row's break falls in the tick nearest to the beat or onset (targetsMs, ascending) nearest to its
-// present break, keeping the rows in order (a row never goes before the one above it); the row
-// after `to` keeps its launch moment when it can (its Time is reduced by what the rows above it
-// moved, never below 0). Returns the number of cells changed.
-int SnapRowsToBeats(ProgramList& list, int from, int to, int32_t offsetMs, const std::vector<double>& targetsMs);
+// What "snap to beat" moves rows onto: the beats, the onsets, or both.
+enum class SnapTo { Beats, Onsets, Both };
+
+// The music a snap works from, ms of the music, each ascending. The beats also give the local
+// beat (the gap between beats around a moment), which bounds how far a row may move.
+struct SnapMusic {
+  std::vector<double> beatsMs;
+  std::vector<double> onsetsMs;
+};
+
+// The local beat at a moment: the lower median of the gaps between the beats around the beat
+// nearest to it (two on either side), so that one long rest or a missing beat does not widen it;
+// 0 with fewer than two beats.
+double LocalBeatMs(const std::vector<double>& beatsMs, double atMs);
+
+struct SnapMove {
+  int row = 0;              // 0-based
+  int64_t oldBreakMs = 0;   // music time of its break before and after
+  int64_t newBreakMs = 0;
+};
+
+// Snaps rows first..last (0-based, inclusive): each such row that launches moves so that its break
+// falls in the tick nearest to the target (beat, onset or either) nearest to where it breaks now,
+// all targets chosen from the rows' places before anything moves; a row whose nearest target lies
+// more than half the local beat away stays. Every other row keeps its launch tick: the first row
+// after the range takes what the rows above it moved into its Time. Rows keep their order: a row
+// never goes before the one above it nor past the next row that keeps its place (it stops there).
+// Returns the rows whose break moved, in order; cells that need no change stay byte for byte.
+std::vector<SnapMove> SnapRowsToBeats(ProgramList& list, int first, int last, int32_t offsetMs, const SnapMusic& music,
+                                      SnapTo targets = SnapTo::Both);
 
 }  // namespace tv

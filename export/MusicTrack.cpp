@@ -13,4 +13,13 @@ void MusicTrack::mixInto(float* out, size_t n, int64_t from) const {
   }
 }
 
+int MusicTrack::framesToEnd() const {
+  const int64_t left = static_cast<int64_t>(samples.size()) - static_cast<int64_t>(offsetMs) * kAudioRate / 1000;
+  return left <= 0 ? 0 : static_cast<int>((left + kSamplesPerTick - 1) / kSamplesPerTick);
+}
+
+int FramesUntilEnd(int listFrames, const MusicTrack* music) {
+  return music ? std::max(listFrames, music->framesToEnd()) : listFrames;
+}
+
 }  // namespace tv::video

@@ -17,6 +17,13 @@ struct MusicTrack {
 
   // Adds the music of the video's samples [from, from + n) into out, clipping the sum to -1..1.
   void mixInto(float* out, size_t n, int64_t from) const;
+  // The frames a video needs to hold the music to its last sample (0 when it ends before the
+  // video starts).
+  int framesToEnd() const;
 };
+
+// How long a video "to the end" runs: the later of the list's end (listFrames, one pass) and
+// the music's end; without music, the list's end.
+int FramesUntilEnd(int listFrames, const MusicTrack* music);
 
 }  // namespace tv::video

@@ -19,6 +19,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 namespace tv {
 namespace {
 
@@ -30,6 +34,32 @@ QString FileNameOf(const MusicLink& link) {
 }
 
 }  // namespace
+
+// One decode and analysis on its thread. The thread posts its stages and its result to the
+// command while `receiver` is set; the command clears it (under the lock) when the work is dropped,
+// so that nothing reaches a command that is gone or has moved on to other music.
+struct MusicCommand::Job {
+  std::mutex lock;
+  MusicCommand* receiver = nullptr;
+  std::atomic<bool> dropped{false};
+  template <class F>
+  void post(F f) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (receiver) QMetaObject::invokeMethod(receiver, std::move(f), Qt::QueuedConnection);
+  }
+  void drop() {
+    std::lock_guard<std::mutex> hold(lock);
+    receiver = nullptr;
+    dropped = true;
+  }
+};
+
+struct MusicCommand::Analysed {
+  music::MusicOverview overview;
+  std::vector<float> playback;
+  int playbackRate = 0;
+  std::string problem;
+};
 
 MusicCommand::MusicCommand(TfrmGEdit& window) : QObject(&window), window_(window) {
   setObjectName(QStringLiteral("musicCommand"));
@@ -60,7 +90,9 @@ MusicCommand::MusicCommand(TfrmGEdit& window) : QObject(&window), window_(window
 
 // The window's members (its music, run and run view, whose hooks call this) are gone before
 // the window's children: nothing is left to unhook.
-MusicCommand::~MusicCommand() = default;
+MusicCommand::~MusicCommand() {
+  if (job_) job_->drop();  // the thread finishes on its own; what it made is thrown away
+}
 
 void MusicCommand::updateItems() {
   EditorMenuState state;
@@ -75,6 +107,18 @@ void MusicCommand::updateItems() {
 }
 
 void MusicCommand::reload() {
+  const std::optional<MusicLink>& now = window_.music.link();
+  if (now && loadedFile_ && *loadedFile_ == now->file) {
+    // Only the offset moved: the music as it was, placed anew.
+    if (player_) player_->stop();
+    clock_.end();
+    if (overview_.lengthMs > 0) strip_->setOverview(overview_, now->offsetMs);
+    updateItems();
+    return;
+  }
+  loadedFile_.reset();
+  if (job_) job_->drop();
+  job_.reset();
   if (player_) player_->stop();
   clock_.end();
   overview_ = {};
@@ -83,27 +127,48 @@ void MusicCommand::reload() {
   updateItems();
   const std::optional<MusicLink>& link = window_.music.link();
   if (!link) return;
-  window_.showPanelMessage(Message(QStringLiteral("音楽を解析しています。しばらくお待ち下さい")));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  music::ListMusic track = music::LoadLinkedMusic(*link, music::kAnalysisRate);
-  if (track.playable()) {
-    overview_ = music::OverviewOf(track.decoded);
-    if (const int rate = QtMusicPlayer::OutputRate(); rate > 0) {
-      music::ListMusic out = rate == music::kAnalysisRate ? std::move(track) : music::LoadLinkedMusic(*link, rate);
-      if (out.playable()) {
-        playback_ = std::move(out.decoded.samples);
-        playbackRate_ = rate;
+  window_.showPanelMessage(Message(QStringLiteral("音楽を読み込んでいます...")));
+  loadedFile_ = link->file;
+  auto job = std::make_shared<Job>();
+  job->receiver = this;
+  job_ = job;
+  const int outputRate = QtMusicPlayer::OutputRate();
+  std::thread([job, link = *link, outputRate] {
+    auto result = std::make_shared<Analysed>();
+    music::ListMusic track = music::LoadLinkedMusic(link, music::kAnalysisRate);
+    if (track.playable() && !job->dropped) {
+      job->post([job] {
+        if (job->receiver) job->receiver->window_.showPanelMessage(Message(QStringLiteral("音楽を解析しています...")));
+      });
+      result->overview = music::OverviewOf(track.decoded);
+      if (outputRate > 0 && !job->dropped) {
+        music::ListMusic out = outputRate == music::kAnalysisRate ? std::move(track) : music::LoadLinkedMusic(link, outputRate);
+        if (out.playable()) {
+          result->playback = std::move(out.decoded.samples);
+          result->playbackRate = outputRate;
+        }
       }
     }
-  }
-  QApplication::restoreOverrideCursor();
+    result->problem = track.problem;
+    job->post([job, link, result] {
+      if (job->receiver) job->receiver->analysed(link, *result);
+    });
+  }).detach();
+}
+
+void MusicCommand::analysed(const MusicLink& link, Analysed& result) {
+  job_.reset();
+  overview_ = std::move(result.overview);
+  playback_ = std::move(result.playback);
+  playbackRate_ = result.playbackRate;
   if (overview_.lengthMs <= 0) {
-    window_.showPanelMessage(track.problem.empty() ? music::MusicUnreadableText() : track.problem);
+    window_.showPanelMessage(result.problem.empty() ? music::MusicUnreadableText() : result.problem);
     return;
   }
-  strip_->setOverview(overview_, link->offsetMs);
+  const int32_t offset = window_.music.link() ? window_.music.link()->offsetMs : link.offsetMs;
+  strip_->setOverview(overview_, offset);
   window_.showPanelMessage(Message(QStringLiteral("音楽: %1（テンポ %2 BPM、拍 %3）")
-                                       .arg(FileNameOf(*link))
+                                       .arg(FileNameOf(link))
                                        .arg(overview_.bpm, 0, 'f', 1)
                                        .arg(overview_.beatsMs.size())));
 }
@@ -150,27 +215,28 @@ void MusicCommand::mnuMusicRemoveClick() {
 }
 
 void MusicCommand::mnuSnapClick() {
-  const std::vector<double> targets = overview_.snapTargets();
   const std::optional<MusicLink>& link = window_.music.link();
-  if (!link || targets.empty()) {
+  if (!link || overview_.beatsMs.size() < 2) {
     window_.showPanelMessage(Message(QStringLiteral("拍が見つかりません（音楽を付けて下さい。）")));
     return;
   }
   int top = 0, bottom = 0;
   window_.selectedRows(top, bottom);
   ProgramList snapped = window_.list();
-  if (SnapRowsToBeats(snapped, top, bottom, link->offsetMs, targets) == 0) {
+  const std::vector<SnapMove> moved =
+      SnapRowsToBeats(snapped, top, bottom, link->offsetMs, {overview_.beatsMs, overview_.onsetsMs}, SnapTo::Both);
+  if (moved.empty()) {
     window_.showPanelMessage(Message(QStringLiteral("行はすでに拍の上にあります")));
     return;
   }
-  for (int r = top; r <= std::min(bottom + 1, snapped.rowCount() - 1); ++r) {
+  for (int r = 0; r < snapped.rowCount(); ++r) {
     const std::string& time = snapped.rows[static_cast<size_t>(r)][kColTime];
     if (time != window_.list().rows[static_cast<size_t>(r)][kColTime]) window_.session().setCell(r, kColTime, time);
   }
   window_.Modified = true;
   window_.sgdListClick();
   window_.SelectRows(top, bottom);
-  window_.showPanelMessage(Message(QStringLiteral("%1 行を拍に合わせました").arg(bottom - top + 1)));
+  window_.showPanelMessage(Message(QStringLiteral("%1 行を拍に合わせました").arg(moved.size())));
 }
 
 void MusicCommand::mnuTapClick() {

@@ -10,8 +10,10 @@
 #include "QtMusicPlayer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,8 +40,12 @@ class MusicCommand : public QObject {
   void mnuSnapClick();         // the chosen rows onto the beats and onsets
   void mnuTapClick();          // while recording: a launch at the music's present moment
 
-  // The link changed (opened, attached, removed): decode, analyse, show. Runs by itself.
+  // The link changed (opened, attached, removed): decode, analyse, show. Runs by itself. The
+  // work goes on a thread of its own, its stages in the status bar, the window usable meanwhile;
+  // a newer link or the window's end drops work under way.
   void reload();
+  // Decoding or analysing is under way.
+  bool busy() const { return job_ != nullptr; }
 
   const music::MusicOverview& overview() const { return overview_; }
   MusicStrip* strip() const { return strip_; }
@@ -58,6 +64,9 @@ class MusicCommand : public QObject {
   void tickRan();
   int64_t heardMs() const;
   void updateItems();
+  struct Job;
+  struct Analysed;
+  void analysed(const MusicLink& link, Analysed& result);
 
   TfrmGEdit& window_;
   MusicStrip* strip_ = nullptr;
@@ -72,6 +81,8 @@ class MusicCommand : public QObject {
   std::function<int64_t()> position_;
   std::function<QString()> chooseFile_;
   std::function<std::optional<int>(int)> chooseOffset_;
+  std::shared_ptr<Job> job_;  // the work under way, if any
+  std::optional<std::filesystem::path> loadedFile_;  // the music analysed or being analysed
 };
 
 }  // namespace tv

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 
 namespace tv {
@@ -79,15 +80,35 @@ QString VideoExportCommand::chooseFileWithDialog() {
   return dialog.selectedFiles().constFirst();
 }
 
+std::optional<VideoExportCommand::End> VideoExportCommand::chooseEndWithBox() {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("動画に書き出す"),
+                  QStringLiteral("リストの音楽がリストより長く続くときは、どこまで書き出しますか？"), QMessageBox::NoButton,
+                  &window_);
+  QPushButton* toMusic = box.addButton(QStringLiteral("音楽の終わりまで"), QMessageBox::AcceptRole);
+  QPushButton* toList = box.addButton(QStringLiteral("リストの終わりまで"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(toMusic);
+  box.exec();
+  if (box.clickedButton() == toMusic) return End::ListOrMusic;
+  if (box.clickedButton() == toList) return End::List;
+  return std::nullopt;
+}
+
 void VideoExportCommand::mnuVideoClick() {
   if (busy()) return;
   const QString path = chooseFile_ ? chooseFile_() : chooseFileWithDialog();
   if (path.isEmpty()) return;
   lastFolder_ = QFileInfo(path).absolutePath();
-  exportTo(path);
+  End end = End::ListOrMusic;
+  if (window_.music.link()) {
+    const std::optional<End> chosen = chooseEnd_ ? chooseEnd_() : chooseEndWithBox();
+    if (!chosen) return;
+    end = *chosen;
+  }
+  exportTo(path, end);
 }
 
-bool VideoExportCommand::exportTo(const QString& path) {
+bool VideoExportCommand::exportTo(const QString& path, End end) {
   if (busy()) return false;
   cancel_ = false;
   const EditorExportInput input = Snapshot(window_);
@@ -103,9 +124,21 @@ bool VideoExportCommand::exportTo(const QString& path) {
   dialog->show();
   progress_ = dialog;
 
-  worker_ = QThread::create([this, input, path] {
+  worker_ = QThread::create([this, input, path, end] {
     video::ExportResult result;
-    const int frames = EditorPassTicks(input, kMaxPassTicks, &cancel_);
+    std::shared_ptr<const video::MusicTrack> track;
+    if (input.music) {
+      music::ListMusic music = music::LoadLinkedMusic(*input.music, video::kAudioRate);
+      if (music.playable()) {
+        track = std::make_shared<video::MusicTrack>(video::MusicTrack{std::move(music.decoded.samples), input.music->offsetMs});
+      } else {
+        // The video is made without the music, as the show plays without it; the status bar says why.
+        QMetaObject::invokeMethod(this, [this, text = music.problem] { window_.showPanelMessage(text); },
+                                  Qt::QueuedConnection);
+      }
+    }
+    int frames = cancel_ ? 0 : EditorPassTicks(input, kMaxPassTicks, &cancel_);
+    if (frames >= 0 && end == End::ListOrMusic) frames = video::FramesUntilEnd(frames, track.get());
     if (cancel_) {
       result = {video::ExportStatus::Cancelled, {}};
     } else if (frames < 0) {
@@ -126,17 +159,6 @@ bool VideoExportCommand::exportTo(const QString& path) {
           progress_->setValue(done);
         }, Qt::QueuedConnection);
       };
-      std::shared_ptr<const video::MusicTrack> track;
-      if (input.music) {
-        music::ListMusic music = music::LoadLinkedMusic(*input.music, video::kAudioRate);
-        if (music.playable()) {
-          track = std::make_shared<video::MusicTrack>(video::MusicTrack{std::move(music.decoded.samples), input.music->offsetMs});
-        } else {
-          // The video is made without the music, as the show plays without it; the status bar says why.
-          QMetaObject::invokeMethod(this, [this, text = music.problem] { window_.showPanelMessage(text); },
-                                    Qt::QueuedConnection);
-        }
-      }
       result = video::ExportVideo({path, frames, true, track}, source, input.size.width(), input.size.height(), &cues,
                                   hooks);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // File > "動画に書き出す...": the editor's current list (rows and banner, as the editor plays it)
-// exported for one pass at the chosen screen size as MP4, WebM or GIF. The list is copied when
+// exported for one pass at the chosen screen size as MP4, WebM or GIF; a list with music asks
+// whether to run on to the music's end when that comes later, or to stop at the list's. The list is copied when
 // the command starts and rendered on a worker thread, so the editor stays usable and its own
 // preview and run are untouched; a progress dialog can cancel (nothing is then left behind), and
 // a failure shows a message box that names the file.
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -35,9 +37,11 @@ class VideoExportCommand : public QObject {
 
   // The menu item: asks for a file, then exports to it.
   void mnuVideoClick();
+  // How far the video runs: one pass of the list, or on to the end of its music when that is later.
+  enum class End { ListOrMusic, List };
   // Exports the list as it stands to `path` (the extension chooses the format). False when an
   // export is already under way.
-  bool exportTo(const QString& path);
+  bool exportTo(const QString& path, End end = End::ListOrMusic);
   bool busy() const { return worker_ != nullptr; }
   // Asks the running export to stop; its partial file is removed.
   void cancel() { cancel_ = true; }
@@ -45,6 +49,8 @@ class VideoExportCommand : public QObject {
   // Dialog seams for tests: the file choice (empty: cancelled) and the error box.
   void setFileChooser(std::function<QString()> chooser) { chooseFile_ = std::move(chooser); }
   void setErrorBox(std::function<void(const QString& text)> box) { showError_ = std::move(box); }
+  // The question how far a list with music runs (nullopt: cancelled).
+  void setEndChooser(std::function<std::optional<End>()> chooser) { chooseEnd_ = std::move(chooser); }
 
   // The file dialog's filters, in the order offered.
   static QStringList Filters();
@@ -55,6 +61,7 @@ class VideoExportCommand : public QObject {
  private:
   void done(const video::ExportResult& result, const QString& path);
   QString chooseFileWithDialog();
+  std::optional<End> chooseEndWithBox();
 
   TfrmGEdit& window_;
   QThread* worker_ = nullptr;
@@ -62,6 +69,7 @@ class VideoExportCommand : public QObject {
   std::atomic<bool> cancel_{false};
   std::function<QString()> chooseFile_;
   std::function<void(const QString&)> showError_;
+  std::function<std::optional<End>()> chooseEnd_;
   QString lastFolder_;
 };
 

@@ -144,8 +144,7 @@ void HackScreen::start() {
                  SjisToUtf8(session_->settings().FileName).c_str());
     session_->ListLoadFailed();
   } else if (sound_) {
-    music_ = StartShowMusic(session_->settings());
-    music_.follow(*session_);
+    music_.start(session_->settings(), this, [this] { music_.follow(*session_); });
   }
   processWindowEvents();
   started_ = true;

@@ -239,8 +239,10 @@ void ShowDesk::activateAll() {
       if (w) w->listLoadFailed();
   }
   if (!listFailed_ && !closing_) {
-    music_ = StartShowMusic(settings_);
-    for (TfrmScreen* w : shows()) music_.follow(w->session());
+    // Decoded off the GUI thread; the shows keep to their frame timer until it plays.
+    music_.start(settings_, this, [this] {
+      for (TfrmScreen* w : shows()) music_.follow(w->session());
+    });
   }
   if (!closing_ && (!sight_ || sight_->seen())) TimFire.start();
 }
@@ -269,7 +271,7 @@ bool ShowDesk::queryClose(TfrmScreen& asking) {
 void ShowDesk::closeAll(QWidget* except) {
   closing_ = true;
   TimFire.stop();
-  if (music_.player) music_.player->stop();
+  music_.stop();
   relayoutTimer_.stop();
   for (const Entry& e : entries_)
     if (e.window && e.window != except) e.window->close();

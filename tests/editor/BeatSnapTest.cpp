@@ -46,7 +46,7 @@ TEST(SnapRowsToBeats, OnlyTheChosenRowsMoveAndTheNextKeepsItsMoment) {
   std::vector<double> beats;
   for (int b = 0; b < 20; ++b) beats.push_back(500.0 * b);
   const int64_t lastBefore = RowTimings(list)[3].tick;
-  EXPECT_GT(SnapRowsToBeats(list, 1, 2, 0, beats), 0);
+  EXPECT_EQ(SnapRowsToBeats(list, 1, 2, 0, {beats, {}}).size(), 1u) << "row 2 breaks on a beat already";
   const std::vector<RowTiming> t = RowTimings(list);
   EXPECT_EQ(list.rows[0][kColTime], "3") << "above the chosen rows: unchanged";
   EXPECT_EQ(t[1].tick, 11) << "tick 11 was nearest to its break in tick 11";
@@ -58,9 +58,92 @@ TEST(SnapRowsToBeats, ARowNeverGoesBeforeTheOneAbove) {
   ProgramList list;
   list.rows = {Row("20", "牡丹", 1, 1), Row("2", "牡丹", 1, 1)};
   const std::vector<double> beats = {0.0, 3000.0};  // nearest beat of row 2 (at 1100 ms) lies before row 1
-  SnapRowsToBeats(list, 1, 1, 0, beats);
+  SnapRowsToBeats(list, 1, 1, 0, {beats, {}});
   EXPECT_EQ(list.rows[1][kColTime], "0");
-  EXPECT_EQ(SnapRowsToBeats(list, 0, 1, 0, {}), 0) << "no beats: nothing moves";
+  EXPECT_TRUE(SnapRowsToBeats(list, 0, 1, 0, {}).empty()) << "no beats: nothing moves";
+}
+
+std::vector<double> Grid(double fromMs, double toMs, double stepMs) {
+  std::vector<double> out;
+  for (double t = fromMs; t <= toMs + 1e-9; t += stepMs) out.push_back(t);
+  return out;
+}
+
+// Each case: rows of peonies (they break in their launch tick) at Times, the music's beats and
+// onsets, the rows snapped (0-based, inclusive), and every row's launch tick afterwards. Offset 0:
+// tick k starts at (k - 1) x 50 ms.
+struct SnapCase {
+  const char* name;
+  std::vector<const char*> times;
+  std::vector<double> beats, onsets;
+  int first, last;
+  std::vector<int64_t> ticks;
+  std::vector<int> moved;  // 0-based rows reported as moved
+};
+
+TEST(SnapRowsToBeats, EveryRowFromWhereItBreaksNowAndNoOtherRowMoves) {
+  std::vector<double> taps = Grid(0, 4480, 560);  // a 560 ms beat under taps 500 ms apart
+  std::vector<double> tapOnsets = taps;
+  tapOnsets.push_back(2000);  // the fourth tap lies on an onset
+  std::sort(tapOnsets.begin(), tapOnsets.end());
+  std::vector<double> gapBeats = Grid(0, 3000, 500), later = Grid(5000, 6000, 500);
+  gapBeats.insert(gapBeats.end(), later.begin(), later.end());  // no beats found from 3 s to 5 s
+  const SnapCase cases[] = {
+      // Taps at 0.5, 1.0, ... 4.0 s; rows 2-6 chosen. 1.0 s -> 1120, 1.5 -> 1680, 2.0 stays on its
+      // onset, 2.5 -> 2240 (260 ms: within half the beat), 3.0 -> 2800; the rest keep their ticks.
+      {"EightTapsOnlyTheChosenMoveEachToItsNearest", {"10", "10", "10", "10", "10", "10", "10", "10"}, taps, tapOnsets, 1, 5,
+       {11, 23, 35, 41, 46, 57, 71, 81}, {1, 2, 4, 5}},
+      {"TheSameToBeatsAloneLeavesNoRowOnTheOnset", {"10", "10", "10", "10", "10", "10", "10", "10"}, taps, tapOnsets, 3, 3,
+       {11, 21, 31, 46, 51, 61, 71, 81}, {3}},
+      // A break at 4.0 s in the stretch without beats: the onset 434 ms off is more than half the
+      // local beat (500 ms) away, so the row stays; the next row snaps as ever.
+      {"AFarOnsetIsNoTarget", {"80", "31"}, gapBeats, {4434}, 0, 1, {81, 111}, {1}},
+      // The chosen row's beat lies past the next row, which keeps its tick: it goes as far as that row.
+      {"ARowStopsAtTheNextRowThatKeepsItsPlace", {"20", "1"}, Grid(0, 4600, 1150), {}, 0, 0, {22, 22}, {0}},
+      // A row without a whole Time misfires in the tick of the row above and follows it; the row
+      // after it keeps its tick.
+      {"AMisfireFollowsTheRowAboveTheNextKeepsItsTick", {"10", "x", "10"}, Grid(0, 3000, 600), {}, 0, 0, {13, 13, 21}, {0}},
+  };
+  for (const SnapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramList list;
+    list.rows.clear();
+    for (const char* t : c.times) list.rows.push_back(Row(t, "牡丹", 1, 1));
+    const std::vector<SnapMove> moves = SnapRowsToBeats(list, c.first, c.last, 0, {c.beats, c.onsets},
+                                                        std::string_view(c.name).starts_with("TheSameToBeats") ? SnapTo::Beats : SnapTo::Both);
+    const std::vector<RowTiming> t = RowTimings(list);
+    ASSERT_EQ(t.size(), c.ticks.size());
+    for (size_t r = 0; r < t.size(); ++r) EXPECT_EQ(t[r].tick, c.ticks[r]) << "row " << r + 1;
+    std::vector<int> moved;
+    for (const SnapMove& m : moves) {
+      moved.push_back(m.row);
+      EXPECT_EQ(m.newBreakMs, MusicTimeOfTick(t[static_cast<size_t>(m.row)].breakTick, 0));
+    }
+    EXPECT_EQ(moved, c.moved);
+  }
+}
+
+TEST(SnapRowsToBeats, SnappingAgainMovesNothingAndUntouchedCellsKeepTheirText) {
+  ProgramList list;
+  list.rows = {Row("$A", "牡丹", 1, 1), Row("10", "牡丹", 1, 1), Row("9", "牡丹", 1, 1), Row("-4", "牡丹", 1, 1)};
+  const SnapMusic music{Grid(0, 3000, 560), {}};
+  ASSERT_EQ(SnapRowsToBeats(list, 1, 1, 0, music).size(), 1u);  // 1000 ms onto 1120 (tick 23)
+  EXPECT_EQ(list.rows[0][kColTime], "$A") << "above the chosen row: as it was written";
+  EXPECT_EQ(list.rows[1][kColTime], "12");
+  EXPECT_EQ(list.rows[2][kColTime], "7") << "the next row keeps tick 30";
+  EXPECT_EQ(list.rows[3][kColTime], "-4") << "a row launching with the one above still does";
+  EXPECT_EQ(SnapRowsToBeats(list, 0, 3, 0, music).size(), 3u) << "all but the row on its beat";
+  const ProgramList once = list;
+  EXPECT_TRUE(SnapRowsToBeats(list, 0, 3, 0, music).empty()) << "on the beats already";
+  EXPECT_EQ(list.rows, once.rows);
+}
+
+TEST(LocalBeatMs, TheBeatAroundAMomentNotALongRest) {
+  const std::vector<double> beats = {0, 500, 1000, 1500, 4000, 4600, 5200};
+  EXPECT_EQ(LocalBeatMs(beats, 700), 500);
+  EXPECT_EQ(LocalBeatMs(beats, 2500), 500) << "in the rest: the beat before it";
+  EXPECT_EQ(LocalBeatMs(beats, 5100), 600) << "after the tempo changed";
+  EXPECT_EQ(LocalBeatMs({100}, 100), 0) << "one beat gives no beat length";
 }
 
 // A steady track's beats found by the analysis; rows of peonies at scattered Times; snapped, each
@@ -77,7 +160,7 @@ TEST(SnapRowsToBeats, SnappedRowsBreakOnTheTracksBeatsInTheRenderer) {
   const char* times[] = {"3", "13", "8", "17", "6", "11", "9"};
   for (int r = 0; r < 7; ++r) in.list.rows.push_back(Row(times[r], "牡丹", 100 + 200 * r, 100));
   in.list.rows.erase(in.list.rows.begin());  // the blank first row
-  SnapRowsToBeats(in.list, 0, in.list.rowCount() - 1, kOffset, beats.beatsMs);
+  SnapRowsToBeats(in.list, 0, in.list.rowCount() - 1, kOffset, {beats.beatsMs, onsets}, SnapTo::Beats);
 
   EditorVideoSource source(in, nullptr);
   std::vector<int> firstLit(7, 0);

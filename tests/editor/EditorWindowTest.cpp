@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1021,6 +1022,15 @@ class EditorMusicFiles : public EditorWindow {
   }
   std::string sjis(const QString& name) const { return SjisFromQString(QDir::toNativeSeparators(file(name))); }
   std::filesystem::path native(const QString& name) const { return std::filesystem::path(file(name).toStdString()); }
+  // The music is decoded and analysed off the GUI thread: waits until that is done.
+  static bool musicSettled(TfrmGEdit& e, int timeoutMs = 30000) {
+    auto* c = e.findChild<MusicCommand*>(QStringLiteral("musicCommand"));
+    if (!c) return false;
+    QElapsedTimer t;
+    t.start();
+    while (c->busy() && t.elapsed() < timeoutMs) QTest::qWait(10);
+    return !c->busy();
+  }
 };
 
 TEST_F(EditorMusicFiles, OpenTakesTheListsMusicAndSaveAsCarriesItIntoAnotherFolder) {
@@ -1029,6 +1039,7 @@ TEST_F(EditorMusicFiles, OpenTakesTheListsMusicAndSaveAsCarriesItIntoAnotherFold
   log_.openFiles = {file(QStringLiteral("a.fwl"))};
   e.mnuOpenClick();
   ASSERT_TRUE(e.music.link());
+  ASSERT_TRUE(musicSettled(e));
   EXPECT_EQ(e.music.link()->file, native(QStringLiteral("m/song.wav")));
   EXPECT_EQ(e.music.link()->offsetMs, 750);
   EXPECT_TRUE(e.stbMainPanels[2]->text().startsWith(QStringLiteral("音楽: song.wav（テンポ 1")))
@@ -1050,6 +1061,7 @@ TEST_F(EditorMusicFiles, MissingMusicIsAStatusMessageAndTheListOpensAllTheSame) 
   TfrmGEdit& e = open();
   log_.openFiles = {file(QStringLiteral("a.fwl"))};
   e.mnuOpenClick();
+  ASSERT_TRUE(musicSettled(e));
   EXPECT_TRUE(log_.errors.isEmpty());
   EXPECT_EQ(e.list().rowCount(), 2);
   EXPECT_FALSE(e.Modified);
@@ -1107,6 +1119,7 @@ TEST_F(EditorMusicCommand, AttachAnalysesAndShowsTheStripRemoveTakesItAway) {
   EXPECT_EQ(action(e, "mnuMusic")->text(), QStringLiteral("音楽を付ける(&M)..."));
   EXPECT_FALSE(action(e, "mnuMusicRemove")->isEnabled());
   action(e, "mnuMusic")->trigger();
+  ASSERT_TRUE(musicSettled(e));
   ASSERT_TRUE(e.music.link());
   EXPECT_TRUE(e.Modified);
   EXPECT_NEAR(c.overview().bpm, 120, 1);
@@ -1119,6 +1132,40 @@ TEST_F(EditorMusicCommand, AttachAnalysesAndShowsTheStripRemoveTakesItAway) {
   EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("音楽を外しました"));
 }
 
+// Decoding and analysing go on off the GUI thread: the status bar tells the stage, the grid takes
+// edits meanwhile, a second attach drops the first one's work, and a window closed meanwhile
+// leaves its work to end on its own with nothing delivered.
+TEST_F(EditorMusicCommand, AttachWorksInTheBackgroundASecondAttachOrClosingDropsTheWork) {
+  ASSERT_TRUE(music::testing::WriteWaveFile(native(QStringLiteral("m/long.wav")),
+                                            music::testing::SteadyDrums(90, 240, 44100).pcm, 44100));
+  TfrmGEdit& e = open();
+  MusicCommand& c = command(e);
+  QString next = file(QStringLiteral("m/long.wav"));
+  c.setFileChooser([&next] { return next; });
+  QElapsedTimer t;
+  t.start();
+  action(e, "mnuMusic")->trigger();
+  EXPECT_LT(t.elapsed(), 500) << "the menu handler returned at once";
+  EXPECT_TRUE(c.busy());
+  EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("音楽を読み込んでいます..."));
+  e.listModel().setCell(0, kColLeft, "123");
+  EXPECT_EQ(e.list().rows[0][kColLeft], "123") << "the grid takes edits meanwhile";
+  next = file(QStringLiteral("m/song.wav"));
+  action(e, "mnuMusic")->trigger();  // replaced before the long track was done
+  ASSERT_TRUE(musicSettled(e));
+  EXPECT_NEAR(c.overview().bpm, 120, 1) << "the second track's analysis, not the first's";
+  EXPECT_NEAR(static_cast<double>(c.overview().lengthMs), 10000, 50);
+  QTest::qWait(200);
+  EXPECT_NEAR(c.overview().bpm, 120, 1) << "the first track's work never arrives";
+  EXPECT_TRUE(e.stbMainPanels[2]->text().startsWith(QStringLiteral("音楽: song.wav"))) << e.stbMainPanels[2]->text().toStdString();
+
+  next = file(QStringLiteral("m/long.wav"));
+  action(e, "mnuMusic")->trigger();
+  ASSERT_TRUE(c.busy());
+  editor_.reset();  // the window and its command are gone while the track is being decoded
+  QTest::qWait(3000);  // the work ends on its own and delivers to no one
+}
+
 TEST_F(EditorMusicCommand, SnapPutsTheChosenRowsBreaksOnTheBeats) {
   TfrmGEdit& e = open();
   MusicCommand& c = command(e);
@@ -1126,23 +1173,29 @@ TEST_F(EditorMusicCommand, SnapPutsTheChosenRowsBreaksOnTheBeats) {
   list.rows = {{"3", S("牡丹"), S("赤"), "1", "1"}, {"13", S("牡丹"), S("赤"), "1", "1"}, {"7", S("牡丹"), S("赤"), "1", "1"}};
   load(e, list);
   action(e, "mnuMusic")->trigger();
+  ASSERT_TRUE(musicSettled(e));
   e.music.setOffset(120);
   e.SelectRows(0, 2);
+  const std::vector<RowTiming> was = RowTimings(e.list());
   QTest::keyClick(&e, Qt::Key_B, Qt::ControlModifier);
   const std::vector<RowTiming> t = RowTimings(e.list());
+  int moved = 0;
   for (size_t r = 0; r < 3; ++r) {
+    moved += t[r].breakTick != was[r].breakTick;
     const double at = static_cast<double>(MusicTimeOfTick(t[r].breakTick, 120));
     double nearest = 1e9;
     for (double b : c.overview().snapTargets()) nearest = std::min(nearest, std::abs(b - at));
     EXPECT_LE(nearest, kTickMs / 2.0) << "row " << r + 1;
   }
-  EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("3 行を拍に合わせました"));
+  ASSERT_GT(moved, 0);
+  EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("%1 行を拍に合わせました").arg(moved)) << "the rows that moved";
 }
 
 TEST_F(EditorMusicCommand, PlaybackRunsTheTicksTheMusicHasReachedAndATapRecordsAtThatTick) {
   TfrmGEdit& e = open();
   MusicCommand& c = command(e);
   action(e, "mnuMusic")->trigger();
+  ASSERT_TRUE(musicSettled(e));
   e.music.setOffset(0);
   heard = 0;
   e.run().sbnRecClick();  // recording and playing, the timer on

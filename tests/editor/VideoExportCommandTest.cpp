@@ -27,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace tv {
 namespace {
@@ -207,6 +208,51 @@ TEST_F(VideoExportCommandTest, TheListsMusicIsInTheVideoWithTickZeroAtItsOffset)
   for (size_t i = 0; i < v.audio.size() && first < 0; ++i)
     if (std::abs(v.audio[i]) > 0.4f) first = 1000.0 * static_cast<double>(i) / v.sampleRate;
   EXPECT_NEAR(first, 600, 50) << "the music's 900 ms, 300 ms after its offset";
+}
+
+// The three rows are a pass of 38 ticks; 3 s of music from 300 ms end at the video's 2.7 s (54
+// frames). A list with music asks how far; to the music's end or to the list's, or not at all.
+TEST_F(VideoExportCommandTest, AListWithMusicAsksWhetherTheVideoRunsToTheMusicsEnd) {
+  TfrmGEdit& e = open();
+  int asked = 0;
+  std::optional<VideoExportCommand::End> answer;
+  command->setEndChooser([&] {
+    ++asked;
+    return answer;
+  });
+  QAction* item = e.findChild<QAction*>(QStringLiteral("mnuVideo"));
+  QSignalSpy finished(command, &VideoExportCommand::finished);
+  struct Case {
+    const char* file;
+    bool music;
+    std::optional<VideoExportCommand::End> answer;
+    int frames;  // 0: nothing exported
+  } cases[] = {
+      {"plain.webm", false, std::nullopt, 38},
+      {"tomusic.webm", true, VideoExportCommand::End::ListOrMusic, 54},
+      {"tolist.webm", true, VideoExportCommand::End::List, 38},
+      {"cancelled.webm", true, std::nullopt, 0},
+  };
+  const std::filesystem::path song = path("song.wav").toStdString();
+  ASSERT_TRUE(music::testing::WriteWaveFile(song, music::testing::Clicks({900}, 3.0, 48000), 48000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.music && !e.music.link()) e.music.attach(song, 300);
+    const int askedBefore = asked;
+    answer = c.answer;
+    command->setFileChooser([this, &c] { return path(c.file); });
+    finished.clear();
+    item->trigger();
+    EXPECT_EQ(asked - askedBefore, c.music ? 1 : 0) << "asked only when the list has music";
+    if (c.frames == 0) {
+      EXPECT_FALSE(command->busy());
+      EXPECT_FALSE(entries().contains(QString::fromLatin1(c.file)));
+      continue;
+    }
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_EQ(finished.at(0).at(0).value<video::ExportStatus>(), video::ExportStatus::Done);
+    EXPECT_EQ(video::testing::DecodeVideo(path(c.file), false).frameCount, c.frames);
+  }
 }
 
 TEST_F(VideoExportCommandTest, MusicThatIsGoneLeavesASilentVideoAndSaysSo) {

@@ -143,5 +143,61 @@ TEST_F(RenderMusic, SettingsThatPlayTheListBringItsMusicUnlessMusicFlagIsOff) {
   }
 }
 
+// One peony with Time 3 is a pass of 36 ticks; the music lasts 3 s. --until-end runs to the later
+// of the pass's end and the music's end (at the video's (3000 - offset) ms), --until-list-end to
+// the pass's end alone; without a list --until-end takes the music's end.
+TEST_F(RenderMusic, UntilEndRunsToTheLaterOfTheListsEndAndTheMusicsEnd) {
+  const QString peony = dir_.filePath("peony.fwl");
+  QFile f(peony);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray::fromStdString("1\r\n3," + Sjis("牡丹") + "," + Sjis("青") + ",32,24\r\n\r\n"));
+  f.close();
+  const QString quiet = dir_.filePath("quiet.ini");
+  QFile ini(quiet);
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Status]\r\nRandFlag=0\r\nNoneFlag=1\r\nTextFlag=0\r\n");
+  ini.close();
+  struct Case {
+    const char* name;
+    QStringList args;
+    int frames;
+  } cases[] = {
+      {"MusicLater", {"--list", peony, "--music-offset", "200", "--until-end"}, 56},
+      {"MusicLaterButListEnd", {"--list", peony, "--music-offset", "200", "--until-list-end"}, 36},
+      {"ListLater", {"--list", peony, "--music-offset", "1600", "--until-end"}, 36},
+      {"NoListTheMusicAlone", {"--ini", quiet, "--music-offset", "200", "--until-end"}, 56},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString out = dir_.filePath(QString::fromLatin1(c.name) + ".webm");
+    const RenderRun r = Render(QStringList{"--size", "64x48", "--music", dir_.filePath("song.wav"), "--video", out} + c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(video::testing::DecodeVideo(out, false).frameCount, c.frames);
+  }
+  const RenderRun noList = Render({"--size", "64x48", "--ini", quiet, "--music", dir_.filePath("song.wav"), "--until-list-end",
+                                   "--video", dir_.filePath("x.webm")});
+  EXPECT_EQ(noList.code, 2);
+  EXPECT_NE(noList.err.find("--until-list-end needs a list"), std::string::npos) << noList.err;
+  const RenderRun past = Render({"--size", "64x48", "--ini", quiet, "--music", dir_.filePath("song.wav"), "--music-offset",
+                                 "3000", "--until-end", "--video", dir_.filePath("y.webm")});
+  EXPECT_EQ(past.code, 2) << "the music is over before the video starts";
+  EXPECT_FALSE(QFile::exists(dir_.filePath("x.webm")) || QFile::exists(dir_.filePath("y.webm")));
+}
+
+TEST(RenderMusicArgs, UntilListEndIsAnEndOfItsOwn) {
+  const auto r = ParseRenderArgs({"--size", "8x6", "--until-list-end", "--video", "a.mp4", "--list", "l.fwl"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_TRUE(r.options->untilListEnd);
+  EXPECT_FALSE(r.options->untilEnd);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--size", "8x6", "--until-list-end", "--until-end", "--video", "a.mp4"},
+           {"--size", "8x6", "--until-list-end", "--ticks", "3", "--video", "a.mp4"},
+           {"--size", "8x6", "--until-list-end", "--out", "a.png"}}) {
+    const auto b = ParseRenderArgs(bad);
+    EXPECT_FALSE(b.options) << ::testing::PrintToString(bad);
+    EXPECT_NE(b.error.find("--until-list-end"), std::string::npos) << b.error;
+  }
+}
+
 }  // namespace
 }  // namespace tv::render

@@ -5,6 +5,7 @@
 //                           "#banner<TAB>" and the banner
 //   from-tsv IN.tsv OUT.fwl the reverse, written exactly as the editor saves
 //   onsets MUSIC, beats MUSIC  the music's onsets and beats (MusicTool.h)
+//   snap FILE.fwl ...          the rows onto the music's beats (SnapTool.h)
 // In the tab-separated text a backslash, tab, LF and CR inside a cell are written \\, \t, \n, \r,
 // and a byte that is no Shift-JIS character of its own (a lone lead byte, an unassigned pair, a
 // control) as \xHH, so that from-tsv gives back every list byte for byte.

@@ -45,7 +45,7 @@ bool ParseBurst(const std::string& s, BurstSpec& b) {
 std::string UsageLine() {
   return "usage: tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] "
          "[--burst T,C,X,Y]... [--ini FILE] [--list FILE.fwl] [--scale N]\n"
-         "       tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound] "
+         "       tarvelle-render --size WxH (--ticks N | --until-end | --until-list-end) --video FILE.mp4|.webm|.gif [--no-sound] "
          "[--music FILE [--music-offset MS]] ...";
 }
 
@@ -60,7 +60,9 @@ std::string Usage() {
          "  --out FILE.png    the picture after the last tick\n"
          "  --video FILE      a video instead: .mp4 (H.264 and AAC, written for streaming with its\n"
          "                    index first), .webm (VP9 and Opus) or .gif (looping, no sound)\n"
-         "  --until-end       (video) one pass of the played list instead of --ticks\n"
+         "  --until-end       (video) instead of --ticks: one pass of the played list, or with\n"
+         "                    music to the music's end when that is later\n"
+         "  --until-list-end  (video) one pass of the played list, however long its music\n"
          "  --no-sound        (video) no audio track\n"
          "  --burst T,C,X,Y   a burst of type T (0..9) and colour C at X,Y in the first tick;\n"
          "                    may be given again. With --burst and no --ini only these go up.\n"
@@ -86,8 +88,11 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
   auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--diagnostic" || a == "--until-end" || a == "--no-sound") {
-      (a == "--diagnostic" ? o.diagnostic : a == "--until-end" ? o.untilEnd : o.noSound) = true;
+    if (a == "--diagnostic" || a == "--until-end" || a == "--until-list-end" || a == "--no-sound") {
+      (a == "--diagnostic"  ? o.diagnostic
+       : a == "--until-end" ? o.untilEnd
+       : a == "--no-sound"  ? o.noSound
+                            : o.untilListEnd) = true;
       continue;
     }
     if (a != "--size" && a != "--ticks" && a != "--out" && a != "--seed" && a != "--burst" && a != "--ini" &&
@@ -133,11 +138,14 @@ ParseResult ParseRenderArgs(const std::vector<std::string>& args) {
   if (!haveSize) return fail("--size is required");
   const bool video = !o.video.empty();
   if (video && haveOut) return fail("--out and --video exclude each other");
-  if (!video && (o.untilEnd || o.noSound)) return fail(std::string(o.untilEnd ? "--until-end" : "--no-sound") + " needs --video");
+  if (!video && (o.untilEnd || o.untilListEnd || o.noSound))
+    return fail(std::string(o.untilEnd ? "--until-end" : o.untilListEnd ? "--until-list-end" : "--no-sound") + " needs --video");
   if (!video && !o.music.empty()) return fail("--music needs --video");
   if (o.haveMusicOffset && o.music.empty()) return fail("--music-offset needs --music");
-  if (o.untilEnd && haveTicks) return fail("--ticks and --until-end exclude each other");
-  if (!haveTicks && !o.untilEnd) return fail("--ticks is required");
+  if (o.untilEnd && o.untilListEnd) return fail("--until-end and --until-list-end exclude each other");
+  if ((o.untilEnd || o.untilListEnd) && haveTicks)
+    return fail(std::string("--ticks and ") + (o.untilEnd ? "--until-end" : "--until-list-end") + " exclude each other");
+  if (!haveTicks && !o.untilEnd && !o.untilListEnd) return fail("--ticks is required");
   if (video && haveTicks && o.ticks < 1) return fail("a video needs --ticks of at least 1");
   if (!haveOut && !video) return fail("--out is required");
   if (o.width % o.scale != 0 || o.height % o.scale != 0)

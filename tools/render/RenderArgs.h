@@ -2,7 +2,7 @@
 // Command line of the headless renderer:
 //   tarvelle-render --size WxH --ticks N --out FILE.png [--seed S] [--diagnostic] [--burst T,C,X,Y]...
 //                   [--ini FILE] [--list FILE.fwl] [--scale N]
-//   tarvelle-render --size WxH (--ticks N | --until-end) --video FILE.mp4|.webm|.gif [--no-sound]
+//   tarvelle-render --size WxH (--ticks N | --until-end | --until-list-end) --video FILE.mp4|.webm|.gif [--no-sound]
 //                   [--music FILE [--music-offset MS]] ...
 // Parsing is kept apart from rendering so that new inputs (a settings file, a list to play) are
 // one more field here and one more branch in the render loop.
@@ -41,7 +41,10 @@ struct RenderOptions {
   int scale = 1;
   // A video of the frames --out would write after 1, 2, ... ticks, instead of one PNG.
   std::string video;
-  bool untilEnd = false;  // --until-end (video): one pass of the list instead of --ticks
+  // --until-end (video): instead of --ticks, one pass of the list, or with music on to the
+  // music's end when that comes later; --until-list-end: the pass alone, however long the music.
+  bool untilEnd = false;
+  bool untilListEnd = false;
   bool noSound = false;   // --no-sound (video): no audio track
   // --music (video): a music file under the launch sounds, its time musicOffsetMs at the video's
   // start; without it a --list with music of its own brings that.

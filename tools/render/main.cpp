@@ -123,18 +123,26 @@ int RenderVideo(const tv::render::RenderOptions& o) {
   RecordingSoundPort cues;
   tv::render::RenderSession session(o, &cues);
   if (!session.ok()) return Fail(1, session.error());
-  int frames = o.ticks;
-  if (o.untilEnd) {
-    if (!session.playsList()) return Fail(2, "--until-end needs a list to play (--list, or --ini that plays one)");
-    // A banner that keeps something burning all the time means the list never restarts.
-    constexpr int kMaxPass = 72'000;  // ticks: one hour of show
-    frames = tv::render::PassTicks(o, kMaxPass);
-    if (frames < 0) {
-      return Fail(2, "the list does not come to its end within " + std::to_string(kMaxPass) + " ticks (one hour)");
-    }
-  }
   std::shared_ptr<const MusicTrack> music;
   if (!LoadMusic(o, music)) return 1;
+  int frames = o.ticks;
+  if (o.untilEnd || o.untilListEnd) {
+    const char* option = o.untilEnd ? "--until-end" : "--until-list-end";
+    int pass = 0;
+    if (session.playsList()) {
+      // A banner that keeps something burning all the time means the list never restarts.
+      constexpr int kMaxPass = 72'000;  // ticks: one hour of show
+      pass = tv::render::PassTicks(o, kMaxPass);
+      if (pass < 0) {
+        return Fail(2, "the list does not come to its end within " + std::to_string(kMaxPass) + " ticks (one hour)");
+      }
+    } else if (o.untilListEnd || !music) {
+      return Fail(2, std::string(option) + " needs a list to play (--list, or --ini that plays one)" +
+                         (o.untilEnd ? ", or --music" : ""));
+    }
+    frames = o.untilEnd ? FramesUntilEnd(pass, music.get()) : pass;
+    if (frames < 1) return Fail(2, "the music ends before the video would start (see --music-offset)");
+  }
   SessionFrames source(session);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
