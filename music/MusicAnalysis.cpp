@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <cstdlib>
 
 namespace tv::music {
 namespace {
@@ -56,6 +57,11 @@ constexpr double kTempoChangeCost = 3;
 constexpr double kTightness = 100;     // how dearly a gap off the local period costs
 constexpr double kRestMs = 2500;       // a beat this long after the last onset is in a rest
 constexpr double kBeforeFirstOnsetMs = 70;
+constexpr double kEndDb = 20;          // the music ends where the level last comes this near the loud passages
+constexpr double kAfterEndMs = 500;    // beats this long past that end are still kept
+constexpr double kRise = 1.0;          // an onset's level at least this share of the level before it
+constexpr double kQuietDb = 30;        // this far below the loud passages is no music
+constexpr double kQuietMs = 1000;      // a beat this long into such quiet is in a rest
 constexpr double kSnapMs = 30;         // a beat moves onto an onset this near
 constexpr double kLowHz = 200;
 constexpr double kLowWeight = 4;       // the low bins' weight in the beat tracker's flux
@@ -316,7 +322,13 @@ std::vector<double> DetectOnsets(const std::vector<float>& pcm, int rate, const 
     double most = 0;
     for (long i = f - 2; i <= f + 3; ++i)
       if (i >= 0 && i < static_cast<long>(novelty.raw.size())) most = std::max(most, novelty.raw[static_cast<size_t>(i)]);
-    if (most >= gate) kept.push_back(t);
+    // A decaying sound's level only falls: a note, however soft, lifts it a little.
+    double before = HUGE_VAL, after = 0;
+    for (long i = f - 4; i < f - 1; ++i)
+      if (i >= 0 && i < static_cast<long>(novelty.level.size())) before = std::min(before, novelty.level[static_cast<size_t>(i)]);
+    for (long i = f; i <= f + 4; ++i)
+      if (i >= 0 && i < static_cast<long>(novelty.level.size())) after = std::max(after, novelty.level[static_cast<size_t>(i)]);
+    if (most >= gate && (before == HUGE_VAL || after >= kRise * before)) kept.push_back(t);
   }
   return kept;
 }
@@ -345,19 +357,38 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
   const std::vector<double> period = LocalPeriods(novelty.flux, novelty.fps);
   const std::vector<size_t> frames = DynamicBeats(novelty.flux, period);
 
-  // Music is where notes begin: no beat more than a while after the last onset before it (a
-  // rest, the end), nor before the first. Without onsets, the level tells.
+  // Music is where notes begin and where it is heard: no beat more than a while after the last
+  // onset before it (a rest, the end), nor before the first; and none where the sound has stayed
+  // far below the track's loud passages for a while (a reverb tail, the silence after the end),
+  // whatever onsets the decaying sound may have brought.
   const double peak = novelty.level.empty() ? 0 : *std::max_element(novelty.level.begin(), novelty.level.end());
+  std::vector<long> lastHeard(novelty.level.size(), -1);
+  double endMs = 0;  // the latest frame at or before each that is heard
+  {
+    std::vector<double> sorted = novelty.level;
+    const size_t q = sorted.size() * 95 / 100;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(q), sorted.end());
+    const double heard = std::max(peak * 1e-3, sorted[q] * std::pow(10.0, -kQuietDb / 20));
+    for (size_t i = 0; i < lastHeard.size(); ++i)
+      lastHeard[i] = novelty.level[i] > heard ? static_cast<long>(i) : i > 0 ? lastHeard[i - 1] : -1;
+    // The music's end: the last frame within kEndDb of the loud passages; what follows is its
+    // notes' release and the room's reverb dying away.
+    const double loud = sorted[q] * std::pow(10.0, -kEndDb / 20);
+    for (size_t i = novelty.level.size(); i-- > 0;)
+      if (novelty.level[i] > loud) {
+        endMs = static_cast<double>(i + 1) / novelty.fps * 1000 + kAfterEndMs;
+        break;
+      }
+  }
   auto sounding = [&](double ms) {
     if (!onsetsMs.empty()) {
       auto it = std::upper_bound(onsetsMs.begin(), onsetsMs.end(), ms + kBeforeFirstOnsetMs);
-      return it != onsetsMs.begin() && *(it - 1) >= ms - kRestMs;
+      if (it == onsetsMs.begin() || *(it - 1) < ms - kRestMs) return false;
     }
-    const size_t f = static_cast<size_t>(ms / 1000 * novelty.fps);
-    const size_t lo = f > static_cast<size_t>(kRestMs / 1000 * novelty.fps) ? f - static_cast<size_t>(kRestMs / 1000 * novelty.fps) : 0;
-    for (size_t i = lo; i <= f && i < novelty.level.size(); ++i)
-      if (novelty.level[i] > peak * 0.01) return true;
-    return false;
+    if (lastHeard.empty() || ms > endMs) return false;
+    const long f = std::min(static_cast<long>(lastHeard.size()) - 1, std::lround((ms + kBeforeFirstOnsetMs) / 1000 * novelty.fps));
+    return f >= 0 && lastHeard[static_cast<size_t>(f)] >= 0 &&
+           static_cast<double>(lastHeard[static_cast<size_t>(f)]) >= (ms - kQuietMs) / 1000 * novelty.fps;
   };
   const double frameMs = 1000.0 / novelty.fps;
   for (size_t f : frames) {

@@ -1,8 +1,9 @@
 // The analysis on real music, beside aubio's own command-line tools at their defaults: the set of
 // pieces rendered from the MIDI files of Debian's packages by realset.py (which derives each
 // piece's truth from its MIDI), then one table for the held-out pieces and one for the whole set.
-//   tarvelle-music-realbench [--dir DIR] [--no-aubio]
-// DIR keeps the rendered set between runs (default: a folder in the temp directory).
+//   tarvelle-music-realbench [--dir DIR] [--no-aubio] [--group dev|held]
+// DIR keeps the rendered set between runs (default: a folder in the temp directory); --group
+// scores one side of the split only (the tuning pieces while choosing).
 // Exits 0 with a message when fluidsynth, the sound font or the MIDI packages are missing.
 #include "MusicAnalysis.h"
 #include "MusicDecoder.h"
@@ -151,12 +152,14 @@ void PrintTable(const char* title, const Summary& ours, const Summary& aubio, bo
 int main(int argc, char** argv) {
   fs::path dir = fs::temp_directory_path() / "tarvelle-realset";
   bool withAubio = true;
+  std::string group;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dir" && i + 1 < argc) dir = argv[++i];
     else if (a == "--no-aubio") withAubio = false;
+    else if (a == "--group" && i + 1 < argc) group = argv[++i];
     else {
-      std::fprintf(stderr, "usage: tarvelle-music-realbench [--dir DIR] [--no-aubio]\n");
+      std::fprintf(stderr, "usage: tarvelle-music-realbench [--dir DIR] [--no-aubio] [--group dev|held]\n");
       return 2;
     }
   }
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
   std::printf("%-24s %-4s %-6s | onsets F ours aubio | beats F ours aubio | BPM true ours aubio | after end ours aubio | s\n",
               "piece", "", "");
   for (const Piece& p : set) {
+    if (!group.empty() && p.group != group) continue;
     const DecodedMusic music = DecodeMusicFile(p.audio, kAnalysisRate);
     if (!music.ok()) {
       std::fprintf(stderr, "%s: %s\n", p.audio.c_str(), music.error.c_str());

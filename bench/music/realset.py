@@ -32,6 +32,12 @@ PIECES = [
     ('orchestral-theme106', OPENMSX + 'tttheme2.mid', 'full', 60, 'ogg', 'room', 'dev', 0),
     ('accel-midnight120-150', OPENMSX + 'midnight_snow_run.mid', 'full', 100, 'mp3', 'room', 'dev', 0),
     ('swing-relax120', OPENMSX + 'relax_song.mid', 'swing', 60, 'wav', 'room', 'dev', 1),
+    ('fastpiano-run170', OPENMSX + 'run_for_your_life.mid', 'piano', 60, 'wav', 'dry', 'dev', 0),
+    ('fastpiano-ultimate150', OPENMSX + 'ultimate_run.mid', 'piano', 60, 'ogg', 'room', 'dev', 0),
+    ('steps-fastroute128-100-136', OPENMSX + 'the_fast_route.mid', 'steps:128,100,136', 90, 'wav', 'room', 'dev', 0),
+    ('steps-busy110-140-96', OPENMSX + 'busy_schedule.mid', 'steps:110,140,96', 90, 'mp3', 'room', 'dev', 1),
+    ('swing-moo120', OPENMSX + 'moo_redfarn.mid', 'swing', 60, 'wav', 'room', 'dev', 0),
+    ('softpiano-blupi129', BLUPI + 'music005.mid', 'softpiano', 60, 'wav', 'hall', 'dev', 0),
     # held out: never looked at while choosing
     ('groove104-drums', OPENMSX + 'keep_on_rolling.mid', 'drums', 60, 'mp3', 'dry', 'held', 0),
     ('band-mosey140', OPENMSX + 'mosey_along_redfarn.mid', 'full', 60, 'mp3', 'room', 'held', 0),
@@ -44,6 +50,7 @@ PIECES = [
     ('swing-basket120', OPENMSX + 'linns_basket.mid', 'swing', 60, 'mp3', 'room', 'held', 0),
     ('chamber-chemistry119', OPENMSX + 'chemistry_lab.mid', 'full', 60, 'wav', 'hall', 'held', 0),
     ('hobo-sixfour126', OPENMSX + 'the_hobo_redfarn.mid', 'full', 60, 'ogg', 'room', 'held', 0),
+    ('steps-slowneasy135-100-120', OPENMSX + 'slow_neasy_redfarn.mid', 'steps:135,100,120', 90, 'ogg', 'room', 'held', 0),
 ]
 
 REVERB = {
