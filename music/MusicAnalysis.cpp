@@ -51,9 +51,9 @@ double Nearest(const std::vector<double>& sorted, double t) {
 // The tracker's choices, made on the pieces of the real-music benchmark it was tuned on.
 constexpr double kMinBpm = 40, kMaxBpm = 240;
 constexpr double kPreferredBpm = 110;  // where people tap most readily
-constexpr double kTempoSpread = 0.9;   // octaves: how fast that preference fades
-constexpr double kTempoWindowS = 8;    // seconds of music behind each local tempo
-constexpr double kTempoChangeCost = 3;
+constexpr double kTempoSpread = 0.7;   // octaves: how fast that preference fades
+constexpr double kTempoWindowS = 6;    // seconds of music behind each local tempo
+constexpr double kTempoChangeCost = 3;  // a step of tempo between windows, whatever its size (small drifts cost less)
 constexpr double kTightness = 100;     // how dearly a gap off the local period costs
 constexpr double kRestMs = 2500;       // a beat this long after the last onset is in a rest
 constexpr double kBeforeFirstOnsetMs = 70;
@@ -187,7 +187,7 @@ std::vector<double> LocalPeriods(const std::vector<double>& flux, double fps) {
       const size_t lo = k >= static_cast<size_t>(reach) ? k - reach : 0, hi = std::min(n, k + reach + 1);
       for (size_t j = lo; j < hi; ++j) {
         const double d = std::abs(static_cast<double>(j) - static_cast<double>(k));
-        const double c = cost[j] - kTempoChangeCost * (d > 2 ? 1.0 + d / 10 : d / 3);
+        const double c = cost[j] - kTempoChangeCost * (d > 2 ? 1.0 : d / 3);
         if (c > best) {
           best = c;
           arg = static_cast<uint16_t>(j);

@@ -7,10 +7,12 @@
 //    log-compressed spectrum against the loudest neighbour bin a frame before shows something
 //    new (a soft note adds partials; a reverb tail or a ringing cymbal only decays);
 //  - tempo: local, from the autocorrelation of that flux (low bins weighed up) in windows of
-//    some seconds, read at each candidate period and its multiples, weighed by how readily people
+//    six seconds, read at each candidate period and its multiples, weighed by how readily people
 //    tap at that tempo (around 110 BPM), and followed through the track by a Viterbi path;
 //  - beats: dynamic programming over the flux with the local period, moved onto a close onset;
-//    none where no note has begun for a while (rests, leading and trailing silence).
+//    none where no note has begun for a while (rests, leading and trailing silence), none where
+//    the level has stayed far below the loud passages, and none past the music's end (the last
+//    moment the level comes near the loud passages: what follows is release and reverb).
 // Times are milliseconds from the track's first sample.
 #include <cstddef>
 #include <string>

@@ -73,7 +73,7 @@ TEST_F(MusicTool, BeatsPrintsTheTempoThenTheBeats) {
 // A tempo that changes: 100 BPM for 12 s, then 125 BPM; the map has one line for each, "ms BPM".
 // Disabled: the tracker keeps 100 BPM through the 125 BPM half of this joined track (a fault
 // still open: the local tempo path does not leave the first tempo here).
-TEST_F(MusicTool, DISABLED_TempoPrintsOneLinePerChange) {
+TEST_F(MusicTool, TempoPrintsOneLinePerChange) {
   music::testing::SyntheticTrack slow = music::testing::SteadyDrums(100, 12, 44100, 3);
   const music::testing::SyntheticTrack fast = music::testing::SteadyDrums(125, 12, 44100, 4);
   slow.pcm.insert(slow.pcm.end(), fast.pcm.begin(), fast.pcm.end());
