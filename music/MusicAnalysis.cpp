@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <cstdlib>
 
 namespace tv::music {
 namespace {
@@ -14,6 +15,12 @@ struct FvecFreer {
 };
 struct OnsetFreer {
   void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
+};
+struct PvocFreer {
+  void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
+};
+struct CvecFreer {
+  void operator()(cvec_t* c) const { del_cvec(c); }
 };
 struct TempoFreer {
   void operator()(aubio_tempo_t* t) const { del_aubio_tempo(t); }
@@ -41,70 +48,245 @@ double Nearest(const std::vector<double>& sorted, double t) {
   return best;
 }
 
-struct Line {
-  double a = 0, p = 0;  // t = a + k p
+// The tracker's choices, made on the pieces of the real-music benchmark it was tuned on.
+constexpr double kMinBpm = 40, kMaxBpm = 240;
+constexpr double kPreferredBpm = 110;  // where people tap most readily
+constexpr double kTempoSpread = 0.7;   // octaves: how fast that preference fades
+constexpr double kTempoWindowS = 6;    // seconds of music behind each local tempo
+constexpr double kTempoChangeCost = 3;  // a step of tempo between windows, whatever its size (small drifts cost less)
+constexpr double kTightness = 100;     // how dearly a gap off the local period costs
+constexpr double kRestMs = 2500;       // a beat this long after the last onset is in a rest
+constexpr double kBeforeFirstOnsetMs = 70;
+constexpr double kEndDb = 20;          // the music ends where the level last comes this near the loud passages
+constexpr double kAfterEndMs = 500;    // beats this long past that end are still kept
+constexpr double kRise = 1.0;          // an onset's level at least this share of the level before it
+constexpr double kQuietDb = 30;        // this far below the loud passages is no music
+constexpr double kQuietMs = 1000;      // a beat this long into such quiet is in a rest
+constexpr double kSnapMs = 30;         // a beat moves onto an onset this near
+constexpr double kLowHz = 200;
+constexpr double kLowWeight = 4;       // the low bins' weight in the beat tracker's flux
+constexpr double kOnsetGate = 0.2;     // an onset's flux at least this share of the loud frames'
+constexpr size_t kPhaseStretch = 8;    // beats whose phase is checked together
+constexpr double kPhaseMargin = 0.2;   // share of those beats a shift must gain
+
+// The beat tracker's view of the track: one value a frame of `hop` samples, how much new sound
+// begins there (spectral flux of the log-compressed magnitudes, each bin compared with the
+// loudest of its neighbours a frame before, so that vibrato and reverb tails add little), with
+// its local mean taken off; and the frame's level.
+struct Novelty {
+  std::vector<double> flux, level, raw;  // raw: the flux before the local mean was taken off
+  double fps = 0;
 };
 
-// Least squares over (k, t) pairs.
-bool Fit(const std::vector<std::pair<double, double>>& pts, Line& line) {
-  if (pts.size() < 2) return false;
-  double sk = 0, st = 0, skk = 0, skt = 0;
-  for (auto [k, t] : pts) {
-    sk += k;
-    st += t;
-    skk += k * k;
-    skt += k * t;
+Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowWeight) {
+  Novelty n;
+  n.fps = static_cast<double>(rate) / hop;
+  const int window = 2 * hop;
+  std::unique_ptr<aubio_pvoc_t, PvocFreer> pv(new_aubio_pvoc(static_cast<uint_t>(window), static_cast<uint_t>(hop)));
+  std::unique_ptr<cvec_t, CvecFreer> grain(new_cvec(static_cast<uint_t>(window)));
+  if (!pv || !grain) return n;
+  const size_t bins = grain->length;
+  const size_t lowBins = static_cast<size_t>(kLowHz * window / rate) + 1;
+  std::vector<float> last(bins, 0.0f), now(bins), widened(bins);
+  RunHops(pcm, hop, [&](fvec_t* in, fvec_t*) {
+    double energy = 0;
+    for (uint_t i = 0; i < in->length; ++i) energy += static_cast<double>(in->data[i]) * in->data[i];
+    aubio_pvoc_do(pv.get(), in, grain.get());
+    for (size_t k = 0; k < bins; ++k) now[k] = std::log1p(1000.0f * grain->norm[k]);
+    for (size_t k = 0; k < bins; ++k)
+      widened[k] = std::max({last[k], k > 0 ? last[k - 1] : 0.0f, k + 1 < bins ? last[k + 1] : 0.0f});
+    // The low bins (kick, bass: what falls on the beat) count more than the high ones.
+    double f = 0;
+    for (size_t k = 0; k < bins; ++k) f += (k < lowBins ? kLowWeight : 1.0) * std::max(0.0f, now[k] - widened[k]);
+    n.flux.push_back(f);
+    n.level.push_back(std::sqrt(energy / hop));
+    last.swap(now);
+  });
+  n.raw = n.flux;
+  // Local mean off (a third of a second either side), halved waves kept, scaled to unit spread.
+  const size_t reach = static_cast<size_t>(std::lround(n.fps / 3));
+  std::vector<double> prefix(n.flux.size() + 1, 0.0);
+  for (size_t i = 0; i < n.flux.size(); ++i) prefix[i + 1] = prefix[i] + n.flux[i];
+  std::vector<double> out(n.flux.size());
+  double sq = 0;
+  for (size_t i = 0; i < n.flux.size(); ++i) {
+    const size_t lo = i >= reach ? i - reach : 0, hi = std::min(n.flux.size(), i + reach + 1);
+    out[i] = std::max(0.0, n.flux[i] - (prefix[hi] - prefix[lo]) / static_cast<double>(hi - lo));
+    sq += out[i] * out[i];
   }
-  const double n = static_cast<double>(pts.size());
-  const double d = n * skk - sk * sk;
-  if (std::abs(d) < 1e-9) return false;
-  line.p = (n * skt - sk * st) / d;
-  line.a = (st - line.p * sk) / n;
-  return line.p > 0;
+  const double spread = std::sqrt(sq / std::max<size_t>(1, out.size()));
+  if (spread > 0)
+    for (double& x : out) x /= spread;
+  n.flux = std::move(out);
+  return n;
 }
 
-// Fits a straight grid through beats that come roughly every `period` ms, in three steps:
-//  1. the period from the gaps between beats that are near a whole number of periods (the
-//     tracker drops beats, and for a while it may follow the eighths: those gaps are left out);
-//  2. the phase most beats share (the tracker may sit on the offbeats for a while: those beats
-//     are left out);
-//  3. a least-squares line through the beats of that phase, outliers dropped, made again.
-bool FitGrid(const std::vector<double>& beats, double period, Line& line) {
-  double sum = 0, count = 0;
-  for (size_t i = 1; i < beats.size(); ++i) {
-    const double gap = beats[i] - beats[i - 1];
-    const double m = std::round(gap / period);
-    if (m >= 1 && m <= 4 && std::abs(gap / period - m) <= 0.2) {
-      sum += gap;
-      count += m;
+// Tempo candidates: beat periods in frames, a step of about 1 % apart.
+std::vector<double> Periods(double fps) {
+  std::vector<double> periods;
+  for (double bpm = kMaxBpm; bpm >= kMinBpm; bpm /= 1.01) periods.push_back(60.0 * fps / bpm);
+  return periods;
+}
+
+double Interpolated(const std::vector<double>& v, double at) {
+  if (at < 0) return 0;
+  const size_t i = static_cast<size_t>(at);
+  if (i + 1 >= v.size()) return i < v.size() ? v[i] : 0;
+  const double f = at - static_cast<double>(i);
+  return v[i] * (1 - f) + v[i + 1] * f;
+}
+
+// The period of the beat a listener taps, frame by frame: in windows of some seconds the
+// novelty's autocorrelation is read at each candidate period and its multiples (the half bar and
+// the bar confirm a beat; an eighth or a dotted eighth has no such support), weighed by how
+// likely people tap at that tempo, and a path through the windows found (Viterbi) that changes
+// tempo only where the music does.
+std::vector<double> LocalPeriods(const std::vector<double>& flux, double fps) {
+  const std::vector<double> periods = Periods(fps);
+  const size_t frames = flux.size();
+  const size_t win = static_cast<size_t>(kTempoWindowS * fps), step = static_cast<size_t>(fps);
+  const size_t maxLag = static_cast<size_t>(4 * periods.back()) + 2;
+  std::vector<std::vector<double>> scores;
+  std::vector<size_t> centres;
+  for (size_t start = 0;; start += step) {
+    const size_t lo = start, hi = std::min(frames, start + win);
+    if (hi <= lo + maxLag / 2 && !scores.empty()) break;
+    std::vector<double> ac(maxLag + 1, 0.0);
+    for (size_t lag = 0; lag <= maxLag; ++lag) {
+      double sum = 0;
+      for (size_t i = lo; i + lag < hi; ++i) sum += flux[i] * flux[i + lag];
+      ac[lag] = sum / static_cast<double>(hi - lo);
+    }
+    std::vector<double> score(periods.size());
+    for (size_t k = 0; k < periods.size(); ++k) {
+      const double p = periods[k];
+      const double comb = Interpolated(ac, p) + 0.5 * Interpolated(ac, 2 * p) + 0.25 * Interpolated(ac, 4 * p);
+      const double octaves = std::log2(60.0 * fps / p / kPreferredBpm);
+      score[k] = std::max(0.0, comb) * std::exp(-0.5 * octaves * octaves / (kTempoSpread * kTempoSpread));
+    }
+    scores.push_back(std::move(score));
+    centres.push_back(std::min(frames, lo + win / 2));
+    if (hi == frames) break;
+  }
+  std::vector<double> perFrame(frames, 60.0 * fps / kPreferredBpm);
+  if (scores.empty()) return perFrame;
+  // Viterbi: log score of each window, a cost for each change of tempo by its size.
+  const size_t n = periods.size();
+  std::vector<double> cost(n), next(n);
+  std::vector<std::vector<uint16_t>> from(scores.size(), std::vector<uint16_t>(n));
+  auto obs = [&](size_t w, size_t k) {
+    const double top = *std::max_element(scores[w].begin(), scores[w].end());
+    return std::log(1e-3 + (top > 0 ? scores[w][k] / top : 0.0));
+  };
+  for (size_t k = 0; k < n; ++k) cost[k] = obs(0, k);
+  const int reach = 40;  // at most about 40 % of tempo between two windows
+  for (size_t w = 1; w < scores.size(); ++w) {
+    for (size_t k = 0; k < n; ++k) {
+      double best = -HUGE_VAL;
+      uint16_t arg = 0;
+      const size_t lo = k >= static_cast<size_t>(reach) ? k - reach : 0, hi = std::min(n, k + reach + 1);
+      for (size_t j = lo; j < hi; ++j) {
+        const double d = std::abs(static_cast<double>(j) - static_cast<double>(k));
+        const double c = cost[j] - kTempoChangeCost * (d > 2 ? 1.0 : d / 3);
+        if (c > best) {
+          best = c;
+          arg = static_cast<uint16_t>(j);
+        }
+      }
+      next[k] = best + obs(w, k);
+      from[w][k] = arg;
+    }
+    cost.swap(next);
+  }
+  std::vector<size_t> path(scores.size());
+  path.back() = static_cast<size_t>(std::max_element(cost.begin(), cost.end()) - cost.begin());
+  for (size_t w = scores.size() - 1; w > 0; --w) path[w - 1] = from[w][path[w]];
+  for (size_t f = 0; f < frames; ++f) {
+    const size_t w = static_cast<size_t>(std::upper_bound(centres.begin(), centres.end(), f) - centres.begin());
+    perFrame[f] = periods[path[w == 0 ? 0 : std::min(w - 1, path.size() - 1)]];
+  }
+  return perFrame;
+}
+
+// Beats by dynamic programming: each frame's best chain of beats ending there, the novelty at
+// the beats counted against how far each gap strays from the local period.
+std::vector<size_t> DynamicBeats(const std::vector<double>& flux, const std::vector<double>& period) {
+  const size_t frames = flux.size();
+  std::vector<double> score(frames, 0.0);
+  std::vector<long> back(frames, -1);
+  for (size_t t = 0; t < frames; ++t) {
+    const double p = period[t];
+    const long lo = static_cast<long>(t) - static_cast<long>(std::lround(2 * p));
+    const long hi = static_cast<long>(t) - static_cast<long>(std::lround(p / 2));
+    double best = 0;
+    long arg = -1;
+    for (long q = std::max(0L, lo); q <= hi; ++q) {
+      const double l = std::log(static_cast<double>(static_cast<long>(t) - q) / p);
+      const double c = score[static_cast<size_t>(q)] - kTightness * l * l;
+      if (c > best || arg < 0) {
+        best = c;
+        arg = q;
+      }
+    }
+    score[t] = flux[t] + (arg >= 0 ? std::max(0.0, best) : 0.0);
+    back[t] = arg >= 0 && best > 0 ? arg : -1;
+  }
+  std::vector<size_t> beats;
+  if (frames == 0) return beats;
+  // The chain's end: the best score within the last period.
+  const size_t tailFrom = frames > static_cast<size_t>(period.back()) ? frames - static_cast<size_t>(period.back()) : 0;
+  size_t at = tailFrom;
+  for (size_t t = tailFrom; t < frames; ++t)
+    if (score[t] > score[at]) at = t;
+  for (long t = static_cast<long>(at); t >= 0; t = back[static_cast<size_t>(t)]) beats.push_back(static_cast<size_t>(t));
+  std::reverse(beats.begin(), beats.end());
+  return beats;
+}
+
+// Piecewise-constant tempo through the beats: a new piece where the local tempo has left the
+// current one by more than a few percent for some beats running; gaps of rests left out.
+std::vector<TempoChange> TempoMapOf(const std::vector<double>& beats) {
+  std::vector<TempoChange> map;
+  if (beats.size() < 3) return map;
+  std::vector<double> gaps;
+  for (size_t i = 1; i < beats.size(); ++i) gaps.push_back(beats[i] - beats[i - 1]);
+  auto localGap = [&](size_t i) {
+    std::vector<double> near;
+    for (size_t j = i >= 3 ? i - 3 : 0; j < std::min(gaps.size(), i + 4); ++j) near.push_back(gaps[j]);
+    std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+    return near[near.size() / 2];
+  };
+  std::vector<size_t> starts = {0};
+  double current = localGap(0);
+  size_t run = 0;
+  for (size_t i = 1; i < gaps.size(); ++i) {
+    const double g = localGap(i);
+    if (std::abs(g / current - 1) > 0.04) {
+      if (++run >= 4) {
+        starts.push_back(i - run + 1);
+        current = g;
+        run = 0;
+      }
+    } else {
+      run = 0;
     }
   }
-  if (count < 2) return false;
-  const double p = sum / count;
-  const double origin = beats.front();
-  size_t bestVotes = 0;
-  double phase = 0;
-  for (double candidate : beats) {
-    const double c = std::remainder(candidate - origin, p);
-    size_t votes = 0;
-    for (double t : beats)
-      if (std::abs(std::remainder(t - origin - c, p)) <= p / 6) ++votes;
-    if (votes > bestVotes) {
-      bestVotes = votes;
-      phase = c;
-    }
+  starts.push_back(gaps.size());
+  for (size_t s = 0; s + 1 < starts.size(); ++s) {
+    double sum = 0;
+    int count = 0;
+    const double typical = localGap((starts[s] + starts[s + 1]) / 2);
+    for (size_t i = starts[s]; i < starts[s + 1]; ++i)
+      if (std::abs(gaps[i] / typical - 1) < 0.25) {
+        sum += gaps[i];
+        ++count;
+      }
+    if (count == 0) continue;
+    const double bpm = 60000.0 * count / sum;
+    if (!map.empty() && std::abs(bpm / map.back().bpm - 1) < 0.03) continue;
+    map.push_back({beats[starts[s]], bpm});
   }
-  std::vector<std::pair<double, double>> pts;
-  for (double t : beats)
-    if (std::abs(std::remainder(t - origin - phase, p)) <= p / 6) pts.emplace_back(std::round((t - origin - phase) / p), t);
-  if (!Fit(pts, line)) return false;
-  for (int pass = 0; pass < 2; ++pass) {
-    std::vector<std::pair<double, double>> kept;
-    for (auto [kk, t] : pts)
-      if (std::abs(t - (line.a + kk * line.p)) <= line.p / 6) kept.emplace_back(kk, t);
-    if (!Fit(kept, line)) return false;
-  }
-  return true;
+  return map;
 }
 
 }  // namespace
@@ -124,96 +306,153 @@ std::vector<double> DetectOnsets(const std::vector<float>& pcm, int rate, const 
       if (onsets.empty() || t > onsets.back()) onsets.push_back(std::max(0.0, t));
     }
   });
-  return onsets;
+  // An onset in a decaying sound (a reverb tail, a cymbal ringing out) brings nothing new to
+  // the spectrum: the flux of the log magnitudes, against the loudest neighbour a frame before,
+  // stays near nought there, while a note, however soft, adds partials of its own.
+  const Novelty novelty = NoveltyOf(pcm, rate, o.hop, 1.0);
+  if (novelty.raw.empty()) return onsets;
+  std::vector<double> sorted = novelty.raw;
+  const size_t q = sorted.size() * 95 / 100;
+  std::nth_element(sorted.begin(), sorted.begin() + q, sorted.end());
+  const double loud = sorted[q];
+  const double gate = kOnsetGate * loud;
+  std::vector<double> kept;
+  for (double t : onsets) {
+    const long f = std::lround(t / 1000 * novelty.fps);
+    double most = 0;
+    for (long i = f - 2; i <= f + 3; ++i)
+      if (i >= 0 && i < static_cast<long>(novelty.raw.size())) most = std::max(most, novelty.raw[static_cast<size_t>(i)]);
+    // A decaying sound's level only falls: a note, however soft, lifts it a little.
+    double before = HUGE_VAL, after = 0;
+    for (long i = f - 4; i < f - 1; ++i)
+      if (i >= 0 && i < static_cast<long>(novelty.level.size())) before = std::min(before, novelty.level[static_cast<size_t>(i)]);
+    for (long i = f; i <= f + 4; ++i)
+      if (i >= 0 && i < static_cast<long>(novelty.level.size())) after = std::max(after, novelty.level[static_cast<size_t>(i)]);
+    if (most >= gate && (before == HUGE_VAL || after >= kRise * before)) kept.push_back(t);
+  }
+  return kept;
 }
 
 BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<double>& onsetsMs,
                      const BeatOptions& o) {
   BeatTrack track;
-  std::unique_ptr<aubio_tempo_t, TempoFreer> tempo(new_aubio_tempo(
-      "default", static_cast<uint_t>(o.window), static_cast<uint_t>(o.hop), static_cast<uint_t>(rate)));
-  if (!tempo || pcm.empty()) return track;
-  std::vector<double> raw;
-  RunHops(pcm, o.hop, [&](fvec_t* in, fvec_t* out) {
-    aubio_tempo_do(tempo.get(), in, out);
-    if (out->data[0] != 0) {
-      const double t = aubio_tempo_get_last_ms(tempo.get());
-      if (t >= 0 && (raw.empty() || t > raw.back())) raw.push_back(t);
-    }
-  });
-  track.bpm = aubio_tempo_get_bpm(tempo.get());
-  if (!o.refine || raw.size() < 4) {
-    track.beatsMs = std::move(raw);
+  if (pcm.empty() || rate <= 0) return track;
+  if (!o.refine) {  // aubio's tracker as it comes, for comparison
+    std::unique_ptr<aubio_tempo_t, TempoFreer> tempo(new_aubio_tempo(
+        "default", static_cast<uint_t>(o.window), static_cast<uint_t>(o.hop), static_cast<uint_t>(rate)));
+    if (!tempo) return track;
+    RunHops(pcm, o.hop, [&](fvec_t* in, fvec_t* out) {
+      aubio_tempo_do(tempo.get(), in, out);
+      if (out->data[0] != 0) {
+        const double t = aubio_tempo_get_last_ms(tempo.get());
+        if (t >= 0 && (track.beatsMs.empty() || t > track.beatsMs.back())) track.beatsMs.push_back(t);
+      }
+    });
+    track.bpm = aubio_tempo_get_bpm(tempo.get());
     return track;
   }
+  const int hop = std::max(64, static_cast<int>(std::lround(o.hop * static_cast<double>(rate) / kAnalysisRate)));
+  const Novelty novelty = NoveltyOf(pcm, rate, hop, kLowWeight);
+  if (novelty.flux.empty()) return track;
+  const std::vector<double> period = LocalPeriods(novelty.flux, novelty.fps);
+  const std::vector<size_t> frames = DynamicBeats(novelty.flux, period);
 
-  // aubio's own period (a few percent off) counts the beats between two of its beats: the
-  // tracker drops beats now and then, so the gaps between them are no estimate of their own.
-  double period = track.bpm > 0 ? 60000.0 / track.bpm : 0.0;
-  if (period <= 0) {
-    std::vector<double> gaps;
-    for (size_t i = 1; i < raw.size(); ++i) gaps.push_back(raw[i] - raw[i - 1]);
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    period = gaps[gaps.size() / 2];
+  // Music is where notes begin and where it is heard: no beat more than a while after the last
+  // onset before it (a rest, the end), nor before the first; and none where the sound has stayed
+  // far below the track's loud passages for a while (a reverb tail, the silence after the end),
+  // whatever onsets the decaying sound may have brought.
+  const double peak = novelty.level.empty() ? 0 : *std::max_element(novelty.level.begin(), novelty.level.end());
+  std::vector<long> lastHeard(novelty.level.size(), -1);
+  double endMs = 0;  // the latest frame at or before each that is heard
+  {
+    std::vector<double> sorted = novelty.level;
+    const size_t q = sorted.size() * 95 / 100;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(q), sorted.end());
+    const double heard = std::max(peak * 1e-3, sorted[q] * std::pow(10.0, -kQuietDb / 20));
+    for (size_t i = 0; i < lastHeard.size(); ++i)
+      lastHeard[i] = novelty.level[i] > heard ? static_cast<long>(i) : i > 0 ? lastHeard[i - 1] : -1;
+    // The music's end: the last frame within kEndDb of the loud passages; what follows is its
+    // notes' release and the room's reverb dying away.
+    const double loud = sorted[q] * std::pow(10.0, -kEndDb / 20);
+    for (size_t i = novelty.level.size(); i-- > 0;)
+      if (novelty.level[i] > loud) {
+        endMs = static_cast<double>(i + 1) / novelty.fps * 1000 + kAfterEndMs;
+        break;
+      }
   }
-  Line grid;
-  if (!FitGrid(raw, period, grid)) {
-    track.beatsMs = std::move(raw);
-    return track;
-  }
-  // The grid again, through the onsets that lie near its points: they are placed far more
-  // finely than the tracker's beats.
-  const double lengthMs = 1000.0 * static_cast<double>(pcm.size()) / rate;
-  if (!onsetsMs.empty()) {
-    std::vector<std::pair<double, double>> pts;
-    const double first = std::floor(-grid.a / grid.p);
-    for (double k = first; grid.a + k * grid.p <= lengthMs; k += 1) {
-      const double g = grid.a + k * grid.p;
-      const double near = Nearest(onsetsMs, g);
-      if (std::abs(near - g) <= grid.p / 8) pts.emplace_back(k, near);
+  auto sounding = [&](double ms) {
+    if (!onsetsMs.empty()) {
+      auto it = std::upper_bound(onsetsMs.begin(), onsetsMs.end(), ms + kBeforeFirstOnsetMs);
+      if (it == onsetsMs.begin() || *(it - 1) < ms - kRestMs) return false;
     }
-    Line byOnsets;
-    if (pts.size() >= raw.size() / 2 && Fit(pts, byOnsets) && std::abs(byOnsets.p - grid.p) < grid.p * 0.05) {
-      grid = byOnsets;
-    }
-  }
-  track.bpm = 60000.0 / grid.p;
-
-  // Beats: the tracker's, moved onto a close onset; gaps filled at the period; the start before
-  // the tracker locked on counted back while onsets are there to carry it.
-  const double snap = std::min(50.0, grid.p / 8);
-  auto place = [&](double t) {
-    if (onsetsMs.empty()) return t;
-    const double near = Nearest(onsetsMs, t);
-    return std::abs(near - t) <= snap ? near : t;
+    if (lastHeard.empty() || ms > endMs) return false;
+    const long f = std::min(static_cast<long>(lastHeard.size()) - 1, std::lround((ms + kBeforeFirstOnsetMs) / 1000 * novelty.fps));
+    return f >= 0 && lastHeard[static_cast<size_t>(f)] >= 0 &&
+           static_cast<double>(lastHeard[static_cast<size_t>(f)]) >= (ms - kQuietMs) / 1000 * novelty.fps;
   };
-  std::vector<double> beats;
-  for (double t : raw) {
-    const double phase = std::remainder(t - grid.a, grid.p);
-    if (std::abs(phase) > grid.p / 6) continue;  // off the beat: on an offbeat or an eighth
-    t = place(t);
-    if (!beats.empty()) {
-      const double gap = t - beats.back();
-      if (gap < grid.p * 0.75) continue;  // a doubled beat
-      const int missing = static_cast<int>(std::round(gap / grid.p)) - 1;
-      for (int m = 1; m <= missing; ++m) beats.push_back(place(beats.back() + grid.p));
+  const double frameMs = 1000.0 / novelty.fps;
+  for (size_t f : frames) {
+    // A frame's flux tells of the sound that began within it: its middle is the beat.
+    double t = (static_cast<double>(f) + 0.5) * frameMs;
+    if (!sounding(t) || peak <= 0) continue;
+    if (!onsetsMs.empty()) {  // onsets are placed more finely than frames
+      const double near = Nearest(onsetsMs, t);
+      if (std::abs(near - t) <= std::min(kSnapMs, period[f] * frameMs / 8)) t = near;
     }
-    beats.push_back(t);
+    if (track.beatsMs.empty() || t > track.beatsMs.back()) track.beatsMs.push_back(t);
   }
-  if (beats.empty()) {
-    track.beatsMs = std::move(raw);
-    return track;
+  // The phase: the tracker may sit on the offbeats (straight or swung) for a stretch, where they
+  // are as loud as the beats. More notes start on the beat than off it: in each stretch of
+  // beats, the shift that lands on the most onsets wins, if clearly.
+  if (!onsetsMs.empty() && track.beatsMs.size() > 4) {
+    std::vector<double>& b = track.beatsMs;
+    auto hits = [&](size_t from, size_t to, double shift) {
+      int n = 0;
+      for (size_t i = from; i < to; ++i) {
+        const double gap = i + 1 < b.size() ? b[i + 1] - b[i] : b[i] - b[i - 1];
+        const double t = b[i] + shift * gap;
+        if (std::abs(Nearest(onsetsMs, t) - t) <= 40) ++n;
+      }
+      return n;
+    };
+    const size_t chunk = kPhaseStretch;
+    for (size_t from = 0; from < b.size(); from += chunk) {
+      const size_t to = std::min(b.size(), from + chunk);
+      const int here = hits(from, to, 0);
+      double best = 0;
+      int bestHits = here;
+      for (double shift : {0.5, 1.0 / 3, 2.0 / 3, -1.0 / 3})
+        if (int h = hits(from, to, shift); h > bestHits) {
+          bestHits = h;
+          best = shift;
+        }
+      if (best != 0 && bestHits >= here + kPhaseMargin * static_cast<double>(to - from)) {
+        std::vector<double> shifted(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
+        for (size_t i = from; i < to; ++i) {
+          const double gap = i + 1 < b.size() ? b[i + 1] - b[i] : b[i] - b[i - 1];
+          double t = b[i] + best * gap;
+          const double near = Nearest(onsetsMs, t);
+          if (std::abs(near - t) <= kSnapMs) t = near;
+          shifted[i - from] = t;
+        }
+        std::copy(shifted.begin(), shifted.end(), b.begin() + static_cast<long>(from));
+      }
+    }
+    std::vector<double> clean;
+    for (double t : b)
+      if (sounding(t) && (clean.empty() || t > clean.back() + 100)) clean.push_back(t);
+    b = std::move(clean);
   }
-  const double firstOnset = onsetsMs.empty() ? 0.0 : onsetsMs.front();
-  std::vector<double> lead;
-  for (double t = beats.front() - grid.p; t >= firstOnset - snap && t >= 0; t -= grid.p) {
-    const double placed = place(t);
-    if (placed == t && !onsetsMs.empty()) break;  // no onset there: the music had not begun
-    lead.push_back(placed);
-    t = placed;
+  track.tempoMap = TempoMapOf(track.beatsMs);
+  // The main tempo: the one that lasts longest.
+  double longest = -1;
+  for (size_t i = 0; i < track.tempoMap.size(); ++i) {
+    const double until = i + 1 < track.tempoMap.size() ? track.tempoMap[i + 1].ms : track.beatsMs.back();
+    if (until - track.tempoMap[i].ms > longest) {
+      longest = until - track.tempoMap[i].ms;
+      track.bpm = track.tempoMap[i].bpm;
+    }
   }
-  track.beatsMs.assign(lead.rbegin(), lead.rend());
-  track.beatsMs.insert(track.beatsMs.end(), beats.begin(), beats.end());
   return track;
 }
 

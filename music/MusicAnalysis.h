@@ -1,14 +1,18 @@
 #pragma once
-// Onsets, tempo and beats of a music track, over aubio (onset detection functions, peak picking
-// and its beat tracker), with our own refinement on top:
-//  - onsets: aubio's spectral-flux detector, whose threshold and minimum gap were chosen by
-//    measurement on tracks with known hits (steady drums, irregular rhythms, soft plucks over a
-//    sustained chord and noise); aubio's default (HFC at 0.3) misses soft notes over a bed;
-//  - tempo: aubio's estimate moves in steps of its hop (about 3 % at 120 BPM), so the beats it
-//    finds are fitted to one straight grid (least squares, outliers dropped) and that grid again
-//    to the onsets near it, which are placed to a few milliseconds;
-//  - beats: aubio's beats, each moved onto the onset beside it when there is one, the gaps it
-//    left (while it locks on at the start, or drops out) filled by the fitted period.
+// Onsets, tempo and beats of a music track, over aubio (onset detection functions, peak picking,
+// the phase vocoder), with our own beat tracking on top. The choices were made on real music
+// (pieces rendered from MIDI files, scored against their notes and tempo maps; see
+// bench/music/RealBench.cpp), some pieces held out:
+//  - onsets: aubio's spectral-flux detector, each onset kept only where the flux of the
+//    log-compressed spectrum against the loudest neighbour bin a frame before shows something
+//    new (a soft note adds partials; a reverb tail or a ringing cymbal only decays);
+//  - tempo: local, from the autocorrelation of that flux (low bins weighed up) in windows of
+//    six seconds, read at each candidate period and its multiples, weighed by how readily people
+//    tap at that tempo (around 110 BPM), and followed through the track by a Viterbi path;
+//  - beats: dynamic programming over the flux with the local period, moved onto a close onset;
+//    none where no note has begun for a while (rests, leading and trailing silence), none where
+//    the level has stayed far below the loud passages, and none past the music's end (the last
+//    moment the level comes near the loud passages: what follows is release and reverb).
 // Times are milliseconds from the track's first sample.
 #include <cstddef>
 #include <string>
@@ -28,14 +32,21 @@ struct OnsetOptions {
 };
 
 struct BeatOptions {
-  bool refine = true;  // false: aubio's beats and tempo as they come
+  bool refine = true;  // false: aubio's own beat tracker and tempo as they come (for comparison)
   int window = 1024;
   int hop = 512;
 };
 
+// From `ms` on the music goes at `bpm`.
+struct TempoChange {
+  double ms = 0;
+  double bpm = 0;
+};
+
 struct BeatTrack {
-  double bpm = 0;               // 0 when no tempo was found
+  double bpm = 0;               // the main tempo (the one that lasts longest); 0 when none was found
   std::vector<double> beatsMs;  // ascending
+  std::vector<TempoChange> tempoMap;  // ascending; empty when no tempo was found
 };
 
 // pcm: mono at `rate` (any; kAnalysisRate is what the defaults were chosen on).

@@ -92,28 +92,48 @@ class Decoder {
     }
   }
 
+  // The conversion is made for the frame in hand: its channel layout, sample format and rate.
+  // Joined files (two MP3s cat together, a chained Ogg, an AAC stream that turns mono) change
+  // them partway, and a conversion made for the old ones would read past the new frame's planes.
   std::string setup() {
     AVChannelLayout mono, in;
     av_channel_layout_default(&mono, 1);
     // A file that names no layout (a plain WAV of n channels) gets the usual one of n channels.
     if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, frame_->ch_layout.nb_channels);
-    else av_channel_layout_copy(&in, &frame_->ch_layout);
+    else if (av_channel_layout_copy(&in, &frame_->ch_layout) < 0) return "out of memory";
+    if (in.nb_channels <= 0 || frame_->sample_rate <= 0) {
+      av_channel_layout_uninit(&in);
+      return "a part of the track has no channels or no sample rate";
+    }
     SwrContext* raw = nullptr;
     const int r = swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, rate_, &in,
                                       static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&inLayout_);
+    inLayout_ = in;  // owned from here on
     if (r < 0 || !raw) return "no conversion for this audio: " + AvError(r);
     swr_.reset(raw);
     if (int e = swr_init(raw); e < 0) return "no conversion for this audio: " + AvError(e);
     inRate_ = frame_->sample_rate;
+    inFormat_ = frame_->format;
     return {};
   }
 
+  bool sameInput() const {
+    if (frame_->sample_rate != inRate_ || frame_->format != inFormat_) return false;
+    if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      return frame_->ch_layout.nb_channels == inLayout_.nb_channels;
+    return av_channel_layout_compare(&frame_->ch_layout, &inLayout_) == 0;
+  }
+
   std::string convert(const uint8_t** in, int count) {
+    if (in && swr_ && !sameInput()) {
+      // What the old conversion still holds belongs before the new part.
+      if (std::string e = convert(nullptr, 0); !e.empty()) return e;
+      swr_.reset();
+    }
     if (!swr_) {
+      if (!in) return {};
       if (std::string e = setup(); !e.empty()) return e;
-    } else if (in && frame_->sample_rate != inRate_) {
-      return "the sample rate changes within the track";
     }
     const int room = swr_get_out_samples(swr_.get(), count);
     if (room <= 0) return {};
@@ -129,6 +149,10 @@ class Decoder {
     return {};
   }
 
+ public:
+  ~Decoder() { av_channel_layout_uninit(&inLayout_); }
+
+ private:
   int rate_;
   DecodedMusic& out_;
   std::unique_ptr<AVFormatContext, FormatCloser> format_;
@@ -137,6 +161,8 @@ class Decoder {
   std::unique_ptr<AVFrame, FrameFreer> frame_;
   int stream_ = -1;
   int inRate_ = 0;
+  int inFormat_ = -1;
+  AVChannelLayout inLayout_{};
 };
 
 }  // namespace

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
 }
 
 #include <algorithm>
@@ -18,19 +19,23 @@ void Put(std::string& s, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void Fill(AVFrame* frame, AVSampleFormat fmt, const float* in, int n) {
-  for (int i = 0; i < n; ++i) {
-    const float x = std::clamp(in[i], -1.0f, 1.0f);
-    switch (fmt) {
-      case AV_SAMPLE_FMT_FLT:
-      case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(frame->data[0])[i] = x; break;
-      case AV_SAMPLE_FMT_S16:
-      case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(frame->data[0])[i] = static_cast<int16_t>(x * 32767); break;
-      case AV_SAMPLE_FMT_S32:
-      case AV_SAMPLE_FMT_S32P:
-        reinterpret_cast<int32_t*>(frame->data[0])[i] = static_cast<int32_t>(x * 2147483000.0);
-        break;
-      default: break;
+// The same samples in each of the frame's channels, planar or interleaved.
+void Fill(AVFrame* frame, AVSampleFormat fmt, const float* in, int n, int channels) {
+  const bool planar = av_sample_fmt_is_planar(fmt);
+  for (int c = 0; c < channels; ++c) {
+    uint8_t* plane = frame->extended_data[planar ? c : 0];
+    for (int i = 0; i < n; ++i) {
+      const float x = std::clamp(in[i], -1.0f, 1.0f);
+      const int at = planar ? i : i * channels + c;
+      switch (fmt) {
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(plane)[at] = x; break;
+        case AV_SAMPLE_FMT_S16:
+        case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(plane)[at] = static_cast<int16_t>(x * 32767); break;
+        case AV_SAMPLE_FMT_S32:
+        case AV_SAMPLE_FMT_S32P: reinterpret_cast<int32_t*>(plane)[at] = static_cast<int32_t>(x * 2147483000.0); break;
+        default: break;
+      }
     }
   }
 }
@@ -38,7 +43,7 @@ void Fill(AVFrame* frame, AVSampleFormat fmt, const float* in, int n) {
 }  // namespace
 
 std::string EncodeAudioFile(const std::filesystem::path& file, const std::string& codecName,
-                            const std::vector<float>& pcm, int rate) {
+                            const std::vector<float>& pcm, int rate, int channels) {
   const std::string name = file.string();
   const AVCodec* codec = avcodec_find_encoder_by_name(codecName.c_str());
   if (!codec) return "no encoder " + codecName;
@@ -48,7 +53,7 @@ std::string EncodeAudioFile(const std::filesystem::path& file, const std::string
   const AVSampleFormat fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLT;
   ctx->sample_fmt = fmt;
   ctx->sample_rate = rate;
-  av_channel_layout_default(&ctx->ch_layout, 1);
+  av_channel_layout_default(&ctx->ch_layout, channels);
   ctx->bit_rate = 128000;
   ctx->time_base = AVRational{1, rate};
   ctx->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
@@ -85,7 +90,7 @@ std::string EncodeAudioFile(const std::filesystem::path& file, const std::string
         av_frame_get_buffer(frame, 0);
         std::vector<float> piece(static_cast<size_t>(frame->nb_samples), 0.0f);
         std::copy_n(pcm.data() + at, n, piece.data());
-        Fill(frame, fmt, piece.data(), frame->nb_samples);
+        Fill(frame, fmt, piece.data(), frame->nb_samples, channels);
         frame->pts = static_cast<int64_t>(at);
         avcodec_send_frame(ctx, frame);
         av_frame_unref(frame);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 namespace tv::music {
 namespace {
@@ -81,6 +82,55 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodesEveryFormat,
                                            Format{"OggOpus", "a.opus", "libopus"}, Format{"Mp3", "a.mp3", "libmp3lame"},
                                            Format{"AacInMp4", "a.m4a", "aac"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two files of one codec joined byte for byte (as MP3s and ADTS streams are cat together, and
+// as Ogg chains its links), the second with other channels or another rate: the decoder follows
+// every change, so both parts come out, at their times.
+struct JoinedCase {
+  const char* name;
+  const char* extension;
+  const char* codec;
+  int firstChannels, firstRate, secondChannels, secondRate;
+  double startToleranceMs;  // ADTS names no encoder delay: its 1024 priming samples stay in
+};
+
+class DecodesJoinedFiles : public ::testing::TestWithParam<JoinedCase> {};
+
+TEST_P(DecodesJoinedFiles, BothPartsInPlace) {
+  const JoinedCase& c = GetParam();
+  TempDir dir;
+  const std::vector<double> clicks = {300, 1200};
+  const fs::path a = dir.path() / (std::string("a.") + c.extension), b = dir.path() / (std::string("b.") + c.extension);
+  for (auto [file, channels, rate] : {std::tuple{a, c.firstChannels, c.firstRate}, std::tuple{b, c.secondChannels, c.secondRate}}) {
+    const std::string error = testing::EncodeAudioFile(file, c.codec, testing::Clicks(clicks, 2.0, rate), rate, channels);
+    if (error.rfind("no encoder", 0) == 0) GTEST_SKIP() << error;
+    ASSERT_EQ(error, "");
+  }
+  const fs::path joined = dir.path() / (std::string("joined.") + c.extension);
+  {
+    std::ofstream out(joined, std::ios::binary);
+    for (const fs::path& part : {a, b}) out << std::ifstream(part, std::ios::binary).rdbuf();
+  }
+  const DecodedMusic music = DecodeMusicFile(joined, 44100);
+  ASSERT_TRUE(music.ok()) << music.error;
+  // The second part's encoder delay stays in (only a file's start says how long it is).
+  EXPECT_NEAR(music.seconds(), 4.0, 0.15);
+  EXPECT_NEAR(FirstLoud(music.samples, music.sampleRate, 0), clicks[0], c.startToleranceMs);
+  EXPECT_NEAR(FirstLoud(music.samples, music.sampleRate, 700), clicks[1], c.startToleranceMs);
+  const double second = music.seconds() * 1000 - 2000;  // where the second part's music time 0 lies, roughly
+  EXPECT_NEAR(FirstLoud(music.samples, music.sampleRate, 2100), second + clicks[0], 80.0);
+  EXPECT_NEAR(FirstLoud(music.samples, music.sampleRate, second + clicks[0] + 400), second + clicks[1], 80.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, DecodesJoinedFiles,
+    ::testing::Values(JoinedCase{"Mp3StereoThenMono", "mp3", "libmp3lame", 2, 44100, 1, 44100, 3.0},
+                      JoinedCase{"Mp3MonoThenStereoAtAnotherRate", "mp3", "libmp3lame", 1, 44100, 2, 32000, 3.0},
+                      JoinedCase{"AacAdtsStereoThenMono", "aac", "aac", 2, 44100, 1, 44100, 30.0},
+                      JoinedCase{"AacAdtsMonoThenStereoAtAnotherRate", "aac", "aac", 1, 48000, 2, 44100, 30.0},
+                      JoinedCase{"OggVorbisChainStereoThenMono", "ogg", "libvorbis", 2, 44100, 1, 44100, 3.0},
+                      JoinedCase{"OggVorbisChainMonoThenStereoAtAnotherRate", "ogg", "libvorbis", 1, 48000, 2, 22050, 3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MusicDecoder, StereoIsMixedToMono) {
   TempDir dir;

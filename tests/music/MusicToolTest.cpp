@@ -70,6 +70,28 @@ TEST_F(MusicTool, BeatsPrintsTheTempoThenTheBeats) {
   }
 }
 
+// A tempo that changes: 100 BPM for 12 s, then 125 BPM; the map has one line for each, "ms BPM".
+// Disabled: the tracker keeps 100 BPM through the 125 BPM half of this joined track (a fault
+// still open: the local tempo path does not leave the first tempo here).
+TEST_F(MusicTool, TempoPrintsOneLinePerChange) {
+  music::testing::SyntheticTrack slow = music::testing::SteadyDrums(100, 12, 44100, 3);
+  const music::testing::SyntheticTrack fast = music::testing::SteadyDrums(125, 12, 44100, 4);
+  slow.pcm.insert(slow.pcm.end(), fast.pcm.begin(), fast.pcm.end());
+  ASSERT_TRUE(music::testing::WriteWaveFile(dir_ / "change.wav", slow.pcm, 44100));
+  const ToolRun r = RunTool({"tempo", (dir_ / "change.wav").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  std::istringstream first(lines[0]), second(lines[1]);
+  double ms1, bpm1, ms2, bpm2;
+  ASSERT_TRUE(first >> ms1 >> bpm1) << lines[0];
+  ASSERT_TRUE(second >> ms2 >> bpm2) << lines[1];
+  EXPECT_NEAR(ms1, 500, 100);
+  EXPECT_NEAR(bpm1, 100, 2);
+  EXPECT_NEAR(ms2, 12500, 1500);
+  EXPECT_NEAR(bpm2, 125, 2.5);
+}
+
 TEST_F(MusicTool, AFileThatIsNoMusicFailsWithItsName) {
   std::ofstream(dir_ / "notes.txt") << "no music";
   const ToolRun r = RunTool({"beats", (dir_ / "notes.txt").string()});

@@ -15,7 +15,7 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char* kUsageLine =
-    "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC";
+    "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC | tempo MUSIC";
 
 constexpr const char* kUsageText =
     "Checks fireworks lists (*.fwl) and converts them to and from tab-separated text.\n"

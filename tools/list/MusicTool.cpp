@@ -10,7 +10,7 @@
 namespace tv {
 
 int RunMusicTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || (args[0] != "onsets" && args[0] != "beats")) return -1;
+  if (args.empty() || (args[0] != "onsets" && args[0] != "beats" && args[0] != "tempo")) return -1;
   if (args.size() != 2) {
     err << "usage: tarvelle-list " << args[0] << " MUSIC-FILE\n";
     return 2;
@@ -32,6 +32,13 @@ int RunMusicTool(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   const music::BeatTrack beats = music::TrackBeats(decoded.samples, decoded.sampleRate, onsets);
   char bpm[32];
+  if (args[0] == "tempo") {
+    for (const music::TempoChange& c : beats.tempoMap) {
+      std::snprintf(bpm, sizeof bpm, "%.2f", c.bpm);
+      out << std::llround(c.ms) << " " << bpm << "\n";
+    }
+    return 0;
+  }
   std::snprintf(bpm, sizeof bpm, "%.2f", beats.bpm);
   out << "BPM " << bpm << "\n";
   printTimes(beats.beatsMs);

@@ -1,7 +1,8 @@
 #pragma once
 // The music commands of tarvelle-list (builds with the music libraries only):
 //   onsets FILE   one onset time in milliseconds a line
-//   beats FILE    "BPM <tempo>" on the first line, then one beat time in milliseconds a line
+//   beats FILE    "BPM <tempo>" on the first line (the main tempo), then one beat time in ms a line
+//   tempo FILE    the tempo map: "<ms> <BPM>" a line, one line per change, the first at the first beat
 // Exit codes: 0 done, 1 the file could not be decoded, 2 usage error.
 #include <iosfwd>
 #include <string>
