@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   if (int code = tv::RunMusicTool(args, std::cout, std::cerr); code >= 0) return code;
   if (int code = tv::RunSnapTool(args, std::cout, std::cerr); code >= 0) return code;
 #else
-  if (!args.empty() && (args[0] == "onsets" || args[0] == "beats" || args[0] == "snap")) {
+  if (!args.empty() && (args[0] == "onsets" || args[0] == "beats" || args[0] == "tempo" ||
+                         args[0] == "snap")) {
     std::cerr << "tarvelle-list: " << args[0] << ": this build has no music decoding\n";
     return 2;
   }
