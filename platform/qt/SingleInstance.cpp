@@ -167,20 +167,24 @@ bool SingleInstance::AskRunningCopyToRaise(const QString& name, int timeoutMs) {
 }
 
 bool SingleInstance::listen(std::function<void()> onRaise) {
+  otherCopyRuns_ = false;
+  problem_.clear();
   if (std::unique_ptr<DisplayHold> held = std::move(HeldDisplay())) {
     onRaise_ = std::move(onRaise);
-    otherCopyRuns_ = false;
     return listenOnDisplay(std::move(held));
   }
   if (PlaceHere().onXDisplay) {
     DisplayClaim claim = ClaimDisplay({}, true);
     if (claim.outcome == DisplayClaim::Outcome::Ours) {
       onRaise_ = std::move(onRaise);
-      otherCopyRuns_ = false;
       return listenOnDisplay(std::move(claim.hold));
     }
-    if (claim.outcome != DisplayClaim::Outcome::NoDisplay) {
+    if (claim.outcome == DisplayClaim::Outcome::OtherCopy) {
       otherCopyRuns_ = true;  // it was asked to raise its window already
+      return false;
+    }
+    if (claim.outcome == DisplayClaim::Outcome::Free) {
+      problem_ = QStringLiteral("one copy at a time cannot be kept: the X display did not let this copy own its selection");
       return false;
     }
   }
