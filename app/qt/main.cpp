@@ -37,6 +37,14 @@ void RaiseWindow(QWidget* w) {
   w->activateWindow();
 }
 
+// After a listen() that failed: false when another copy runs (and was asked to raise its window);
+// true when this copy goes on without the rule, which it then says in one line.
+bool RunsWithoutTheRule(const tv::SingleInstance& instance) {
+  if (instance.otherCopyRuns() && tv::SingleInstance::AskRunningCopyToRaise()) return false;
+  if (!instance.problem().isEmpty()) std::fprintf(stderr, "tarvelle: %s\n", instance.problem().toLocal8Bit().constData());
+  return true;
+}
+
 // Runs the message loop until the main window closes; the window is gone when this returns.
 void RunMainWindow(QApplication& app, QWidget* window, bool fullScreen) {
   QPointer<QWidget> guard(window);
@@ -47,7 +55,7 @@ void RunMainWindow(QApplication& app, QWidget* window, bool fullScreen) {
   if (!instance.listen([guard] {
         if (guard) RaiseWindow(guard);
       }) &&
-      instance.otherCopyRuns() && tv::SingleInstance::AskRunningCopyToRaise()) {
+      !RunsWithoutTheRule(instance)) {
     delete window;  // a copy that started beside this one took the name first
     return;
   }
@@ -69,8 +77,7 @@ void RunShow(QApplication& app) {
   tv::ShowDesk desk;
   QObject::connect(&desk, &tv::ShowDesk::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   tv::SingleInstance instance;
-  if (!instance.listen([&desk] { desk.raiseAll(); }) && instance.otherCopyRuns() &&
-      tv::SingleInstance::AskRunningCopyToRaise()) {
+  if (!instance.listen([&desk] { desk.raiseAll(); }) && !RunsWithoutTheRule(instance)) {
     return;  // a copy that started beside this one took the name first
   }
   // Windows come and go while monitors change, so the desk says when the show has ended.
@@ -96,13 +103,16 @@ int main(int argc, char** argv) {
   // Windowless work first: a display is needed only once a window is asked for.
   auto core = std::make_unique<QCoreApplication>(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--install-xscreensaver") return tv::RunInstallXScreensaver();
-  if (tv::SingleInstance::AskRunningCopyToRaise()) return 0;
+  // Every switch looks for a running copy on this display first; the show and the dialog also take
+  // the display for themselves, the switches that make no window only look.
+  const std::string first = argc > 1 ? argv[1] : "";
+  const tv::StartAction action = tv::DispatchCommandLine(first);
+  const bool makesAWindow = action == tv::StartAction::ShowRun || action == tv::StartAction::ConfigDialog;
+  if (tv::SingleInstance::AskRunningCopyToRaise(makesAWindow)) return 0;
 
   QCoreApplication::setApplicationName(Title());
-  const std::string first = argc > 1 ? argv[1] : "";
   const std::string second = argc > 2 ? argv[2] : "";
   const uintptr_t parentWindow = tv::ParentWindowHandle(second);
-  const tv::StartAction action = tv::DispatchCommandLine(first);
   switch (action) {
     case tv::StartAction::PasswordChange:
       tv::ChangeScreenSaverPassword(parentWindow);
@@ -115,7 +125,7 @@ int main(int argc, char** argv) {
   }
   core.reset();
 
-  if (std::string why; !tv::DisplayReachable(why)) {
+  if (std::string why; !tv::DisplayReachable(why) || !tv::DisplayDrawable(why)) {
     std::fprintf(stderr, "tarvelle: %s\n", why.c_str());
     return 1;
   }

@@ -1,12 +1,17 @@
 #include "SingleInstance.h"
 
+#include "DisplayInstance.h"
+#include "InstancePlace.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -59,6 +64,17 @@ void TakeStartLock(const QString& name) {
 
 void ReleaseStartLock(const QString& name) { HeldLocks().erase(name); }
 
+// The display's selection, taken by this process's look-up and kept until listen() takes it over.
+std::unique_ptr<DisplayHold>& HeldDisplay() {
+  static std::unique_ptr<DisplayHold> hold;
+  return hold;
+}
+
+InstancePlace PlaceHere() {
+  return InstancePlaceOf(qgetenv("QT_QPA_PLATFORM").toStdString(), qgetenv("DISPLAY").toStdString(),
+                         qgetenv("WAYLAND_DISPLAY").toStdString());
+}
+
 // Whether the other end of a connected local socket runs as this user.
 bool PeerIsThisUser(const QLocalSocket& socket) {
 #ifdef SO_PEERCRED
@@ -104,21 +120,36 @@ SingleInstance::~SingleInstance() { close(); }
 QString SingleInstance::PrivateFolder() {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && runtime.startsWith('/') && IsPrivateFolder(runtime)) return QFile::decodeName(runtime);
-  const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("tarvelle-%1").arg(::geteuid()));
-  const QByteArray path = QFile::encodeName(own);
-  ::mkdir(path.constData(), 0700);  // or there already: checked below either way
-  return IsPrivateFolder(path) ? own : QString();
+  return {};
 }
 
 QString SingleInstance::ServerName() {
   const QString folder = PrivateFolder();
-  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Tarvelle"));
+  if (folder.isEmpty()) return {};
+  return QDir(folder).filePath(QString::fromStdString(PlaceHere().socketName));
 }
 
 QString SingleInstance::LockPath(const QString& name) {
   // QLocalServer puts a plain name's socket into the temporary folder.
   if (QDir::isAbsolutePath(name)) return name + QStringLiteral(".lock");
   return QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock"));
+}
+
+bool SingleInstance::AskRunningCopyToRaise(bool forAWindow) {
+  if (HeldDisplay()) return false;  // this process keeps the display's rule already
+  if (PlaceHere().onXDisplay) {
+    DisplayClaim claim = ClaimDisplay({}, forAWindow);
+    switch (claim.outcome) {
+      case DisplayClaim::Outcome::Ours: HeldDisplay() = std::move(claim.hold); return false;
+      case DisplayClaim::Outcome::Free: return false;
+      case DisplayClaim::Outcome::OtherCopy: return true;
+      case DisplayClaim::Outcome::NoDisplay: break;  // no X server answers: the socket keeps it
+    }
+  }
+  const QString name = ServerName();
+  const bool answered = AskRunningCopyToRaise(name);
+  if (!forAWindow) ReleaseStartLock(name);
+  return answered;
 }
 
 bool SingleInstance::AskRunningCopyToRaise(const QString& name, int timeoutMs) {
@@ -135,9 +166,62 @@ bool SingleInstance::AskRunningCopyToRaise(const QString& name, int timeoutMs) {
   return true;
 }
 
+bool SingleInstance::listen(std::function<void()> onRaise) {
+  otherCopyRuns_ = false;
+  problem_.clear();
+  if (std::unique_ptr<DisplayHold> held = std::move(HeldDisplay())) {
+    onRaise_ = std::move(onRaise);
+    return listenOnDisplay(std::move(held));
+  }
+  if (PlaceHere().onXDisplay) {
+    DisplayClaim claim = ClaimDisplay({}, true);
+    if (claim.outcome == DisplayClaim::Outcome::Ours) {
+      onRaise_ = std::move(onRaise);
+      return listenOnDisplay(std::move(claim.hold));
+    }
+    if (claim.outcome == DisplayClaim::Outcome::OtherCopy) {
+      otherCopyRuns_ = true;  // it was asked to raise its window already
+      return false;
+    }
+    if (claim.outcome == DisplayClaim::Outcome::Free) {
+      problem_ = QStringLiteral("one copy at a time cannot be kept: the X display did not let this copy own its selection");
+      return false;
+    }
+  }
+  const QString name = ServerName();
+  const bool listening = listen(std::move(onRaise), name);
+  if (name.isEmpty()) {
+    problem_ = QStringLiteral("one copy at a time cannot be kept: $XDG_RUNTIME_DIR is not a folder of this user's "
+                              "that only this user may enter");
+  }
+  return listening;
+}
+
+bool SingleInstance::listenOnDisplay(std::unique_ptr<DisplayHold> hold) {
+  display_ = std::move(hold);
+  displayRequests_ = new QSocketNotifier(display_->descriptor(), QSocketNotifier::Read, this);
+  connect(displayRequests_, &QSocketNotifier::activated, this, &SingleInstance::takeDisplayRequests);
+  // Requests that came while this copy was starting wait in the connection: answered once the
+  // message loop runs, when the window is there to be raised.
+  QTimer::singleShot(0, this, &SingleInstance::takeDisplayRequests);
+  return true;
+}
+
+void SingleInstance::takeDisplayRequests() {
+  if (!display_) return;
+  const int raises = display_->takeRaiseRequests();
+  if (!display_->connected()) {
+    // The display went away: nothing more can come (and the descriptor would be readable forever).
+    delete displayRequests_;
+    displayRequests_ = nullptr;
+  }
+  if (raises > 0 && onRaise_) onRaise_();
+}
+
 bool SingleInstance::listen(std::function<void()> onRaise, const QString& name) {
   onRaise_ = std::move(onRaise);
   otherCopyRuns_ = false;
+  problem_.clear();
   if (name.isEmpty()) return false;
   // Qt's listen replaces whatever socket has the name, so a live copy must be asked first.
   if (Answers(name, kProbeMs)) {
@@ -177,6 +261,9 @@ bool SingleInstance::listen(std::function<void()> onRaise, const QString& name) 
 }
 
 void SingleInstance::close() {
+  delete displayRequests_;
+  displayRequests_ = nullptr;
+  display_.reset();  // the server lets the selection go
   if (!server_) return;
   server_->close();  // removes the socket's name
   delete server_;

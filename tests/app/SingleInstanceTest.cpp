@@ -1,4 +1,7 @@
 // The single-instance look-up over a local socket, within one process.
+#include "DisplayInstance.h"
+#include "EndToEnd.h"
+#include "InstancePlace.h"
 #include "OtherUser.h"
 #include "SingleInstance.h"
 
@@ -52,43 +55,95 @@ QByteArray Folder(const QTemporaryDir& dir, const char* name, mode_t mode, uid_t
   return path;
 }
 
-TEST(SingleInstance, NameLivesInAFolderOnlyTheUserCanReach) {
+// The environment of a copy without X: the socket's rule alone.
+struct NoXDisplay {
+  EnvSetting display{"DISPLAY", std::nullopt};
+  EnvSetting platform{"QT_QPA_PLATFORM", std::nullopt};
+  EnvSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
+};
+
+TEST(SingleInstance, TheRuleIsTheXDisplaysElseASocketForEachWaylandDisplay) {
+  struct Case {
+    const char* name;
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool onXDisplay;
+    const char* socket;
+  };
+  const Case cases[] = {
+      {"X", "", ":0", "", true, "Tarvelle"},
+      {"X told outright", "xcb", ":1", "", true, "Tarvelle"},
+      {"Wayland with X beside it", "", ":0", "wayland-0", true, "Tarvelle-wayland-0"},
+      {"Wayland told outright, X beside it", "wayland", ":0", "wayland-1", true, "Tarvelle-wayland-1"},
+      {"Wayland alone", "", "", "wayland-0", false, "Tarvelle-wayland-0"},
+      {"another Wayland display", "", "", "wayland-1", false, "Tarvelle-wayland-1"},
+      {"a Wayland display by its path", "", "", "/run/user/1000/wayland-0", false, "Tarvelle-_run_user_1000_wayland-0"},
+      {"no display at all", "", "", "", false, "Tarvelle"},
+      {"a platform of no display", "offscreen", ":0", "wayland-0", false, "Tarvelle"},
+      {"X told outright in a Wayland session", "xcb", ":0", "wayland-0", true, "Tarvelle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InstancePlace place = InstancePlaceOf(c.platform, c.display, c.wayland);
+    EXPECT_EQ(place.onXDisplay, c.onXDisplay);
+    EXPECT_EQ(place.socketName, c.socket);
+  }
+}
+
+TEST(SingleInstance, NameLivesInTheRuntimeFolderOnlyWhenOnlyTheUserCanReachIt) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray tmp = Folder(dir, "tmp", 01777);
-  const QByteArray fallback = tmp + "/tarvelle-" + QByteArray::number(::geteuid());
   const QByteArray mine = Folder(dir, "mine", 0700);
   const QByteArray open = Folder(dir, "open", 0755);
   struct Case {
     const char* name;
     std::optional<QByteArray> runtime;  // XDG_RUNTIME_DIR
-    QByteArray folder;                   // where the name must be
+    std::optional<QByteArray> wayland;  // WAYLAND_DISPLAY
+    QString serverName;                 // empty: no rule can be had
   };
+  const QString inMine = QFile::decodeName(mine);
   const Case cases[] = {
-      {"own runtime folder", mine, mine},
-      {"no runtime folder", std::nullopt, fallback},
-      {"relative runtime folder", QByteArray("run"), fallback},
-      {"runtime folder open to others", open, fallback},
+      {"own runtime folder", mine, std::nullopt, inMine + QStringLiteral("/Tarvelle")},
+      {"own runtime folder, Wayland", mine, QByteArray("wayland-1"), inMine + QStringLiteral("/Tarvelle-wayland-1")},
+      {"no runtime folder", std::nullopt, std::nullopt, {}},
+      {"relative runtime folder", QByteArray("run"), std::nullopt, {}},
+      {"runtime folder open to others", open, QByteArray("wayland-0"), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    NoXDisplay noX;
     EnvSetting runtime("XDG_RUNTIME_DIR", c.runtime);
+    EnvSetting wayland("WAYLAND_DISPLAY", c.wayland);
     EnvSetting temp("TMPDIR", tmp);
-    EXPECT_EQ(SingleInstance::ServerName(), QFile::decodeName(c.folder) + QStringLiteral("/Tarvelle"));
-    struct stat st {};
-    ASSERT_EQ(::lstat(c.folder.constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(SingleInstance::ServerName(), c.serverName);
+    SingleInstance instance;
+    if (c.serverName.isEmpty()) {
+      // Then the copy runs without the rule and says why; nothing is made anywhere instead.
+      EXPECT_FALSE(SingleInstance::AskRunningCopyToRaise());
+      EXPECT_FALSE(instance.listen([] {}));
+      EXPECT_FALSE(instance.otherCopyRuns());
+      EXPECT_TRUE(instance.problem().contains(QStringLiteral("XDG_RUNTIME_DIR"))) << instance.problem().toStdString();
+    } else {
+      EXPECT_FALSE(SingleInstance::AskRunningCopyToRaise());
+      EXPECT_TRUE(instance.listen([] {}));
+      EXPECT_TRUE(instance.problem().isEmpty());
+      EXPECT_TRUE(QFile::exists(c.serverName));
+      instance.close();
+    }
+    EXPECT_TRUE(QDir(QFile::decodeName(tmp)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "something was made in the temporary folder";
   }
 }
 
-TEST(SingleInstance, AFolderSomeoneElsePutInItsPlaceIsNotUsed) {
+TEST(SingleInstance, ARuntimeFolderSomeoneElseCouldEnterIsNotUsed) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray mine = Folder(dir, "mine", 0700);
   struct Case {
     const char* name;
-    std::function<bool(const QByteArray& fallback)> squat;  // false: cannot be set up here
+    std::function<bool(const QByteArray& runtime)> squat;  // false: cannot be set up here
   };
   const Case cases[] = {
       {"a link to a folder", [&](const QByteArray& f) { return ::symlink(mine.constData(), f.constData()) == 0; }},
@@ -102,19 +157,52 @@ TEST(SingleInstance, AFolderSomeoneElsePutInItsPlaceIsNotUsed) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QByteArray tmp = Folder(dir, ("tmp" + std::to_string(n++)).c_str(), 01777);
-    const QByteArray fallback = tmp + "/tarvelle-" + QByteArray::number(::geteuid());
-    if (!c.squat(fallback)) continue;  // another user needs root to be made
-    EnvSetting runtime("XDG_RUNTIME_DIR", std::nullopt);
-    EnvSetting temp("TMPDIR", tmp);
+    const QByteArray runtime = QFile::encodeName(dir.filePath(QStringLiteral("run%1").arg(n++)));
+    if (!c.squat(runtime)) continue;  // another user needs root to be made
+    NoXDisplay noX;
+    EnvSetting runtimeDir("XDG_RUNTIME_DIR", runtime);
     EXPECT_TRUE(SingleInstance::ServerName().isEmpty()) << SingleInstance::ServerName().toStdString();
-    // Then the program runs without the rule, and nothing is made anywhere.
-    EXPECT_FALSE(SingleInstance::AskRunningCopyToRaise(SingleInstance::ServerName(), 200));
+    EXPECT_FALSE(SingleInstance::AskRunningCopyToRaise());
     SingleInstance instance;
-    EXPECT_FALSE(instance.listen([] {}, SingleInstance::ServerName()));
+    EXPECT_FALSE(instance.listen([] {}));
     EXPECT_FALSE(instance.otherCopyRuns());
-    EXPECT_EQ(QDir(QFile::decodeName(tmp)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_FALSE(instance.problem().isEmpty());
+    // Nothing of ours was put into it.
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(runtime) + QStringLiteral("/Tarvelle")));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(runtime) + QStringLiteral("/Tarvelle.lock")));
   }
+}
+
+TEST(SingleInstance, OnAnXDisplayTheLookUpTakesTheDisplayAndListenAnswersItsRequests) {
+  if (!e2e::MissingTool({"Xvfb"}).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  e2e::XvfbSession xvfb;
+  ASSERT_TRUE(xvfb.start(320, 240));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray runtime = Folder(dir, "run", 0700);
+  EnvSetting display("DISPLAY", xvfb.display().toLocal8Bit());
+  EnvSetting platform("QT_QPA_PLATFORM", std::nullopt);
+  EnvSetting wayland("WAYLAND_DISPLAY", std::nullopt);
+  EnvSetting runtimeDir("XDG_RUNTIME_DIR", runtime);
+  const std::string here = xvfb.display().toStdString();
+
+  EXPECT_FALSE(SingleInstance::AskRunningCopyToRaise()) << "nobody runs on a new display";
+  // A copy that starts while this one is still starting: its request waits for the message loop.
+  EXPECT_EQ(ClaimDisplay(here, true).outcome, DisplayClaim::Outcome::OtherCopy);
+  SingleInstance instance;
+  int raised = 0;
+  ASSERT_TRUE(instance.listen([&] { ++raised; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 5000)) << raised;
+  EXPECT_EQ(ClaimDisplay(here, false).outcome, DisplayClaim::Outcome::OtherCopy);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 2; }, 5000)) << raised;
+  // No socket anywhere: the display alone keeps the rule.
+  EXPECT_TRUE(QDir(QFile::decodeName(runtime)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+  instance.close();
+  EXPECT_EQ(ClaimDisplay(here, false).outcome, DisplayClaim::Outcome::Free) << "the display was not let go";
+  // A copy that makes no window only looks: the display stays free for the next show.
+  EXPECT_FALSE(SingleInstance::AskRunningCopyToRaise(false));
+  EXPECT_EQ(ClaimDisplay(here, false).outcome, DisplayClaim::Outcome::Free);
 }
 
 TEST(SingleInstance, ACopyOfAnotherUserIsNeitherBelievedNorObeyed) {

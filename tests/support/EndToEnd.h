@@ -114,8 +114,9 @@ inline QString CopyProgram(const QString& builtExe, const QString& dir, std::ini
   return exe;
 }
 
-// The environment for a program copied by CopyProgram into `dir`, on the X server `display`. The
-// single-instance socket lives under TMPDIR, so these copies meet no one else's.
+// The environment for a program copied by CopyProgram into `dir`, on the X server `display`. One
+// copy a display is kept by that X server of the test's own (a copy without X would keep it in the
+// private "run" folder), so these copies meet no one else's.
 inline QProcessEnvironment ProgramEnv(const QString& display, const QString& dir) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
