@@ -1,5 +1,6 @@
 // Opening a list of 100,000 rows in the editor: the reader into the grid's model, and the whole
-// open command of the window (dialog answered in place, progress dots, model reset, first row shown).
+// open command of the window (dialog answered in place, progress dots, model reset, first row shown);
+// and the undo history that 200 single-cell edits of that list keep.
 #include "EditorPrompts.h"
 #include "FGEdit.h"
 #include "ListFile.h"
