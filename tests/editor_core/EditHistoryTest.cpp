@@ -128,6 +128,7 @@ struct Sequence {
   std::function<void(Editor&)> edit;
   int steps;  // the steps the sequence makes
 };
+void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
 
 std::vector<Sequence> Sequences() {
   return {
