@@ -9,6 +9,7 @@ using Key = MenuShortcut::Key;
 
 constexpr MenuShortcut None{};
 constexpr MenuShortcut Ctrl(char letter) { return {Key::Letter, letter, 0, true}; }
+constexpr MenuShortcut CtrlShift(char letter) { return {Key::Letter, letter, 0, true, true}; }
 constexpr MenuShortcut CtrlDelete{Key::Delete, 0, 0, true};
 constexpr MenuShortcut F(int n) { return {Key::Function, 0, n, false}; }
 
@@ -40,6 +41,11 @@ EditorMenuItem Separator(MenuFace face = MenuFace::Both) {
 }
 
 std::vector<EditorMenu> BuildTable() {
+  EditorMenuItem undo = Item(C::Undo, "mnuUndo", "元に戻す(&U)", Ctrl('Z'));
+  undo.enabled = MenuEnabled::WhenUndo;
+  EditorMenuItem redo = Item(C::Redo, "mnuRedo", "やり直し(&R)", Ctrl('Y'));
+  redo.alternate = CtrlShift('Z');
+  redo.enabled = MenuEnabled::WhenRedo;
   EditorMenuItem music = LinuxOnly(Item(C::Music, "mnuMusic", "音楽を付ける(&M)..."));
   music.musicCaptionUtf8 = "音楽を差し替える(&M)...";
   return {
@@ -56,7 +62,7 @@ std::vector<EditorMenu> BuildTable() {
         Item(C::Exit, "mnuExit", "終了(&X)")}},
       {"mnuEdit",
        "編集(&E)",
-       {Item(C::Cut, "mnuCut", "切り取り(&T)", Ctrl('X')), Item(C::Copy, "mnuCopy", "コピー(&C)", Ctrl('C')),
+       {undo, redo, Separator(), Item(C::Cut, "mnuCut", "切り取り(&T)", Ctrl('X')), Item(C::Copy, "mnuCopy", "コピー(&C)", Ctrl('C')),
         Item(C::Paste, "mnuPaste", "貼り付け(&P)", Ctrl('V')),
         Item(C::SelectDelete, "mnuSelectDelete", "削除(&D)", CtrlDelete), Separator(),
         Item(C::Add, "N1", "行を追加(&A)", Ctrl('A')), Item(C::Insert, "mnuInsert", "行を挿入(&I)", Ctrl('I')),
@@ -91,6 +97,7 @@ std::vector<EditorMenu> BuildTable() {
 
 std::string MenuShortcut::text() const {
   std::string t = ctrl ? "Ctrl+" : "";
+  if (shift) t += "Shift+";
   switch (key) {
     case Key::None: return {};
     case Key::Letter: return t + letter;
@@ -128,6 +135,8 @@ bool MenuItemEnabled(const EditorMenuItem& item, const EditorMenuState& state) {
     case MenuEnabled::WhenListShown: return state.view.programList;
     case MenuEnabled::WhenMusic: return state.musicLinked;
     case MenuEnabled::WhenNoExport: return !state.exportBusy;
+    case MenuEnabled::WhenUndo: return state.undoStep != nullptr;
+    case MenuEnabled::WhenRedo: return state.redoStep != nullptr;
   }
   return true;
 }
@@ -151,7 +160,16 @@ bool MenuItemChecked(const EditorMenuItem& item, const EditorMenuState& state) {
   return false;
 }
 
-const char* MenuItemCaption(const EditorMenuItem& item, const EditorMenuState& state) {
+std::string MenuItemCaption(const EditorMenuItem& item, const EditorMenuState& state) {
+  const char* step = item.command == EditorCommand::Undo   ? state.undoStep
+                     : item.command == EditorCommand::Redo ? state.redoStep
+                                                           : nullptr;
+  if (step && *step) {
+    // "元に戻す(&U)" naming its step: "元に戻す - 行の削除(&U)".
+    const std::string caption = item.captionUtf8;
+    const std::size_t mnemonic = caption.find("(&");
+    return caption.substr(0, mnemonic) + " - " + step + (mnemonic == std::string::npos ? "" : caption.substr(mnemonic));
+  }
   return state.musicLinked && item.musicCaptionUtf8 ? item.musicCaptionUtf8 : item.captionUtf8;
 }
 

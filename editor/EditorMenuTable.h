@@ -16,7 +16,7 @@ enum class EditorCommand {
   // File "ファイル(&F)"
   New, Open, Load, Music, MusicOffset, MusicRemove, Save, SaveAs, Video, Exit,
   // Edit "編集(&E)"
-  Cut, Copy, Paste, SelectDelete, Add, Insert, Snap,
+  Undo, Redo, Cut, Copy, Paste, SelectDelete, Add, Insert, Snap,
   // Run "実行(&R)"
   Begin, Rec, Play, End, Stay, Stop, Tap,
   // Options "ｵﾌﾟｼｮﾝ(&O)"
@@ -28,16 +28,19 @@ enum class EditorCommand {
 };
 inline constexpr int kEditorCommandCount = static_cast<int>(EditorCommand::About) + 1;
 
-// A shortcut as a plain key and modifier: a letter, Delete or a function key, with or without Ctrl.
+// A shortcut as a plain key and modifiers: a letter, Delete or a function key, with or without
+// Ctrl (and Shift).
 struct MenuShortcut {
   enum class Key { None, Letter, Delete, Function };
   Key key = Key::None;
   char letter = 0;    // 'A'..'Z' when key is Letter
   int function = 0;   // 1..12 when key is Function
   bool ctrl = false;
+  bool shift = false;
 
   bool empty() const { return key == Key::None; }
-  // "Ctrl+X", "Ctrl+Del", "F5": the text a menu shows beside the caption; empty when none.
+  // "Ctrl+X", "Ctrl+Del", "F5", "Ctrl+Shift+Z": the text a menu shows beside the caption; empty
+  // when none.
   std::string text() const;
   friend bool operator==(const MenuShortcut&, const MenuShortcut&) = default;
 };
@@ -48,6 +51,8 @@ enum class MenuEnabled {
   WhenListShown,   // the view items "実行ボタン" and "ステータス": only while the list pane is shown
   WhenMusic,       // the music offset and remove items: only while the list has music
   WhenNoExport,    // the video export item: only while no export runs
+  WhenUndo,        // "元に戻す": only while the history has a step to undo
+  WhenRedo,        // "やり直し": only while it has one to redo
 };
 
 // Where an item exists.
@@ -58,6 +63,7 @@ struct EditorMenuItem {
   const char* name = "";         // "mnuNew" (Latin-1); empty for a separator
   const char* captionUtf8 = "";  // with its & mnemonic, "新規作成(&N)"
   MenuShortcut shortcut;
+  MenuShortcut alternate;  // a second key that runs the item too (not shown in the menu); none mostly
   bool checkable = false;
   MenuEnabled enabled = MenuEnabled::Always;
   MenuFace face = MenuFace::Both;
@@ -91,12 +97,16 @@ struct EditorMenuState {
   bool paused = false;      // the pause item's check mark (EditorRun::Paused)
   bool musicLinked = false;
   bool exportBusy = false;
+  // The steps undo and redo would apply (UTF-8 names from EditorTexts); null: none.
+  const char* undoStep = nullptr;
+  const char* redoStep = nullptr;
 };
 bool MenuItemEnabled(const EditorMenuItem& item, const EditorMenuState& state);
 // The check mark of a checkable item (view items, pause); false for the others.
 bool MenuItemChecked(const EditorMenuItem& item, const EditorMenuState& state);
-// The caption to show now (UTF-8, with its mnemonic).
-const char* MenuItemCaption(const EditorMenuItem& item, const EditorMenuState& state);
+// The caption to show now (UTF-8, with its mnemonic): the undo and redo items name their step
+// ("元に戻す - 行の削除(&U)").
+std::string MenuItemCaption(const EditorMenuItem& item, const EditorMenuState& state);
 
 // The view item of a view command; nullopt for the others.
 std::optional<ViewItem> ViewItemOf(EditorCommand command);

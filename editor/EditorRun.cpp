@@ -182,6 +182,7 @@ void EditorRun::sbnRecClick() {
   setButtons(b);
   view_.setMessage({});
   running_ = true;
+  if (!recording_) ++recordings_;
   recording_ = true;
 }
 
@@ -305,6 +306,7 @@ int EditorRun::ChooseColor() {
 }
 
 void EditorRun::RecordBurst(int type, int color, int x, int y) {
+  view_.listEditBegins();
   view_.setModified();
   const int r = playRow_;
   int c = r;
@@ -323,6 +325,7 @@ void EditorRun::RecordBurst(int type, int color, int x, int y) {
     view_.setMessage(rowMessage(c, kBlankRowWritten));
   }
 
+  view_.rowWriting(c);
   ListCells& cells = list_.rows[static_cast<size_t>(c)];
   cells[kColTime] = std::to_string(launchTicks_);
   cells[kColType] = TypeNames()[static_cast<size_t>(type >= 0 && type <= 9 ? type : 0)];
@@ -332,12 +335,14 @@ void EditorRun::RecordBurst(int type, int color, int x, int y) {
   view_.rowChanged(c);
 
   if (c + 1 < list_.rowCount()) {
+    view_.rowWriting(c + 1);
     std::string& nextTime = list_.rows[static_cast<size_t>(c + 1)][kColTime];
     const auto old = WholeNumber(nextTime);
     nextTime = old ? std::to_string(int64_t{*old} - launchTicks_) : std::string();
     view_.rowChanged(c + 1);
   }
   playRow_ = c;
+  view_.listEditEnds();
 }
 
 void EditorRun::recordAt(int x, int y) {

@@ -35,6 +35,8 @@ class EditorRun {
   bool TimerOn() const { return timerOn_; }
   int TimeBarMax() const { return barMax_; }
   int TimeBarPosition() const { return barPos_; }
+  // Counts the recordings begun (the record button or key while no recording went on).
+  int RecordingNumber() const { return recordings_; }
 
   // Running, Recording, LaunchTicks, PlayRow, Dragging back to their start and the slot table
   // emptied. Timer, buttons and status bar are left alone.
@@ -117,6 +119,7 @@ class EditorRun {
   bool timerOn_ = false;
   int barMax_ = 0;
   int barPos_ = 0;
+  int recordings_ = 0;
 };
 
 }  // namespace tv

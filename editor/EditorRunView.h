@@ -36,6 +36,12 @@ class EditorRunView {
   // Cells of this row were written directly into the list.
   virtual void rowChanged(int row) = 0;
   virtual void setModified() = 0;
+  // Around each change the run makes to the list (one recorded click, with the row it inserts or
+  // adds), and before it writes cells of a row itself: the window's history takes the clicks of
+  // one recording (RecordingNumber) as one step.
+  virtual void listEditBegins() {}
+  virtual void rowWriting(int row) {}
+  virtual void listEditEnds() {}
 
   // --- what the run reads from the window ---
   virtual std::string bannerText() const = 0;  // edtText, Shift-JIS

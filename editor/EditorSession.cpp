@@ -110,6 +110,7 @@ void EditorSession::gridCellMoved() {
 }
 
 void EditorSession::sgdListClick() {
+  ++fieldEntries_;
   const int row = currentRow();
   const int column = currentColumn();
   showFields(row);
@@ -158,6 +159,8 @@ void EditorSession::fieldEdited(int column, const std::u16string& text) {
   if (!IsNumericField(column)) return;
   const int row = currentRow();
   if (text == SjisToUtf16(cellOf(list_, row, column))) return;
+  // The typing into one field, from its entering on, is one step.
+  EditStep step(*this, kStepCell, EditMerge{kMergeFieldTyping, row, int64_t{fieldEntries_} * 8 + column});
   setCell(row, column, Utf16ToSjis(text));
   Modified = true;
 }
@@ -167,17 +170,21 @@ void EditorSession::comboChosen(int column, int index) {
   const std::string& name = (column == kColType ? TypeNames() : ColorNames())[static_cast<size_t>(index)];
   const int row = currentRow();
   if (name == cellOf(list_, row, column)) return;
+  EditStep step(*this, kStepCell);
   setCell(row, column, name);
   Modified = true;
 }
 
 void EditorSession::fieldEntered(int column) {
   if (column < 0 || column > 4) return;
+  ++fieldEntries_;
   if (currentColumn() != column || !view_.currentCell()) setCurrentCell(currentRow(), column);
 }
 
 void EditorSession::setCell(int row, int column, const std::string& sjis) {
   if (row < 0 || row >= list_.rowCount() || column < 0 || column > 4) return;
+  EditStep step(*this, kStepCell);
+  history_.rowChanging(list_, row);
   list_.rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = sjis;
   view_.rowsChanged(RowsChange::Changed, row, 1);
 }
@@ -191,7 +198,16 @@ std::string EditorSession::bannerBytes() const {
   return SjisToUtf16(list_.banner) == line ? list_.banner : Utf16ToSjis(line);
 }
 
-void EditorSession::syncBannerIn() { list_.banner = bannerBytes(); }
+void EditorSession::syncBannerIn() {
+  std::string bytes = bannerBytes();
+  if (bytes == list_.banner) return;
+  // The banner alone makes no unsaved changes.
+  EditStep step(*this, kStepBanner, EditMerge{kMergeBannerTyping}, false);
+  history_.bannerChanging(list_);
+  list_.banner = std::move(bytes);
+}
+
+void EditorSession::bannerEdited() { syncBannerIn(); }
 
 void EditorSession::showBanner() {
   const std::u16string banner = SjisToUtf16(list_.banner);
@@ -241,6 +257,8 @@ void EditorSession::mnuNewClick() {
   UpdateRowStatus();
   setCaption(Sjis(kCaptionBase));
   Modified = false;
+  history_.clear();
+  view_.editHistoryChanged();
 }
 
 bool EditorSession::openInto(bool append) {
@@ -250,9 +268,13 @@ bool EditorSession::openInto(bool append) {
   const int column = currentColumn();
   syncBannerIn();
   const ProgressSink progress = [this](const std::string& text) { view_.showPanelMessage(text); };
+  // An append is a step (the caller's): the rows after the list and the banner's new end.
+  const int rowsBefore = list_.rowCount();
+  if (append) history_.bannerChanging(list_);
   const bool failed = replaceList([&](ProgramList& list) {
     return append ? AppendListFile(path, list, progress) : ReadListFile(path, list, progress);
   });
+  if (append) history_.rowsInserted(list_, rowsBefore, list_.rowCount() - rowsBefore);
   view_.showPanelMessage({});
   showBanner();
   // The current row keeps its index where the list still has it, else it is the last row.
@@ -277,6 +299,8 @@ bool EditorSession::openInto(bool append) {
   } else {
     setCaption(Sjis(kCaptionBase) + " - " + ListFileName);
     Modified = false;
+    history_.clear();
+    view_.editHistoryChanged();
   }
   return true;
 }
@@ -288,6 +312,7 @@ void EditorSession::mnuOpenClick() {
 
 void EditorSession::mnuLoadClick() {
   if (!AskSaveChanges()) return;
+  EditStep step(*this, kStepAppend);
   openInto(true);
 }
 
@@ -308,6 +333,7 @@ bool EditorSession::saveList() {
   if (ListFileName.empty()) return saveListAs();
   if (!writeList()) return false;
   Modified = false;
+  history_.markSaved();
   return true;
 }
 
@@ -326,6 +352,7 @@ bool EditorSession::saveListAs() {
   if (!writeList()) return false;
   setCaption(Sjis(kCaptionBase) + " - " + ListFileName);
   Modified = false;
+  history_.markSaved();
   return true;
 }
 
@@ -382,14 +409,17 @@ int EditorSession::deleteRows(int top, int count) {
     // The list keeps one row: an empty one in place of the first.
     if (n > 1) {
       view_.rowsChanging(RowsChange::Removed, 1, n - 1);
+      history_.rowsErasing(list_, 1, n - 1);
       list_.rows.resize(1);
       view_.rowsChanged(RowsChange::Removed, 1, n - 1);
     }
+    history_.rowChanging(list_, 0);
     list_.rows[0] = ListCells{};
     view_.rowsChanged(RowsChange::Changed, 0, 1);
     return 0;
   }
   view_.rowsChanging(RowsChange::Removed, top, count);
+  history_.rowsErasing(list_, top, count);
   const int current = DeleteRows(list_, top, count);
   view_.rowsChanged(RowsChange::Removed, top, count);
   return current;
@@ -399,6 +429,7 @@ int EditorSession::insertRow(int row) {
   row = std::clamp(row, 0, list_.rowCount());
   view_.rowsChanging(RowsChange::Inserted, row, 1);
   InsertRow(list_, row);
+  history_.rowsInserted(list_, row, 1);
   view_.rowsChanged(RowsChange::Inserted, row, 1);
   return row;
 }
@@ -409,6 +440,7 @@ int EditorSession::pasteRows(int row, const std::vector<ListCells>& rows) {
   const int count = static_cast<int>(rows.size());
   view_.rowsChanging(RowsChange::Inserted, row, count);
   const int current = PasteRows(list_, row, rows);
+  history_.rowsInserted(list_, row, count);
   view_.rowsChanged(RowsChange::Inserted, row, count);
   return current;
 }
@@ -419,6 +451,7 @@ void EditorSession::mnuCopyClick() {
 }
 
 void EditorSession::mnuCutClick() {
+  EditStep step(*this, kStepCut);
   mnuCopyClick();
   mnuSelectDeleteClick();
 }
@@ -428,6 +461,7 @@ void EditorSession::mnuPasteClick() {
     ask_->showMessage(Sjis(kNothingToPaste));
     return;
   }
+  EditStep step(*this, kStepPaste);
   editRows([&] { return pasteRows(currentRow(), rowBuffer_->rows()); });
   sgdListClick();
   Modified = true;
@@ -435,6 +469,7 @@ void EditorSession::mnuPasteClick() {
 
 void EditorSession::mnuSelectDeleteClick() {
   const EditorRowRange range = selectedRows();
+  EditStep step(*this, kStepDelete);
   editRows([&] { return deleteRows(range.top, range.bottom - range.top + 1); });
   UpdateRowStatus();
   sgdListClick();
@@ -442,6 +477,7 @@ void EditorSession::mnuSelectDeleteClick() {
 }
 
 void EditorSession::mnuDeleteClick() {
+  EditStep step(*this, kStepDelete);
   editRows([&] { return deleteRows(currentRow(), 1); });
   UpdateRowStatus();
   sgdListClick();
@@ -449,6 +485,7 @@ void EditorSession::mnuDeleteClick() {
 }
 
 void EditorSession::mnuInsertClick() {
+  EditStep step(*this, kStepInsert);
   editRows([&] { return insertRow(currentRow()); });
   sgdListClick();
   UpdateRowStatus();
@@ -456,6 +493,7 @@ void EditorSession::mnuInsertClick() {
 }
 
 void EditorSession::mnuAddClick() {
+  EditStep step(*this, kStepAdd);
   ++noClickDepth_;
   const int last = insertRow(list_.rowCount());
   --noClickDepth_;
@@ -509,6 +547,8 @@ EditorMenuState EditorSession::menuState() const {
   EditorMenuState state;
   state.view = viewOptions;
   state.paused = run_ && run_->Paused();
+  state.undoStep = history_.undoName();
+  state.redoStep = history_.redoName();
   return state;
 }
 
@@ -516,7 +556,7 @@ bool EditorSession::RunsItself(EditorCommand command) {
   using C = EditorCommand;
   switch (command) {
     case C::New: case C::Open: case C::Load: case C::Save: case C::SaveAs:
-    case C::Cut: case C::Copy: case C::Paste: case C::SelectDelete: case C::Add: case C::Insert:
+    case C::Undo: case C::Redo: case C::Cut: case C::Copy: case C::Paste: case C::SelectDelete: case C::Add: case C::Insert:
     case C::TypeP: case C::Type: case C::ColorP: case C::Color:
     case C::ViewButton: case C::ViewList: case C::ViewStatus: case C::ViewTool: case C::ViewText: case C::ViewTime:
       return true;
@@ -536,6 +576,8 @@ bool EditorSession::execute(EditorCommand command) {
     case C::Load: mnuLoadClick(); return true;
     case C::Save: mnuSaveClick(); return true;
     case C::SaveAs: mnuSaveAsClick(); return true;
+    case C::Undo: mnuUndoClick(); return true;
+    case C::Redo: mnuRedoClick(); return true;
     case C::Cut: mnuCutClick(); return true;
     case C::Copy: mnuCopyClick(); return true;
     case C::Paste: mnuPasteClick(); return true;
@@ -560,6 +602,94 @@ bool EditorSession::execute(EditorCommand command) {
   }
 }
 
+// ---- undo and redo
+
+// The history's steps applied to the list with the window kept in step; remembers the first row
+// a step touched, for the cursor.
+class EditorSessionTarget final : public EditTarget {
+ public:
+  explicit EditorSessionTarget(EditorSession& session) : s_(session) {}
+
+  void insertRows(int at, const std::vector<ListCells>& rows) override {
+    ProgramList& list = s_.list_;
+    at = std::clamp(at, 0, list.rowCount());
+    const int count = static_cast<int>(rows.size());
+    if (count == 0) return;
+    s_.view_.rowsChanging(RowsChange::Inserted, at, count);
+    list.rows.insert(list.rows.begin() + at, rows.begin(), rows.end());
+    s_.view_.rowsChanged(RowsChange::Inserted, at, count);
+    touched(at);
+  }
+  void eraseRows(int at, int count) override {
+    ProgramList& list = s_.list_;
+    // The list keeps a row whatever is asked.
+    count = std::min(count, list.rowCount() - 1);
+    if (at < 0 || count <= 0 || at > list.rowCount() - count) return;
+    s_.view_.rowsChanging(RowsChange::Removed, at, count);
+    list.rows.erase(list.rows.begin() + at, list.rows.begin() + at + count);
+    s_.view_.rowsChanged(RowsChange::Removed, at, count);
+    touched(at);
+  }
+  void setRow(int row, const ListCells& cells) override {
+    ProgramList& list = s_.list_;
+    if (row < 0 || row >= list.rowCount()) return;
+    list.rows[static_cast<size_t>(row)] = cells;
+    s_.view_.rowsChanged(RowsChange::Changed, row, 1);
+    touched(row);
+  }
+  void setBanner(const std::string& bytes) override {
+    s_.list_.banner = bytes;
+    s_.showBanner();
+  }
+  std::optional<int> firstRow() const { return first_; }
+
+ private:
+  void touched(int row) { first_ = first_ ? std::min(*first_, row) : row; }
+  EditorSession& s_;
+  std::optional<int> first_;
+};
+
+void EditorSession::beginEdit(const char* nameUtf8, EditMerge merge, bool marksModified) {
+  // Modified set by something the history has not seen (the music): the saved state is gone.
+  if (!history_.recording() && Modified && !history_.modifiedSinceSaved()) history_.forgetSaved();
+  history_.begin(nameUtf8, merge, marksModified);
+}
+
+void EditorSession::endEdit() {
+  if (history_.end(list_)) view_.editHistoryChanged();
+}
+
+void EditorSession::rowChanging(int row) { history_.rowChanging(list_, row); }
+
+void EditorSession::recordingEditBegins() {
+  beginEdit(kStepRecord, EditMerge{kMergeRecording, run_ ? run_->RecordingNumber() : 0});
+}
+
+void EditorSession::recordingEditEnds() { endEdit(); }
+
+void EditorSession::moveThroughHistory(bool back) {
+  if (history_.recording() || !(back ? history_.canUndo() : history_.canRedo())) return;
+  syncBannerIn();  // the line's text is the banner's before the history moves
+  if (Modified && !history_.modifiedSinceSaved()) history_.forgetSaved();
+  const int column = currentColumn();
+  EditorSessionTarget target(*this);
+  ++noClickDepth_;
+  if (back) {
+    history_.undo(target);
+  } else {
+    history_.redo(target);
+  }
+  if (const std::optional<int> row = target.firstRow()) setCurrentCell(*row, column);
+  --noClickDepth_;
+  sgdListClick();
+  UpdateRowStatus();
+  Modified = history_.modifiedSinceSaved();
+  view_.editHistoryChanged();
+}
+
+void EditorSession::mnuUndoClick() { moveThroughHistory(true); }
+void EditorSession::mnuRedoClick() { moveThroughHistory(false); }
+
 // ---- the run's window commands
 
 void EditorSessionRunView::selectRows(int from, int to) { session_.SelectRows(from, to); }
@@ -570,6 +700,9 @@ void EditorSessionRunView::insertRow() { session_.mnuInsertClick(); }
 void EditorSessionRunView::addRow() { session_.mnuAddClick(); }
 void EditorSessionRunView::rowChanged(int row) { session_.runRowChanged(row); }
 void EditorSessionRunView::setModified() { session_.Modified = true; }
+void EditorSessionRunView::listEditBegins() { session_.recordingEditBegins(); }
+void EditorSessionRunView::rowWriting(int row) { session_.rowChanging(row); }
+void EditorSessionRunView::listEditEnds() { session_.recordingEditEnds(); }
 std::string EditorSessionRunView::bannerText() const { return session_.bannerBytes(); }
 int EditorSessionRunView::chosenType() const { return session_.ChosenType; }
 int EditorSessionRunView::chosenColor() const { return session_.ChosenColor; }

@@ -9,7 +9,13 @@
 //
 // Names follow the window's handlers (mnuNewClick, sgdListClick, ...): a face calls the one its
 // control or menu item stands for.
+//
+// Undo and redo: every change of the list goes through a few places here (rows inserted, rows
+// erased, a row's cells written, the banner written), which report it to the session's
+// EditHistory; each command opens a step around itself (EditStep, below), so that all it changed
+// is undone and redone as one. See EditStep for how a new command joins.
 #include "BurstContext.h"
+#include "EditHistory.h"
 #include "EditorAsk.h"
 #include "EditorMenuTable.h"
 #include "EditorSessionView.h"
@@ -133,8 +139,28 @@ class EditorSession {
   // Cells of this row were written into list() by the run: the grid refreshes it, the fields too
   // when it is the current row.
   void runRowChanged(int row);
-  // A cell written by another command (music snap): the grid refreshes it. No Modified.
+  // A cell written by another command (music snap): the grid refreshes it; a step of its own
+  // unless the command has one open. No Modified.
   void setCell(int row, int column, const std::string& sjis);
+
+  // ---- undo and redo ----
+  // The last step taken back, or taken again; the cursor goes to the first row it touched, and
+  // Modified tells whether the list now differs from the one saved (or opened).
+  void mnuUndoClick();
+  void mnuRedoClick();
+  const EditHistory& history() const { return history_; }
+  // The banner line's text was changed (typed, pasted, or undone in the line): the banner takes
+  // it, as a step of its own that grows while the typing goes on. Sets no Modified.
+  void bannerEdited();
+  // The steps (EditStep is the way to use these): the outermost begin names the step; changes
+  // made between are one step. merge: a key under which the next step joins this one.
+  void beginEdit(const char* nameUtf8, EditMerge merge = {}, bool marksModified = true);
+  void endEdit();
+  // For code that writes cells of list() itself (the run's recording): before it writes a row.
+  void rowChanging(int row);
+  // Around each change the run makes while recording: the clicks of one recording are one step.
+  void recordingEditBegins();
+  void recordingEditEnds();
 
   // ---- type and colour ----
   void sbnTypeClick(int code);   // 1..9, 10 = random
@@ -189,6 +215,45 @@ class EditorSession {
   std::string caption_;
   std::string saveName_;  // the save dialog's name field
   int noClickDepth_ = 0;  // > 0 while the session moves the current cell itself
+
+  // Undo and redo.
+  friend class EditorSessionTarget;
+  void moveThroughHistory(bool back);
+  EditHistory history_;
+  int fieldEntries_ = 0;  // counts the times a field was entered or a row shown: typing joins within one
+};
+
+// A step of the history around a command: every change the session's list undergoes while it
+// lives (rows inserted, erased, cells written, the banner) is undone and redone as one, under
+// `nameUtf8` (a text of EditorTexts, shown in the undo and redo items). Steps nest: an inner one
+// (a command calling another, setCell inside a command) joins the outer one. A step that changes
+// nothing is no step.
+//
+// How a new command joins the history: change the list only through the session (setCell, the
+// row commands, or for a session method its private deleteRows / insertRow / pasteRows, which
+// report to the history), and put one EditStep at the top of the command:
+//
+//     void EditorSession::nudgeRows(int top, int bottom, int ticks) {
+//       EditStep step(*this, editor_text::kStepNudge);
+//       for (int r = top; r <= bottom; ++r) setCell(r, kColTime, ...);
+//       Modified = true;
+//     }
+//
+// A command that goes on over several events (a drag) gives each event's step the same merge key
+// (EditMerge{kind, drag number}): steps of one key that follow each other are one step. Code that
+// writes list() itself calls rowChanging(row) before each write, inside a step.
+class EditStep {
+ public:
+  EditStep(EditorSession& session, const char* nameUtf8, EditMerge merge = {}, bool marksModified = true)
+      : session_(session) {
+    session_.beginEdit(nameUtf8, merge, marksModified);
+  }
+  ~EditStep() { session_.endEdit(); }
+  EditStep(const EditStep&) = delete;
+  EditStep& operator=(const EditStep&) = delete;
+
+ private:
+  EditorSession& session_;
 };
 
 }  // namespace tv

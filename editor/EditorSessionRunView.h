@@ -19,6 +19,9 @@ class EditorSessionRunView : public EditorRunView {
   void addRow() override;
   void rowChanged(int row) override;
   void setModified() override;
+  void listEditBegins() override;
+  void rowWriting(int row) override;
+  void listEditEnds() override;
   std::string bannerText() const override;
   int chosenType() const override;
   int chosenColor() const override;

@@ -96,6 +96,11 @@ class EditorSessionView {
   // The view menu's six check marks and the bars shown or hidden, as the layout says.
   virtual void applyViewLayout(const ViewOptions& options, const ViewLayout& layout) = 0;
 
+  // --- the history ---
+  // What undo and redo would do has changed (EditorSession::menuState): the undo and redo items
+  // show it.
+  virtual void editHistoryChanged() {}
+
   // --- closing ---
   virtual EditorWindowState windowState() const = 0;
 };

@@ -25,6 +25,18 @@ inline constexpr const char* kListFilter = "花火リスト(*.fwl)";
 inline constexpr const char* kAllFilter = "すべてのファイル(*.*)";
 inline constexpr const char* kListExtension = "fwl";
 
+// The names of the history's steps, as the undo and redo items show them ("元に戻す - 行の削除(&U)").
+inline constexpr const char* kStepCell = "セルの変更";
+inline constexpr const char* kStepBanner = "文字の変更";
+inline constexpr const char* kStepAdd = "行の追加";
+inline constexpr const char* kStepInsert = "行の挿入";
+inline constexpr const char* kStepDelete = "行の削除";
+inline constexpr const char* kStepCut = "切り取り";
+inline constexpr const char* kStepPaste = "貼り付け";
+inline constexpr const char* kStepAppend = "追加読み込み";
+inline constexpr const char* kStepRecord = "録画";
+inline constexpr const char* kStepSnap = "拍に合わせる";
+
 // Fonts: the window's, and the grid's fixed-pitch one with its pixel size.
 inline constexpr const char* kWindowFont = "ＭＳ Ｐゴシック";
 inline constexpr const char* kGridFont = "ＭＳ ゴシック";

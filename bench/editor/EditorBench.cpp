@@ -1,5 +1,6 @@
 // Opening a list of 100,000 rows in the editor: the reader into the grid's model, and the whole
-// open command of the window (dialog answered in place, progress dots, model reset, first row shown).
+// open command of the window (dialog answered in place, progress dots, model reset, first row shown);
+// and the undo history that 200 single-cell edits of that list keep.
 #include "EditorPrompts.h"
 #include "FGEdit.h"
 #include "ListFile.h"
@@ -97,5 +98,41 @@ void BM_EditorOpenCommand(benchmark::State& state) {
   state.counters["rows"] = editor.list().rowCount();
 }
 BENCHMARK(BM_EditorOpenCommand)->Unit(benchmark::kMillisecond);
+
+// The history of 200 single-cell edits, each typed into the Left field of another row of the
+// 100,000-row list, in the real window: the time of one edit with its step, the undo of all 200,
+// and the bytes the history holds for them (counter history_bytes; the list itself holds some 16 MB).
+void BM_EditHistoryOfCellEdits(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok) {
+    state.SkipWithError("could not write the list file");
+    return;
+  }
+  const QString ini = f.dir.filePath(QStringLiteral("Tarvelle.ini"));
+  tv::TfrmGEdit editor(nullptr, tv::Utf16ToSjis(ini.toStdU16String()), "");
+  editor.setPrompts(std::make_unique<AnswerWith>(f.listPath));
+  editor.show();
+  QCoreApplication::processEvents();
+  tv::EditorSession& session = editor.session();
+  std::size_t bytes = 0, steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.mnuOpenClick();  // a fresh list, an empty history
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    for (int i = 0; i < 200; ++i) {
+      session.setCurrentCell(i * 499, tv::kColLeft);
+      session.fieldEdited(tv::kColLeft, u"999");
+    }
+    bytes = session.history().bytes();
+    steps = session.history().undoCount();
+    while (session.history().canUndo()) session.mnuUndoClick();
+    if (editor.list().rows[499][tv::kColLeft] != "499") state.SkipWithError("the undo did not restore the cells");
+  }
+  state.counters["steps"] = static_cast<double>(steps);
+  state.counters["history_bytes"] = static_cast<double>(bytes);
+  state.counters["rows"] = editor.list().rowCount();
+}
+BENCHMARK(BM_EditHistoryOfCellEdits)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -137,6 +137,8 @@ class TfrmGEdit : public QMainWindow {
 
   // Message panel (panel 3 of stbMain), Shift-JIS; repainted at once.
   void showPanelMessage(const std::string& sjis);
+  // The undo and redo items after the session's history.
+  void updateHistoryItems();
   // Shows or hides the bars after the six view options (the list pane 194 px wide or 0).
   void applyViewOptions() { session_->applyViewOptions(); }
 

@@ -135,18 +135,30 @@ bool TfrmGEdit::eventFilter(QObject* watched, QEvent* e) {
   const bool numericField = IsNumericField(column);
   switch (e->type()) {
     case QEvent::ShortcutOverride: {
-      // The window's menu keys act whichever control has the focus: a field may not keep them.
+      // The window's menu keys act whichever control has the focus: a field may not keep them,
+      // but for the undo and redo keys while a line has typing of its own to take back (or to do
+      // again), as a text box does; then the list's history.
       const auto* key = static_cast<QKeyEvent*>(e);
       const QKeySequence pressed(key->keyCombination());
+      const auto* line = qobject_cast<const QLineEdit*>(watched);
       for (const EditorMenu& menu : EditorMenuTable())
-        for (const EditorMenuItem& item : menu.items)
-          if (item.shortcut.ctrl && KeyOf(item.shortcut) == pressed) return true;
+        for (const EditorMenuItem& item : menu.items) {
+          const bool shortcut = (item.shortcut.ctrl && KeyOf(item.shortcut) == pressed) ||
+                                (item.alternate.ctrl && KeyOf(item.alternate) == pressed);
+          if (!shortcut) continue;
+          if (line && item.command == EditorCommand::Undo && line->isUndoAvailable()) return false;
+          if (line && item.command == EditorCommand::Redo && line->isRedoAvailable() && key->matches(QKeySequence::Redo))
+            return false;
+          return true;
+        }
       break;
     }
     case QEvent::KeyPress:
       if (numericField) {
         const auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) break;
+        // The field's own undo and redo (the window let it keep those keys).
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) break;
         const auto* field = static_cast<QLineEdit*>(watched);
         if (!FieldTypingAccepted(column, static_cast<int>(field->text().size()),
                                  static_cast<int>(field->selectedText().size()), key->text().toStdU16String()))

@@ -106,6 +106,9 @@ QWidget* TfrmGEdit::buildTextBar(QWidget* parent) {
   edtText->setObjectName(QStringLiteral("edtText"));
   // A pasted line end would end the banner line of the saved file early.
   edtText->setValidator(TextRuleValidator(BannerTextAcceptable, edtText));
+  // Every change of the line is the banner's, a step of the history (the program's own filling
+  // changes nothing).
+  connect(edtText, &QLineEdit::textChanged, this, [this] { session_->bannerEdited(); });
   textLayout->addWidget(edtText);
   return pnlText;
 }

@@ -51,6 +51,19 @@ void TfrmGEdit::buildMenus() {
   connect(mnuExit, &QAction::triggered, this, &QWidget::close);
   ConnectHelpMenu(runMenus, this);
   ConnectVideoExportItem(*this, action(C::Video), mnuFile);
+  updateHistoryItems();
+}
+
+// The undo and redo items: greyed while there is no step, their captions naming the step.
+void TfrmGEdit::updateHistoryItems() {
+  const EditorMenuState state = session_->menuState();
+  for (const EditorCommand command : {EditorCommand::Undo, EditorCommand::Redo}) {
+    QAction* a = action(command);
+    const EditorMenuItem* item = FindMenuItem(command);
+    if (!a || !item) continue;
+    a->setText(QString::fromUtf8(MenuItemCaption(*item, state).c_str()));
+    a->setEnabled(MenuItemEnabled(*item, state));
+  }
 }
 
 }  // namespace tv

@@ -55,6 +55,9 @@ void TfrmGEdit::wireRun() {
   cb.addRow = [&e] { e.mnuAddClick(); };
   cb.rowChanged = [&e](int row) { e.runRowChanged(row); };
   cb.setModified = [&e] { e.Modified = true; };
+  cb.listEditBegins = [&e] { e.recordingEditBegins(); };
+  cb.rowWriting = [&e](int row) { e.rowChanging(row); };
+  cb.listEditEnds = [&e] { e.recordingEditEnds(); };
   cb.chosenType = [&e] { return e.ChosenType; };
   cb.chosenColor = [&e] { return e.ChosenColor; };
   cb.bannerText = [&e] { return e.bannerBytes(); };

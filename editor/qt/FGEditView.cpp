@@ -84,6 +84,8 @@ class TfrmGEdit::View : public EditorSessionView {
     ApplyViewLayout(w_.runMenus, w_.viewWidgets(), layout);
   }
 
+  void editHistoryChanged() override { w_.updateHistoryItems(); }
+
   EditorWindowState windowState() const override {
     EditorWindowState s;
     s.left = w_.x();

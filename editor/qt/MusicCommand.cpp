@@ -2,6 +2,7 @@
 
 #include "EditorMenuTable.h"
 #include "EditorPreview.h"
+#include "EditorTexts.h"
 #include "FGEdit.h"
 #include "MusicAnalysis.h"
 #include "MusicStrip.h"
@@ -101,7 +102,7 @@ void MusicCommand::updateItems() {
                             std::pair{EditorCommand::MusicRemove, mnuMusicRemove_}}) {
     const EditorMenuItem* item = FindMenuItem(command);
     if (!a || !item) continue;
-    a->setText(QString::fromUtf8(MenuItemCaption(*item, state)));
+    a->setText(QString::fromUtf8(MenuItemCaption(*item, state).c_str()));
     a->setEnabled(MenuItemEnabled(*item, state));
   }
 }
@@ -229,6 +230,7 @@ void MusicCommand::mnuSnapClick() {
     window_.showPanelMessage(Message(QStringLiteral("行はすでに拍の上にあります")));
     return;
   }
+  EditStep step(window_.session(), editor_text::kStepSnap);
   for (int r = 0; r < snapped.rowCount(); ++r) {
     const std::string& time = snapped.rows[static_cast<size_t>(r)][kColTime];
     if (time != window_.list().rows[static_cast<size_t>(r)][kColTime]) window_.session().setCell(r, kColTime, time);

@@ -36,6 +36,7 @@ constexpr Named kNames[] = {
     {"mnuList", idMnuList},     {"mnuStatus", idMnuStatus},   {"mnuTool", idMnuTool},
     {"mnuText", idMnuText},     {"mnuTime", idMnuTime},       {"mnuContents", idMnuContents},
     {"mnuHelpSeek", idMnuHelpSeek}, {"mnuAbout", idMnuAbout},
+    {"mnuUndo", idMnuUndo},     {"mnuRedo", idMnuRedo},
 };
 
 // sbnType1..9 and sbnType0 (random, code 10); likewise sbnColor.

@@ -112,7 +112,10 @@ enum EditorCommandId : int {
   idMnuContents,
   idMnuHelpSeek,
   idMnuAbout,
-  idMnuLast = idMnuAbout,
+  // 編集(&E)'s first two, numbered after the rest
+  idMnuUndo,
+  idMnuRedo,
+  idMnuLast = idMnuRedo,
 };
 
 // The id of the named control or menu command ("edtTime", "sbnType3", "sbnColor0", "mnuSave",

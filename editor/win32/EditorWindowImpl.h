@@ -61,6 +61,7 @@ class EditorWindowImpl final : public EditorSessionView {
   void showChosen(int type, int color) override;
   void applyViewLayout(const ViewOptions& options, const ViewLayout& layout) override;
   EditorWindowState windowState() const override;
+  void editHistoryChanged() override { refreshMenus(); }
 
  private:
   // What the run asks of the window beyond what the session answers.
@@ -87,6 +88,7 @@ class EditorWindowImpl final : public EditorSessionView {
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT fieldMessage(HWND field, UINT msg, WPARAM wp, LPARAM lp);
   bool preTranslate(MSG& msg);  // keys the window sees whichever control has the focus
+  bool lineTakesUndo(const MSG& msg);
   void onCommand(int id, int code, HWND control);
   void FormCreate();
   void FormActivate();  // the first activation

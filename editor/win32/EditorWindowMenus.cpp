@@ -33,7 +33,7 @@ std::wstring ItemText(const EditorMenuItem& item, const EditorMenuState& state) 
 
 bool ToAccel(const MenuShortcut& s, WORD command, ACCEL& out) {
   out = ACCEL{};
-  out.fVirt = FVIRTKEY | (s.ctrl ? FCONTROL : 0);
+  out.fVirt = static_cast<BYTE>(FVIRTKEY | (s.ctrl ? FCONTROL : 0) | (s.shift ? FSHIFT : 0));
   out.cmd = command;
   switch (s.key) {
     case MenuShortcut::Key::Letter: out.key = static_cast<WORD>(s.letter); return true;
@@ -66,6 +66,7 @@ void EditorWindowImpl::buildMenus() {
       lastWasSeparator = false;
       ACCEL a;
       if (ToAccel(item.shortcut, static_cast<WORD>(id), a)) keys.push_back(a);
+      if (ToAccel(item.alternate, static_cast<WORD>(id), a)) keys.push_back(a);
     }
     // A separator left at the end goes.
     const int count = GetMenuItemCount(popup);
@@ -78,7 +79,8 @@ void EditorWindowImpl::buildMenus() {
   refreshMenus();
 }
 
-// Check marks and enabled items as the menu table's rules give them now.
+// Check marks, enabled items and captions (the undo and redo items name their step) as the menu
+// table's rules give them now.
 void EditorWindowImpl::refreshMenus() {
   if (!menuBar_) return;
   const EditorMenuState state = session_->menuState();
@@ -87,6 +89,12 @@ void EditorWindowImpl::refreshMenus() {
       if (item.separator() || !MenuItemOnFace(item, false)) continue;
       const int id = EditorControlId(item.name);
       if (id == 0) continue;
+      const std::wstring text = ItemText(item, state);
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_STRING;
+      info.dwTypeData = const_cast<wchar_t*>(text.c_str());
+      SetMenuItemInfoW(menuBar_, static_cast<UINT>(id), FALSE, &info);
       EnableMenuItem(menuBar_, static_cast<UINT>(id),
                      MF_BYCOMMAND | (MenuItemEnabled(item, state) ? MF_ENABLED : MF_GRAYED));
       if (item.checkable) {

@@ -199,8 +199,23 @@ int EditorWindowImpl::fieldColumn(HWND control) const {
 
 int EditorWindowImpl::focusedFieldNumber() const { return fieldColumn(GetFocus()) + 1; }
 
+// Ctrl+Z in a line being typed into (a numeric field, the banner line) takes back the line's own
+// typing first, as a text box does, and only then reaches the list's undo (the accelerator).
+// The line's undo is emptied once used: a second Ctrl+Z would only bring the typing back.
+bool EditorWindowImpl::lineTakesUndo(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != 'Z' || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0)
+    return false;
+  HWND line = msg.hwnd;
+  if (line != fields[0] && line != fields[3] && line != fields[4] && line != edtText) return false;
+  if (!SendMessageW(line, EM_CANUNDO, 0, 0)) return false;
+  SendMessageW(line, EM_UNDO, 0, 0);
+  SendMessageW(line, EM_EMPTYUNDOBUFFER, 0, 0);
+  return true;
+}
+
 // Up and Down (FormKeyDown, FormKeyUp) on the window and the controls they are attached to.
 bool EditorWindowImpl::preTranslate(MSG& msg) {
+  if (lineTakesUndo(msg)) return true;
   if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) || (msg.wParam != VK_UP && msg.wParam != VK_DOWN))
     return false;
   HWND to = msg.hwnd;
@@ -329,6 +344,7 @@ void EditorWindowImpl::onCommand(int id, int code, HWND control) {
   if (id > idSbnType0 && id <= idSbnType0 + 10 && code == BN_CLICKED) return session_->sbnTypeClick(id - idSbnType0);
   if (id > idSbnColor0 && id <= idSbnColor0 + 10 && code == BN_CLICKED)
     return session_->sbnColorClick(id - idSbnColor0);
+  if (control && control == edtText && code == EN_CHANGE) return session_->bannerEdited();
   const int column = fieldColumn(control);
   if (column >= 0) {
     const bool combo = column == 1 || column == 2;

@@ -94,9 +94,18 @@ class EditSessionTableTest : public ::testing::TestWithParam<Row> {
         auto* w = control<QWidget>(a.control);
         ASSERT_NE(w, nullptr);
         w->setFocus();
-        const Qt::Key key = static_cast<edittable::Key>(a.value) == edittable::Key::Up ? Qt::Key_Up : Qt::Key_Down;
+        Qt::Key key = Qt::Key_Down;
+        switch (static_cast<edittable::Key>(a.value)) {
+          case edittable::Key::Up: key = Qt::Key_Up; break;
+          case edittable::Key::Down: key = Qt::Key_Down; break;
+          case edittable::Key::Z: key = Qt::Key_Z; break;
+          case edittable::Key::Y: key = Qt::Key_Y; break;
+        }
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        if (a.mods & edittable::kShift) mods |= Qt::ShiftModifier;
+        if (a.mods & edittable::kCtrl) mods |= Qt::ControlModifier;
         QWidget* target = w == e.sgdList ? static_cast<QWidget*>(e.sgdList) : w;
-        QTest::keyClick(target, key, a.mods & edittable::kShift ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(target, key, mods);
         break;
       }
       case Act::Command: {

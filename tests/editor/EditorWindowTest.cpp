@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -1214,6 +1215,125 @@ TEST_F(EditorMusicCommand, PlaybackRunsTheTicksTheMusicHasReachedAndATapRecordsA
   EXPECT_EQ(e.list().rows[0][kColType], S("一尺玉"));
   e.run().sbnStopClick();
   QTRY_VERIFY(!c.clock().active());
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+// Undo and redo as a user works them: typing and the keys, the edit menu's items following.
+TEST_F(EditorWindow, UndoAndRedoKeysTakeTheListBackToTheSavedRowsAndForwardAgain) {
+  TfrmGEdit& e = open();
+  QAction* undo = e.action(EditorCommand::Undo);
+  QAction* redo = e.action(EditorCommand::Redo);
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  ASSERT_EQ(e.mnuEdit->actions().value(0), undo) << "the edit menu begins with undo";
+  ASSERT_EQ(e.mnuEdit->actions().value(1), redo);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+
+  // Three rows typed and saved.
+  for (const char* time : {"10", "20", "30"}) {
+    if (std::string(time) != "10") QTest::keyClick(e.sgdList, Qt::Key_A, Qt::ControlModifier);  // add a row
+    e.edtTime->setFocus();
+    QTest::keyClicks(e.edtTime, QString::fromLatin1(time));
+  }
+  ASSERT_EQ(times(e.list()), (std::vector<std::string>{"10", "20", "30"}));
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text().toStdString(), "元に戻す - セルの変更(&U)");
+  log_.saveFiles.push_back(file(QStringLiteral("three.fwl")));
+  e.mnuSave->trigger();
+  ASSERT_FALSE(e.Modified);
+  const std::string saved = readBytes(QStringLiteral("three.fwl"));
+  ASSERT_FALSE(saved.empty());
+
+  // A row deleted, one added and typed into.
+  e.setCurrentCell(1, 0);
+  QTest::keyClick(e.sgdList, Qt::Key_Delete, Qt::ControlModifier);
+  QTest::keyClick(e.sgdList, Qt::Key_A, Qt::ControlModifier);
+  e.edtTime->setFocus();
+  QTest::keyClicks(e.edtTime, QStringLiteral("40"));
+  const ProgramList edited = e.list();
+  ASSERT_EQ(times(edited), (std::vector<std::string>{"10", "30", "40"}));
+
+  // Back to the saved rows: three steps, and the list is as saved.
+  e.sgdList->setFocus();
+  QTest::keyClick(e.sgdList, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(e.sgdList, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undo->text().toStdString(), "元に戻す - 行の削除(&U)");
+  EXPECT_EQ(redo->text().toStdString(), "やり直し - 行の追加(&R)");
+  QTest::keyClick(e.sgdList, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(times(e.list()), (std::vector<std::string>{"10", "20", "30"}));
+  EXPECT_FALSE(e.Modified) << "back at the saved list";
+  e.mnuSave->trigger();
+  EXPECT_EQ(readBytes(QStringLiteral("three.fwl")), saved) << "saving writes the saved bytes again";
+
+  // On until nothing changes: the list as the window opened.
+  int presses = 0;
+  for (ProgramList before; presses < 40 && !(before.rows == e.list().rows && presses > 0); ++presses) {
+    before = e.list();
+    QTest::keyClick(e.sgdList, Qt::Key_Z, Qt::ControlModifier);
+  }
+  EXPECT_LT(presses, 40);
+  EXPECT_EQ(e.list().rows, std::vector<ListCells>(1));
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(e.Modified) << "the opened window's list is not the saved one";
+
+  // Forward until nothing changes, by both redo keys: the edited rows.
+  presses = 0;
+  for (ProgramList before; presses < 40 && !(before.rows == e.list().rows && presses > 0); ++presses) {
+    before = e.list();
+    if (presses % 2)
+      QTest::keyClick(e.sgdList, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    else
+      QTest::keyClick(e.sgdList, Qt::Key_Y, Qt::ControlModifier);
+  }
+  EXPECT_EQ(e.list().rows, edited.rows);
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_TRUE(e.Modified);
+}
+
+// Inside a field being typed into, Ctrl+Z takes back the field's typing as a text box does; the
+// list's history only once the field has nothing of its own to take back.
+TEST_F(EditorWindow, CtrlZInAFieldUndoesItsTypingBeforeTheList) {
+  TfrmGEdit& e = open();
+  QTest::keyClick(e.sgdList, Qt::Key_A, Qt::ControlModifier);  // a second row: a step to undo
+  ASSERT_EQ(e.list().rowCount(), 2);
+  e.edtWidth->setFocus();
+  QTest::keyClicks(e.edtWidth, QStringLiteral("321"));
+  ASSERT_EQ(e.list().rows[1][kColLeft], "321");
+  QSignalSpy listUndo(e.action(EditorCommand::Undo), &QAction::triggered);
+
+  QTest::keyClick(e.edtWidth, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(listUndo.count(), 0) << "the field's own undo";
+  EXPECT_EQ(e.edtWidth->text(), QString());
+  EXPECT_EQ(e.list().rows[1][kColLeft], "") << "the cell follows the field";
+  EXPECT_EQ(e.list().rowCount(), 2);
+  EXPECT_EQ(e.action(EditorCommand::Undo)->text().toStdString(), "元に戻す - 行の追加(&U)")
+      << "the typing taken back in the field leaves no step";
+
+  QTest::keyClick(e.edtWidth, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(listUndo.count(), 1) << "nothing left in the field: the list's undo";
+  EXPECT_EQ(e.list().rowCount(), 1);
+}
+
+// The banner line's typing is a step of its own, which sets no Modified.
+TEST_F(EditorWindow, TheBannerLinesTypingIsUndone) {
+  TfrmGEdit& e = open();
+  e.edtText->setFocus();
+  e.edtText->selectAll();
+  QTest::keyClicks(e.edtText, QStringLiteral("fire"));
+  EXPECT_FALSE(e.Modified);
+  e.sgdList->setFocus();
+  EXPECT_EQ(e.action(EditorCommand::Undo)->text().toStdString(), "元に戻す - 文字の変更(&U)");
+  QTest::keyClick(e.sgdList, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(e.edtText->text(), QStringLiteral("ここに文字を入力"));
+  EXPECT_EQ(e.session().bannerBytes(), S("ここに文字を入力"));
+  QTest::keyClick(e.sgdList, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(e.edtText->text(), QStringLiteral("fire"));
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ class QtMenuKeys : public ::testing::TestWithParam<ItemCase> {
     QTest::keyClicks(editor_->edtTime, QStringLiteral("7"));
     ASSERT_TRUE(editor_->Modified);
     if (GetParam().item->enabled == MenuEnabled::WhenMusic) attachMusic();
+    // Two steps to undo, or two to redo (the list stays changed by the typing).
+    if (GetParam().item->enabled == MenuEnabled::WhenUndo || GetParam().item->enabled == MenuEnabled::WhenRedo) {
+      editor_->mnuAddClick();
+      editor_->mnuAddClick();
+      if (GetParam().item->enabled == MenuEnabled::WhenRedo) {
+        editor_->session().mnuUndoClick();
+        editor_->session().mnuUndoClick();
+      }
+      ASSERT_TRUE(editor_->Modified);
+    }
     // Boxes and viewers the commands open are closed again, as the user would.
     QObject::connect(&closer_, &QTimer::timeout, [this] { closeWhatOpened(); });
     closer_.start(20);
@@ -111,7 +121,7 @@ TEST_P(QtMenuKeys, AltTheMenusMnemonicThenTheItemsKeysRunIt) {
   const ItemCase& c = GetParam();
   QAction* a = action();
   ASSERT_NE(a, nullptr);
-  EditorMenuState state;
+  EditorMenuState state = editor_->session().menuState();
   state.musicLinked = bool(editor_->music.link());
   EXPECT_EQ(a->text().toStdString(), MenuItemCaption(*c.item, state));
   ASSERT_TRUE(a->isEnabled()) << c.name << " is greyed out";

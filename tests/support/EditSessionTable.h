@@ -33,15 +33,16 @@ enum class Act {
   Choose,   // drop-down list `control` (cmbType, cmbColor, cmbSize): its item `value`
   Click,    // button or check box `control` (sbnType1..sbnType0, sbnColor1..sbnColor0, sbnRec,
             // sbnPlay, sbnStay, sbnStop, sbnBegin, sbnEnd, chkFire): a mouse click on it
-  Key,      // key `value` (a Key below) with modifiers `mods` (kShift) pressed and
+  Key,      // key `value` (a Key below) with modifiers `mods` (kShift, kCtrl) pressed and
             // released on `control`, which has the focus first
   Command,  // menu command `control` (mnuNew, mnuOpen, ..., mnuButton, ...) chosen from the menu
   Tick,     // `value` frame ticks of the editor's frame timer
   Preview,  // a left click into the preview at list position (`value`, `value2`)
 };
 
-enum class Key { Up, Down };
+enum class Key { Up, Down, Z, Y };
 inline constexpr int kShift = 1;  // the Shift key held
+inline constexpr int kCtrl = 2;   // the Ctrl key held
 
 struct Action {
   Act act;
@@ -135,6 +136,95 @@ inline const std::vector<Row>& Rows() {
        {{Dialog::Open, "a.fwl"}},
        "o",
        {{"a.fwl", "4\n0,菊,赤,100,100\n7,閃光,,0,0\n10,柳,青,200,200\n30,千輪,紫,400,400\n9,,,0,55\n花\n"}},
+       {}},
+      {"typed_rows_saved_then_undone_to_them_and_redone",
+       TV_EDIT_BOUNDS,
+       {},
+       {{Act::Type, "edtTime", 0, 0, "10"},
+        {Act::Command, "N1"},
+        {Act::Type, "edtTime", 0, 0, "20"},
+        {Act::Command, "N1"},
+        {Act::Type, "edtTime", 0, 0, "30"},
+        {Act::Command, "mnuSave"},
+        {Act::Key, "edtTime", static_cast<int>(Key::Up)},  // row 1
+        {Act::Command, "mnuSelectDelete"},
+        {Act::Command, "N1"},
+        {Act::Type, "edtTime", 0, 0, "40"},
+        {Act::Type, "edtWidth", 0, 0, "500"},
+        // The four steps since the save taken back: the saved rows, saved again as they were.
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Command, "mnuSave"},
+        // Done again until nothing changes: the edited rows.
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Command, "mnuSaveAs"}},
+       {{Dialog::Save, "three.fwl"}, {Dialog::Save, "edited.fwl"}},
+       "ss",
+       {{"three.fwl", "2\n10,,,0,0\n20,,,0,0\n30,,,0,0\nここに文字を入力\n"},
+        {"edited.fwl", "2\n10,,,0,0\n30,,,0,0\n40,,,500,0\nここに文字を入力\n"}},
+       {}},
+      {"opened_list_undone_until_nothing_changes_then_redone",
+       TV_EDIT_BOUNDS,
+       {{"a.fwl", "2\n0,菊,赤,100,100\n10,柳,青,200,200\n20,蝶,黄,300,300\n花\n"}},
+       {{Act::Command, "mnuOpen"},
+        {Act::Key, "edtTime", static_cast<int>(Key::Down)},  // row 1
+        {Act::Command, "mnuSelectDelete"},
+        {Act::Command, "N1"},
+        {Act::Type, "edtTime", 0, 0, "7"},
+        {Act::Type, "edtText", 0, 0, "火"},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        {Act::Command, "mnuSave"},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Command, "mnuSaveAs"}},
+       {{Dialog::Open, "a.fwl"}, {Dialog::Save, "b.fwl"}},
+       "os",
+       {{"a.fwl", "2\n0,菊,赤,100,100\n10,柳,青,200,200\n20,蝶,黄,300,300\n花\n"},
+        {"b.fwl", "2\n0,菊,赤,100,100\n20,蝶,黄,300,300\n7,,,0,0\n火\n"}},
+       {}},
+      {"undone_back_to_the_opened_list_closes_without_asking",
+       TV_EDIT_BOUNDS,
+       {{"a.fwl", "1\n0,菊,赤,100,100\n10,柳,青,200,200\n花\n"}},
+       {{Act::Command, "mnuOpen"},
+        {Act::Command, "mnuSelectDelete"},
+        {Act::Key, "sgdList", static_cast<int>(Key::Z), 0, nullptr, kCtrl}},
+       {{Dialog::Open, "a.fwl"}},
+       "o",
+       {{"a.fwl", "1\n0,菊,赤,100,100\n10,柳,青,200,200\n花\n"}},
+       {}},
+      {"ctrl_z_in_a_field_takes_back_its_own_typing_first",
+       TV_EDIT_BOUNDS,
+       {{"a.fwl", "1\n0,菊,赤,100,100\n10,柳,青,200,200\n花\n"}},
+       {{Act::Command, "mnuOpen"},
+        {Act::Command, "N1"},
+        {Act::Type, "edtTime", 0, 0, "55"},
+        // The field's own undo: its typing is gone, and with it the list's step for it.
+        {Act::Key, "edtTime", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        // Then the list's: the added row.
+        {Act::Key, "edtTime", static_cast<int>(Key::Z), 0, nullptr, kCtrl},
+        // Only the row comes back: the typing was the field's.
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Key, "sgdList", static_cast<int>(Key::Y), 0, nullptr, kCtrl},
+        {Act::Command, "mnuSave"}},
+       {{Dialog::Open, "a.fwl"}},
+       "o",
+       {{"a.fwl", "2\n0,菊,赤,100,100\n10,柳,青,200,200\n0,,,0,0\n花\n"}},
        {}},
       {"rows_cut_by_shift_arrows_and_pasted_twice",
        TV_EDIT_BOUNDS,

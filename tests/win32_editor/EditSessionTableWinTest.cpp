@@ -95,8 +95,14 @@ void Apply(HWND editor, const edittable::Action& a) {
       HWND to = EditorControl(editor, a.control);
       ASSERT_NE(to, nullptr);
       SetFocus(to);
-      PostKey(to, static_cast<edittable::Key>(a.value) == edittable::Key::Up ? VK_UP : VK_DOWN,
-              (a.mods & edittable::kShift) != 0);
+      UINT vk = VK_DOWN;
+      switch (static_cast<edittable::Key>(a.value)) {
+        case edittable::Key::Up: vk = VK_UP; break;
+        case edittable::Key::Down: vk = VK_DOWN; break;
+        case edittable::Key::Z: vk = 'Z'; break;
+        case edittable::Key::Y: vk = 'Y'; break;
+      }
+      PostKey(to, vk, (a.mods & edittable::kShift) != 0, (a.mods & edittable::kCtrl) != 0);
       break;
     }
     case Act::Command: {

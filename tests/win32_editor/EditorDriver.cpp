@@ -85,12 +85,18 @@ void ReleaseModifiers() {
   SetKeyboardState(keys);
 }
 
-void PostKey(HWND to, UINT vk, bool shift) {
-  if (shift) {
+void PostKey(HWND to, UINT vk, bool shift, bool ctrl) {
+  if (shift || ctrl) {
     BYTE keys[256];
     GetKeyboardState(keys);
-    keys[VK_SHIFT] |= 0x80;
-    keys[VK_LSHIFT] |= 0x80;
+    if (shift) {
+      keys[VK_SHIFT] |= 0x80;
+      keys[VK_LSHIFT] |= 0x80;
+    }
+    if (ctrl) {
+      keys[VK_CONTROL] |= 0x80;
+      keys[VK_LCONTROL] |= 0x80;
+    }
     SetKeyboardState(keys);
   }
   const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);

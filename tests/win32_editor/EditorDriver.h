@@ -41,7 +41,7 @@ HWND EditorControl(HWND editor, std::string_view name);
 
 // Posts a key press and release to `to` through the loop, with Shift held while it is handled
 // when `shift` (the thread's key state; reset by ReleaseModifiers).
-void PostKey(HWND to, UINT vk, bool shift = false);
+void PostKey(HWND to, UINT vk, bool shift = false, bool ctrl = false);
 void ReleaseModifiers();
 // Real keyboard input (SendInput) to the active window: the keys in order, each pressed then
 // released, with the modifiers held around them.

@@ -97,11 +97,19 @@ class Win32MenuKeys : public ::testing::TestWithParam<ItemCase> {
   // The window with a changed list (Exit asks, and Cancel keeps it) and the focus in edtTime;
   // then the test's steps; then the window is closed, discarding the change.
   void drive(std::vector<Step> steps) {
-    steps.insert(steps.begin(), [](HWND editor) {
-      SetWindowSubclass(editor, LogCommands, 1, 0);
+    const MenuEnabled enabled = GetParam().item->enabled;
+    steps.insert(steps.begin(), [enabled](HWND editor) {
       HWND time = EditorControl(editor, "edtTime");
       SetFocus(time);
       SendMessageW(time, WM_CHAR, L'7', 1);
+      // Two steps to undo, or two to redo (the list stays changed by the typing).
+      if (enabled == MenuEnabled::WhenUndo || enabled == MenuEnabled::WhenRedo) {
+        for (int i = 0; i < 2; ++i) SendMessageW(editor, WM_COMMAND, MAKEWPARAM(idN1, 0), 0);
+        if (enabled == MenuEnabled::WhenRedo)
+          for (int i = 0; i < 2; ++i) SendMessageW(editor, WM_COMMAND, MAKEWPARAM(idMnuUndo, 0), 0);
+        SetFocus(time);
+      }
+      SetWindowSubclass(editor, LogCommands, 1, 0);
     });
     steps.push_back([this](HWND editor) {
       CloseWhatOpened(editor);

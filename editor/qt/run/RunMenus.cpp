@@ -37,7 +37,10 @@ QKeySequence KeyOf(const MenuShortcut& shortcut) {
     case MenuShortcut::Key::Delete: key = Qt::Key_Delete; break;
     case MenuShortcut::Key::Function: key = Qt::Key_F1 + (shortcut.function - 1); break;
   }
-  return QKeySequence(shortcut.ctrl ? (Qt::CTRL | Qt::Key(key)) : QKeyCombination(Qt::Key(key)));
+  Qt::KeyboardModifiers mods = Qt::NoModifier;
+  if (shortcut.ctrl) mods |= Qt::ControlModifier;
+  if (shortcut.shift) mods |= Qt::ShiftModifier;
+  return QKeySequence(QKeyCombination(mods, Qt::Key(key)));
 }
 
 QMenu* AddTableMenu(QMenuBar* bar, const EditorMenu& menu, bool linuxItems,
@@ -51,9 +54,13 @@ QMenu* AddTableMenu(QMenuBar* bar, const EditorMenu& menu, bool linuxItems,
       m->addSeparator();
       continue;
     }
-    QAction* a = m->addAction(QString::fromUtf8(MenuItemCaption(item, first)));
+    QAction* a = m->addAction(QString::fromUtf8(MenuItemCaption(item, first).c_str()));
     a->setObjectName(QString::fromLatin1(item.name));
-    if (!item.shortcut.empty()) a->setShortcut(KeyOf(item.shortcut));
+    if (!item.shortcut.empty()) {
+      QList<QKeySequence> keys{KeyOf(item.shortcut)};
+      if (!item.alternate.empty()) keys.append(KeyOf(item.alternate));
+      a->setShortcuts(keys);
+    }
     if (item.checkable) {
       a->setCheckable(true);
       a->setChecked(MenuItemChecked(item, first));

@@ -184,6 +184,15 @@ void WidgetRunView::rowChanged(int row) {
 void WidgetRunView::setModified() {
   if (cb_.setModified) cb_.setModified();
 }
+void WidgetRunView::listEditBegins() {
+  if (cb_.listEditBegins) cb_.listEditBegins();
+}
+void WidgetRunView::rowWriting(int row) {
+  if (cb_.rowWriting) cb_.rowWriting(row);
+}
+void WidgetRunView::listEditEnds() {
+  if (cb_.listEditEnds) cb_.listEditEnds();
+}
 
 std::string WidgetRunView::bannerText() const {
   if (cb_.bannerText) return cb_.bannerText();

@@ -53,6 +53,9 @@ struct RunCallbacks {
   std::function<void()> addRow;                      // mnuAddClick
   std::function<void(int row)> rowChanged;           // the model refreshes this row
   std::function<void()> setModified;                 // Modified := true
+  std::function<void()> listEditBegins;              // around a recorded click: one step of the history
+  std::function<void(int row)> rowWriting;           // before the run writes cells of a row
+  std::function<void()> listEditEnds;
   std::function<int()> chosenType;                   // ChosenType
   std::function<int()> chosenColor;                  // ChosenColor
   std::function<std::string()> bannerText;           // the banner's bytes; else edtText converted
@@ -83,6 +86,9 @@ class WidgetRunView : public QObject, public EditorRunView {
   void addRow() override;
   void rowChanged(int row) override;
   void setModified() override;
+  void listEditBegins() override;
+  void rowWriting(int row) override;
+  void listEditEnds() override;
   std::string bannerText() const override;
   bool dragFireAllowed() const override;
   int chosenType() const override;
