@@ -136,6 +136,20 @@ class EditorSession {
   // A cell written by another command (music snap): the grid refreshes it. No Modified.
   void setCell(int row, int column, const std::string& sjis);
 
+  // ---- the timeline ----
+  // Rows rows.top..rows.bottom move by deltaTicks, brought within bounds (ClampRowMove): the first
+  // row's Time and the next row's are written as the grid's cells are, so that every other row
+  // keeps its moment. A change. Returns the ticks moved (0: nothing changed).
+  int64_t MoveRows(EditorRowRange rows, int64_t deltaTicks);
+  // A row that launches in launchTick goes in at its place in time (PlanTimelineInsert), the
+  // next row keeping its moment, with the chosen type and colour (a random choice drawn as a
+  // recording draws it) at (left, top) in the list's coordinates, and becomes the current row.
+  // A change. Returns the new row.
+  int AddRowAtTick(int64_t launchTick, int left, int top);
+  // The view menu's "タイムライン" and the timeline's "拍に合わせる" (section Timeline).
+  TimelineSettings timeline;
+  void mnuTimelineClick();
+
   // ---- type and colour ----
   void sbnTypeClick(int code);   // 1..9, 10 = random
   void sbnColorClick(int code);  // 1..9, 10 = random

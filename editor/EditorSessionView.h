@@ -96,6 +96,9 @@ class EditorSessionView {
   // The view menu's six check marks and the bars shown or hidden, as the layout says.
   virtual void applyViewLayout(const ViewOptions& options, const ViewLayout& layout) = 0;
 
+  // The timeline under the preview shown or hidden (the view menu's "タイムライン").
+  virtual void showTimeline(bool shown) {}
+
   // --- closing ---
   virtual EditorWindowState windowState() const = 0;
 };
