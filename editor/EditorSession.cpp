@@ -1,5 +1,6 @@
 #include "EditorSession.h"
 
+#include "Bursts.h"
 #include "EditorRun.h"
 #include "EditorSessionRunView.h"
 #include "EditorTexts.h"
@@ -492,10 +493,12 @@ int64_t EditorSession::MoveRows(EditorRowRange rows, int64_t deltaTicks) {
   return moved;
 }
 
-int EditorSession::AddRowAtTick(int64_t launchTick, int left, int top) {
-  const TimelineInsert plan = PlanTimelineInsert(list_, RowTimings(list_), launchTick);
+int EditorSession::AddRowAtTick(int64_t breakTick, int left, int top) {
   const int type = run_ ? run_->ChooseType() : std::clamp(ChosenType, 1, 9);  // the type is drawn first
   const int color = run_ ? run_->ChooseColor() : std::clamp(ChosenColor, 1, 9);
+  const BurstTypeInfo* info = FindBurstType(type);
+  const int64_t launchTick = breakTick - (info ? info->breakPhase - 1 : 0);
+  const TimelineInsert plan = PlanTimelineInsert(list_, RowTimings(list_), launchTick);
   editRows([&] {
     const int row = insertRow(plan.row);
     list_.rows[static_cast<size_t>(row)] = ListCells{plan.time, TypeNames()[static_cast<size_t>(type)],

@@ -141,11 +141,11 @@ class EditorSession {
   // row's Time and the next row's are written as the grid's cells are, so that every other row
   // keeps its moment. A change. Returns the ticks moved (0: nothing changed).
   int64_t MoveRows(EditorRowRange rows, int64_t deltaTicks);
-  // A row that launches in launchTick goes in at its place in time (PlanTimelineInsert), the
+  // A row that breaks in breakTick goes in at its place in time (PlanTimelineInsert), the
   // next row keeping its moment, with the chosen type and colour (a random choice drawn as a
   // recording draws it) at (left, top) in the list's coordinates, and becomes the current row.
   // A change. Returns the new row.
-  int AddRowAtTick(int64_t launchTick, int left, int top);
+  int AddRowAtTick(int64_t breakTick, int left, int top);
   // The view menu's "タイムライン" and the timeline's "拍に合わせる" (section Timeline).
   TimelineSettings timeline;
   void mnuTimelineClick();

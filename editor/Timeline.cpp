@@ -1,5 +1,6 @@
 #include "Timeline.h"
 
+#include "Colors.h"
 #include "ListFile.h"
 
 #include <algorithm>
@@ -46,6 +47,16 @@ std::vector<TimelineCue> TimelineCues(const ProgramList& list, const std::vector
                     ColorCodeOf(list.rows[r][kColColor])});
   }
   return cues;
+}
+
+Rgb CueColorOf(int colorCode) {
+  if (colorCode == kRainbowCode) return kWhite;
+  return Fade(ChannelsOf(colorCode), 255);
+}
+
+const std::array<Rgb, 3>& RainbowStripes() {
+  static constexpr std::array<Rgb, 3> stripes{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}};
+  return stripes;
 }
 
 // ---- moves

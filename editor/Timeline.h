@@ -8,10 +8,12 @@
 // row never passes its neighbour), the snap of a drag to the music's beats and onsets, and the
 // place of a row added on the axis. Plain C++: the faces draw what layout() gives and forward
 // their input; the list changes only through EditorSession.
+#include "Canvas.h"
 #include "EditorSessionView.h"
 #include "MusicTiming.h"
 #include "ProgramList.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +29,12 @@ struct TimelineCue {
 };
 // The cues of the rows that launch, in row order (so in launch order); misfiring rows have none.
 std::vector<TimelineCue> TimelineCues(const ProgramList& list, const std::vector<RowTiming>& timings);
+
+// A marker's fill: the burst's own colour at full strength (none of the names: white, as the run
+// draws it). Rainbow (9) has several: kRainbowCode's marker is drawn in RainbowStripes.
+inline constexpr int kRainbowCode = 9;
+Rgb CueColorOf(int colorCode);
+const std::array<Rgb, 3>& RainbowStripes();
 
 // ---- moves over the list (ticks) ----
 

@@ -3,6 +3,7 @@
 #include "EditorPreview.h"
 #include "ListGrid.h"
 #include "SjisQt.h"
+#include "TimelineWidget.h"
 #include "WidgetRunView.h"
 
 #include <QCheckBox>
@@ -82,6 +83,11 @@ class TfrmGEdit::View : public EditorSessionView {
   void applyViewLayout(const ViewOptions& options, const ViewLayout& layout) override {
     SetViewMenuChecks(w_.runMenus, options);
     ApplyViewLayout(w_.runMenus, w_.viewWidgets(), layout);
+  }
+
+  void showTimeline(bool shown) override {
+    if (w_.pnlTimeline) w_.pnlTimeline->setVisible(shown);
+    if (QAction* a = w_.action(EditorCommand::ViewTimeline)) a->setChecked(shown);
   }
 
   EditorWindowState windowState() const override {

@@ -4,7 +4,7 @@
 #include "EditorPreview.h"
 #include "FGEdit.h"
 #include "MusicAnalysis.h"
-#include "MusicStrip.h"
+#include "TimelineWidget.h"
 #include "MusicTiming.h"
 #include "SjisQt.h"
 #include "SjisText.h"
@@ -33,8 +33,7 @@ QString FileNameOf(const MusicLink& link) {
 
 MusicCommand::MusicCommand(TfrmGEdit& window) : QObject(&window), window_(window) {
   setObjectName(QStringLiteral("musicCommand"));
-  strip_ = new MusicStrip(window.pnlScreen);
-  if (QLayout* layout = window.pnlScreen->layout()) layout->addWidget(strip_);
+  timeline_ = window.pnlTimeline;
 
   // The items are the menu table's (File, Edit and Run menus); their keys act in the whole window.
   auto item = [this, &window](EditorCommand command, void (MusicCommand::*handler)()) {
@@ -79,7 +78,7 @@ void MusicCommand::reload() {
   clock_.end();
   overview_ = {};
   playback_.clear();
-  strip_->clear();
+  timeline_->clearMusic();
   updateItems();
   const std::optional<MusicLink>& link = window_.music.link();
   if (!link) return;
@@ -101,7 +100,7 @@ void MusicCommand::reload() {
     window_.showPanelMessage(track.problem.empty() ? music::MusicUnreadableText() : track.problem);
     return;
   }
-  strip_->setOverview(overview_, link->offsetMs);
+  timeline_->setMusic(overview_, link->offsetMs);
   window_.showPanelMessage(Message(QStringLiteral("音楽: %1（テンポ %2 BPM、拍 %3）")
                                        .arg(FileNameOf(*link))
                                        .arg(overview_.bpm, 0, 'f', 1)
@@ -211,15 +210,18 @@ void MusicCommand::timerChanged(bool on) {
   QTimer::singleShot(0, this, [this] {
     if (!window_.run().Running()) {
       clock_.end();
-      strip_->setPosition(-1);
+      timeline_->setPosition(-1);
     }
   });
 }
 
 void MusicCommand::tickRan() {
-  if (!clock_.active()) return;
+  if (!clock_.active()) {
+    timeline_->followRun();
+    return;
+  }
   clock_.tickRan();
-  strip_->setPosition(clock_.latestTickMs());
+  timeline_->setPosition(clock_.latestTickMs());
 }
 
 }  // namespace tv
