@@ -240,6 +240,7 @@ void TimelineWidget::mousePressEvent(QMouseEvent* e) {
   } else if (row < selected.top || row > selected.bottom || selected.top == selected.bottom) {
     session.setCurrentCell(row, session.currentColumn());
   }
+  setFocus(Qt::MouseFocusReason);  // showing the row gave the focus to its field
   timeline_.beginDrag(row, session.selectedRows(), at.x());
   update();
 }
