@@ -58,6 +58,7 @@ void SaveWindow(HWND hwnd, const std::string& path) {
 }
 
 void Shot(HWND editor, const char* name) {
+  RedrawWindow(editor, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   if (const char* dir = std::getenv("TARVELLE_SHOT_DIR")) SaveWindow(editor, std::string(dir) + "\\" + name);
 }
 
