@@ -90,6 +90,14 @@ TEST_F(TimelineWindow, ThreeMarkersInTheirColoursWhereTheRowsBreak) {
   const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
   for (int r = 0; r < 3; ++r)
     EXPECT_EQ(img.pixel(c[static_cast<size_t>(r)].breakX, c[static_cast<size_t>(r)].y), expected[r]) << "row " << r + 1;
+  // A selection made in the grid: those markers are outlined, the others not.
+  editor_->SelectRows(1, 2);
+  const QImage selected = picture();
+  const int outline = Timeline::kMarkerHalf + 2;
+  for (int r = 0; r < 3; ++r) {
+    const TimelineCueLayout& m = c[static_cast<size_t>(r)];
+    EXPECT_EQ(selected.pixel(m.breakX - outline, m.y) == qRgb(255, 255, 255), r >= 1) << "row " << r + 1;
+  }
 }
 
 TEST_F(TimelineWindow, DraggingTheMiddleMarkerRightAndSavingChangesOnlyItsTimeAndTheNextOne) {
