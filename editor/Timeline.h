@@ -162,6 +162,7 @@ class Timeline {
   void beginDrag(int grabbedRow, EditorRowRange rows, double x);
   bool dragging() const { return drag_.has_value(); }
   EditorRowRange dragRows() const { return drag_ ? drag_->rows : EditorRowRange{}; }
+  int dragGrabbedRow() const { return drag_ ? drag_->grabbedRow : -1; }
   // The pointer at x: the move (ticks, from where the drag began) it asks for; with snap, the
   // grabbed row's break goes to the beat or onset nearest to where the pointer puts it.
   int64_t dragDelta(double x, bool snap) const;

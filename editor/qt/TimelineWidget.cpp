@@ -256,7 +256,17 @@ void TimelineWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TimelineWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) timeline_.endDrag();
+  if (e->button() != Qt::LeftButton || !timeline_.dragging()) return;
+  const int row = timeline_.dragGrabbedRow();
+  const bool moved = timeline_.dragApplied() != 0;
+  timeline_.endDrag();
+  // A plain click on a marker of a wider selection (kept for a drag) makes its row current.
+  EditorSession& session = window_.session();
+  const EditorRowRange selected = session.selectedRows();
+  if (!moved && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && selected.top != selected.bottom) {
+    session.setCurrentCell(row, session.currentColumn());
+    setFocus(Qt::MouseFocusReason);
+  }
 }
 
 void TimelineWidget::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -142,6 +142,14 @@ TEST_F(TimelineWindow, ArrowKeysNudgeTheSelectionAndDeleteDeletesIt) {
   EXPECT_EQ(editor_->list().rows[0][kColTime], "21");
   EXPECT_EQ(editor_->list().rows[1][kColTime], "40");
   EXPECT_EQ(editor_->list().rows[2][kColTime], "39");
+  // A plain click on one of them makes it the one current row; Delete takes the two again.
+  const std::vector<TimelineCueLayout> moved = cues();
+  mouse(QEvent::MouseButtonPress, QPoint(moved[0].breakX, moved[0].y), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPoint(moved[0].breakX, moved[0].y), Qt::NoButton);
+  EXPECT_EQ(editor_->session().selectedRows(), (EditorRowRange{0, 0}));
+  mouse(QEvent::MouseButtonPress, QPoint(moved[1].breakX, moved[1].y), Qt::LeftButton, Qt::ControlModifier);
+  mouse(QEvent::MouseButtonRelease, QPoint(moved[1].breakX, moved[1].y), Qt::NoButton, Qt::ControlModifier);
+  EXPECT_EQ(editor_->session().selectedRows(), (EditorRowRange{0, 1}));
   QTest::keyClick(timeline_, Qt::Key_Delete);
   ASSERT_EQ(editor_->list().rowCount(), 1);
   EXPECT_EQ(editor_->list().rows[0][kColColor], ColorNames()[3]);

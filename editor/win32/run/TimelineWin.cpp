@@ -222,9 +222,21 @@ LRESULT TimelineWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp & MK_LBUTTON) mouseMove(GET_X_LPARAM(lp));
       return 0;
     case WM_LBUTTONUP:
+      if (timeline_.dragging()) {
+        const int row = timeline_.dragGrabbedRow();
+        const bool moved = timeline_.dragApplied() != 0;
+        timeline_.endDrag();
+        // A plain click on a marker of a wider selection (kept for a drag) makes its row current.
+        const EditorRowRange selected = session_->selectedRows();
+        if (!moved && !(wp & (MK_SHIFT | MK_CONTROL)) && selected.top != selected.bottom) {
+          session_->setCurrentCell(row, session_->currentColumn());
+          SetFocus(hwnd_);
+        }
+      }
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      return 0;
     case WM_CAPTURECHANGED:
       timeline_.endDrag();
-      if (msg == WM_LBUTTONUP && GetCapture() == hwnd_) ReleaseCapture();
       return 0;
     case WM_LBUTTONDBLCLK: {
       ensureList();
