@@ -160,14 +160,15 @@ void Timeline::updateExtent() {
   clampView();
 }
 
-double Timeline::widestMsPerPx() const { return (extentEnd_ - extentStart_) / width_; }
+double Timeline::widestMsPerPx() const { return (extentEnd_ - extentStart_) / std::max(1, width_ - kLeadPx); }
 double Timeline::narrowestMsPerPx() const { return std::min(kNarrowestMs / width_, widestMsPerPx()); }
 
 void Timeline::clampView() {
   msPerPx_ = std::clamp(msPerPx_, narrowestMsPerPx(), widestMsPerPx());
   whole_ = msPerPx_ >= widestMsPerPx() * (1 - 1e-9);
-  const double last = std::max(extentStart_, extentEnd_ - spanMs());
-  startMs_ = std::clamp(startMs_, extentStart_, last);
+  const double first = extentStart_ - kLeadPx * msPerPx_;  // a marker at the very start shows whole
+  const double last = std::max(first, extentEnd_ - spanMs());
+  startMs_ = std::clamp(startMs_, first, last);
 }
 
 void Timeline::zoomBy(double factor, double anchorX) {
@@ -181,7 +182,7 @@ void Timeline::zoomBy(double factor, double anchorX) {
 
 void Timeline::showWhole() {
   msPerPx_ = widestMsPerPx();
-  startMs_ = extentStart_;
+  startMs_ = extentStart_ - kLeadPx * msPerPx_;
   clampView();
 }
 

@@ -104,6 +104,7 @@ class Timeline {
   static constexpr int kMarkerHalf = 4;      // a marker is (2 x 4 + 1) pixels square
   static constexpr int kLabelRoom = 16;      // pixels a label needs right of its marker
   static constexpr double kNarrowestMs = 2000;  // the deepest zoom shows this much
+  static constexpr int kLeadPx = 8;            // ground left of the axis' start, for its first marker
 
   // The list changed: its timings and cues anew (the view keeps its place, a view that showed
   // the whole list shows the whole list again).
@@ -126,7 +127,7 @@ class Timeline {
   double xOfTick(int64_t tick) const { return xOfMs(msOfTick(tick)); }
   int64_t tickAtX(double x) const { return TickNearestTo(msOfX(x), music_.offsetMs); }
   // The whole axis: from the earlier of 0 ms and the list's start to the later of the music's end
-  // and a second after the last break.
+  // and a second after the last break. The view may start kLeadPx pixels before it.
   double extentStartMs() const { return extentStart_; }
   double extentEndMs() const { return extentEnd_; }
 

@@ -226,13 +226,15 @@ TEST_F(TimelineView, MisfiringRowsHaveNoCue) {
 }
 
 TEST_F(TimelineView, ZoomGoesFromTheWholeListDownToTwoSeconds) {
-  const double whole = timeline.extentEndMs() - timeline.extentStartMs();
-  EXPECT_NEAR(timeline.spanMs(), whole, 1e-6) << "the whole list at first";
+  auto showsWhole = [&] {
+    EXPECT_NEAR(timeline.xOfMs(timeline.extentStartMs()), Timeline::kLeadPx, 1e-6);
+    EXPECT_NEAR(timeline.xOfMs(timeline.extentEndMs()), timeline.width(), 1e-6);
+  };
+  showsWhole();  // at first
   for (int i = 0; i < 50; ++i) timeline.zoomBy(2, 300);
   EXPECT_NEAR(timeline.spanMs(), Timeline::kNarrowestMs, 1e-6);
   for (int i = 0; i < 50; ++i) timeline.zoomBy(0.5, 300);
-  EXPECT_NEAR(timeline.spanMs(), whole, 1e-6);
-  EXPECT_EQ(timeline.startMs(), timeline.extentStartMs());
+  showsWhole();
 }
 
 TEST_F(TimelineView, ZoomKeepsTheTimeUnderThePointerAndScrollStaysOnTheAxis) {
@@ -240,7 +242,7 @@ TEST_F(TimelineView, ZoomKeepsTheTimeUnderThePointerAndScrollStaysOnTheAxis) {
   timeline.zoomBy(1.7, 700);
   EXPECT_NEAR(timeline.msOfX(700), at, 1e-6);
   timeline.scrollTo(-1e9);
-  EXPECT_EQ(timeline.startMs(), timeline.extentStartMs());
+  EXPECT_NEAR(timeline.xOfMs(timeline.extentStartMs()), Timeline::kLeadPx, 1e-6);
   timeline.scrollTo(1e12);
   EXPECT_NEAR(timeline.startMs() + timeline.spanMs(), timeline.extentEndMs(), 1e-6);
   timeline.follow(timeline.extentStartMs() + 10);
@@ -250,7 +252,8 @@ TEST_F(TimelineView, ZoomKeepsTheTimeUnderThePointerAndScrollStaysOnTheAxis) {
 TEST_F(TimelineView, AWholeViewStaysWholeAsTheListGrows) {
   list.rows.push_back(Row("400"));
   timeline.setList(list);
-  EXPECT_NEAR(timeline.spanMs(), timeline.extentEndMs() - timeline.extentStartMs(), 1e-6);
+  EXPECT_NEAR(timeline.xOfMs(timeline.extentEndMs()), timeline.width(), 1e-6);
+  EXPECT_NEAR(timeline.xOfMs(timeline.extentStartMs()), Timeline::kLeadPx, 1e-6);
   EXPECT_GE(timeline.extentEndMs(), MusicTimeOfTick(501, 0));
 }
 
