@@ -48,6 +48,7 @@ enum EditMergeKind : int {
   kMergeFieldTyping = 1,  // a = row, b = the field's entry and column
   kMergeBannerTyping = 2,
   kMergeRecording = 3,    // a = the recording's number (EditorRun::RecordingNumber)
+  kMergeTimelineDrag = 4, // a = the drag's key (EditorSession::NewDragKey)
 };
 struct EditMerge {
   int kind = 0;

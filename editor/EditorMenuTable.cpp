@@ -84,7 +84,7 @@ std::vector<EditorMenu> BuildTable() {
         Check(Item(C::ViewList, "mnuList", "プログラムリスト")),
         Check(Item(C::ViewStatus, "mnuStatus", "ステータス"), MenuEnabled::WhenListShown),
         Check(Item(C::ViewTool, "mnuTool", "ツールボタン")), Check(Item(C::ViewText, "mnuText", "テキストバー")),
-        Check(Item(C::ViewTime, "mnuTime", "タイムバー"))}},
+        Check(Item(C::ViewTime, "mnuTime", "タイムバー")), Check(Item(C::ViewTimeline, "mnuTimeline", "タイムライン"))}},
       {"mnuHelp",
        "ヘルプ(&H)",
        {Item(C::Contents, "mnuContents", "Velyraエディタ ﾍﾙﾌﾟ(&H)", F(1)),
@@ -156,6 +156,7 @@ std::optional<ViewItem> ViewItemOf(EditorCommand command) {
 bool MenuItemChecked(const EditorMenuItem& item, const EditorMenuState& state) {
   if (!item.checkable) return false;
   if (item.command == EditorCommand::Stay) return state.paused;
+  if (item.command == EditorCommand::ViewTimeline) return state.timeline;
   if (const std::optional<ViewItem> view = ViewItemOf(item.command)) return ViewItemChecked(state.view, *view);
   return false;
 }

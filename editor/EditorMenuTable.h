@@ -22,7 +22,7 @@ enum class EditorCommand {
   // Options "ｵﾌﾟｼｮﾝ(&O)"
   TypeP, Type, ColorP, Color,
   // View "表示(&V)"
-  ViewButton, ViewList, ViewStatus, ViewTool, ViewText, ViewTime,
+  ViewButton, ViewList, ViewStatus, ViewTool, ViewText, ViewTime, ViewTimeline,
   // Help "ヘルプ(&H)"
   Contents, HelpSeek, About,
 };
@@ -100,6 +100,7 @@ struct EditorMenuState {
   // The steps undo and redo would apply (UTF-8 names from EditorTexts); null: none.
   const char* undoStep = nullptr;
   const char* redoStep = nullptr;
+  bool timeline = true;     // the timeline's check mark (section Timeline's Shown)
 };
 bool MenuItemEnabled(const EditorMenuItem& item, const EditorMenuState& state);
 // The check mark of a checkable item (view items, pause); false for the others.

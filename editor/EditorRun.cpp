@@ -330,8 +330,8 @@ void EditorRun::RecordBurst(int type, int color, int x, int y) {
   cells[kColTime] = std::to_string(launchTicks_);
   cells[kColType] = TypeNames()[static_cast<size_t>(type >= 0 && type <= 9 ? type : 0)];
   cells[kColColor] = ColorNames()[static_cast<size_t>(color >= 0 && color <= 9 ? color : 0)];
-  cells[kColLeft] = std::to_string(ToPreset(x, ctx_.scaleX));
-  cells[kColTop] = std::to_string(ToPreset(y, ctx_.scaleY));
+  cells[kColLeft] = std::to_string(ListLeftOf(x));
+  cells[kColTop] = std::to_string(ListTopOf(y));
   view_.rowChanged(c);
 
   if (c + 1 < list_.rowCount()) {
@@ -344,6 +344,9 @@ void EditorRun::RecordBurst(int type, int color, int x, int y) {
   playRow_ = c;
   view_.listEditEnds();
 }
+
+int EditorRun::ListLeftOf(int x) const { return ToPreset(x, ctx_.scaleX); }
+int EditorRun::ListTopOf(int y) const { return ToPreset(y, ctx_.scaleY); }
 
 void EditorRun::recordAt(int x, int y) {
   const int type = ChooseType();  // the type is drawn before the colour

@@ -77,6 +77,10 @@ class EditorRun {
   void pbxScreenMouseMove(int x, int y);
   void pbxScreenMouseUp();
 
+  // A point of the preview (pixels) in the list's coordinates, as a recording writes its Left and Top.
+  int ListLeftOf(int x) const;
+  int ListTopOf(int y) const;
+
   // The type and colour a recording writes: the chosen one, or a random pick that is never
   // character (9), black (8) or rainbow (9).
   int ChooseType();

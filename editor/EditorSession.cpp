@@ -1,5 +1,6 @@
 #include "EditorSession.h"
 
+#include "Bursts.h"
 #include "EditorRun.h"
 #include "EditorSessionRunView.h"
 #include "EditorTexts.h"
@@ -8,6 +9,7 @@
 #include "ListFile.h"
 #include "RowCommands.h"
 #include "SjisText.h"
+#include "Timeline.h"
 
 #include <algorithm>
 
@@ -34,6 +36,7 @@ EditorSession::EditorSession(EditorSessionView& view, EditorAsk& ask, std::strin
 EditSettings EditorSession::readSettings(int screenWidth, int screenHeight) {
   const EditSettings s = ReadEditSettings(settingsPath_, screenWidth, screenHeight);
   sounds = ReadSoundSettings(settingsPath_, dataDir_);
+  timeline = ReadTimelineSettings(settingsPath_);
   SwitchOffMissingSounds(sounds);
   viewOptions.runButton = s.RunButton;
   viewOptions.programList = s.ProgramList;
@@ -383,7 +386,8 @@ void EditorSession::writeSettings() {
   present.ToolButton = viewOptions.toolButton;
   present.TimeBar = viewOptions.timeBar;
   present.TextBar = viewOptions.textBar;
-  const WriteOutcome outcome = WriteEditSettings(settingsPath_, present);
+  WriteOutcome outcome = WriteEditSettings(settingsPath_, present);
+  if (!outcome.failed) outcome = WriteTimelineSettings(settingsPath_, timeline);
   if (outcome.failed) ask_->showError(Sjis(kSettingsUnwritable) + outcome.file);
 }
 
@@ -512,6 +516,50 @@ void EditorSession::runRowChanged(int row) {
   if (row == currentRow()) showFields(row);
 }
 
+// ---- the timeline
+
+int64_t EditorSession::MoveRows(EditorRowRange rows, int64_t deltaTicks, int64_t dragKey) {
+  EditStep step(*this, editor_text::kStepMove, dragKey != 0 ? EditMerge{kMergeTimelineDrag, dragKey} : EditMerge{});
+  const std::vector<RowTiming> timings = RowTimings(list_);
+  const int64_t moved = ClampRowMove(list_, timings, rows.top, rows.bottom, deltaTicks);
+  const std::vector<TimeCellChange> cells = RowMoveCells(list_, timings, rows.top, rows.bottom, moved);
+  if (cells.empty()) return 0;
+  for (const TimeCellChange& c : cells) setCell(c.row, kColTime, c.time);
+  const int current = currentRow();
+  for (const TimeCellChange& c : cells)
+    if (c.row == current) showFields(current);
+  Modified = true;
+  return moved;
+}
+
+int EditorSession::AddRowAtTick(int64_t breakTick, int left, int top) {
+  const int type = run_ ? run_->ChooseType() : std::clamp(ChosenType, 1, 9);  // the type is drawn first
+  const int color = run_ ? run_->ChooseColor() : std::clamp(ChosenColor, 1, 9);
+  const BurstTypeInfo* info = FindBurstType(type);
+  const int64_t launchTick = breakTick - (info ? info->breakPhase - 1 : 0);
+  const TimelineInsert plan = PlanTimelineInsert(list_, RowTimings(list_), launchTick);
+  EditStep step(*this, editor_text::kStepAdd);
+  editRows([&] {
+    const int row = insertRow(plan.row);
+    rowChanging(row);
+    list_.rows[static_cast<size_t>(row)] = ListCells{plan.time, TypeNames()[static_cast<size_t>(type)],
+                                                      ColorNames()[static_cast<size_t>(color)], std::to_string(left),
+                                                      std::to_string(top)};
+    view_.rowsChanged(RowsChange::Changed, row, 1);
+    if (plan.next) setCell(plan.next->row, kColTime, plan.next->time);
+    return row;
+  });
+  sgdListClick();
+  UpdateRowStatus();
+  Modified = true;
+  return plan.row;
+}
+
+void EditorSession::mnuTimelineClick() {
+  timeline.Shown = !timeline.Shown;
+  view_.showTimeline(timeline.Shown);
+}
+
 // ---- type and colour
 
 void EditorSession::showChosenButtons() { view_.showChosen(ChosenType, ChosenColor); }
@@ -536,6 +584,7 @@ void EditorSession::mnuColorPClick() { sbnColorClick(PreviousChoice(ChosenColor)
 void EditorSession::applyViewOptions() {
   ViewOptions options = viewOptions;
   view_.applyViewLayout(viewOptions, mnuButtonClick(options, std::nullopt));
+  view_.showTimeline(timeline.Shown);
 }
 
 void EditorSession::viewItemClicked(ViewItem item) {
@@ -549,6 +598,7 @@ EditorMenuState EditorSession::menuState() const {
   state.paused = run_ && run_->Paused();
   state.undoStep = history_.undoName();
   state.redoStep = history_.redoName();
+  state.timeline = timeline.Shown;
   return state;
 }
 
@@ -559,6 +609,7 @@ bool EditorSession::RunsItself(EditorCommand command) {
     case C::Undo: case C::Redo: case C::Cut: case C::Copy: case C::Paste: case C::SelectDelete: case C::Add: case C::Insert:
     case C::TypeP: case C::Type: case C::ColorP: case C::Color:
     case C::ViewButton: case C::ViewList: case C::ViewStatus: case C::ViewTool: case C::ViewText: case C::ViewTime:
+    case C::ViewTimeline:
       return true;
     default: return false;
   }
@@ -588,6 +639,7 @@ bool EditorSession::execute(EditorCommand command) {
     case C::Type: mnuTypeClick(); return true;
     case C::ColorP: mnuColorPClick(); return true;
     case C::Color: mnuColorClick(); return true;
+    case C::ViewTimeline: mnuTimelineClick(); return true;
     default: break;
   }
   if (!run_) return false;

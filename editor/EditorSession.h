@@ -161,6 +161,22 @@ class EditorSession {
   // Around each change the run makes while recording: the clicks of one recording are one step.
   void recordingEditBegins();
   void recordingEditEnds();
+  // ---- the timeline ----
+  // Rows rows.top..rows.bottom move by deltaTicks, brought within bounds (ClampRowMove): the first
+  // row's Time and the next row's are written as the grid's cells are, so that every other row
+  // keeps its moment. A change. Returns the ticks moved (0: nothing changed).
+  // One step of the history; the moves of one drag (dragKey from NewDragKey, 0: a move of its
+  // own, as a nudge is) are one step together.
+  int64_t MoveRows(EditorRowRange rows, int64_t deltaTicks, int64_t dragKey = 0);
+  int64_t NewDragKey() { return ++dragKeys_; }
+  // A row that breaks in breakTick goes in at its place in time (PlanTimelineInsert), the
+  // next row keeping its moment, with the chosen type and colour (a random choice drawn as a
+  // recording draws it) at (left, top) in the list's coordinates, and becomes the current row.
+  // A change. Returns the new row.
+  int AddRowAtTick(int64_t breakTick, int left, int top);
+  // The view menu's "タイムライン" and the timeline's "拍に合わせる" (section Timeline).
+  TimelineSettings timeline;
+  void mnuTimelineClick();
 
   // ---- type and colour ----
   void sbnTypeClick(int code);   // 1..9, 10 = random
@@ -220,6 +236,7 @@ class EditorSession {
   friend class EditorSessionTarget;
   void moveThroughHistory(bool back);
   EditHistory history_;
+  int64_t dragKeys_ = 0;  // the last key NewDragKey gave
   int fieldEntries_ = 0;  // counts the times a field was entered or a row shown: typing joins within one
 };
 

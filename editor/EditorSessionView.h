@@ -100,6 +100,8 @@ class EditorSessionView {
   // What undo and redo would do has changed (EditorSession::menuState): the undo and redo items
   // show it.
   virtual void editHistoryChanged() {}
+  // The timeline under the preview shown or hidden (the view menu's "タイムライン").
+  virtual void showTimeline(bool shown) {}
 
   // --- closing ---
   virtual EditorWindowState windowState() const = 0;

@@ -36,6 +36,7 @@ inline constexpr const char* kStepPaste = "貼り付け";
 inline constexpr const char* kStepAppend = "追加読み込み";
 inline constexpr const char* kStepRecord = "録画";
 inline constexpr const char* kStepSnap = "拍に合わせる";
+inline constexpr const char* kStepMove = "行の移動";
 
 // Fonts: the window's, and the grid's fixed-pitch one with its pixel size.
 inline constexpr const char* kWindowFont = "ＭＳ Ｐゴシック";

@@ -28,6 +28,7 @@ constexpr std::string_view kStatus = "Status";
 constexpr std::string_view kSound = "Sound";
 constexpr std::string_view kEdit = "Edit";
 constexpr std::string_view kDisplay = "Display";
+constexpr std::string_view kTimeline = "Timeline";
 
 // Status. Left and Top default to the dialog's centred position, which only the dialog knows.
 constexpr IntKey kDialogLeft{kStatus, "Left", 0};
@@ -78,6 +79,10 @@ constexpr BoolKey kStatusBar{kEdit, "Status", true};
 constexpr BoolKey kToolButton{kEdit, "ToolButton", true};
 constexpr BoolKey kTimeBar{kEdit, "TimeBar", true};
 constexpr BoolKey kTextBar{kEdit, "TextBar", true};
+
+// Timeline.
+constexpr BoolKey kTimelineShown{kTimeline, "Shown", true};
+constexpr BoolKey kTimelineSnap{kTimeline, "Snap", false};
 
 // Display: monitors and display scale of the show.
 constexpr IntKey kMonitors{kDisplay, "Monitors", static_cast<int32_t>(MonitorMode::EachMonitor)};
@@ -289,6 +294,21 @@ WriteOutcome WriteEditSettings(const std::string& iniPath, const EditSettings& p
   w.put(kToolButton, present.ToolButton);
   w.put(kTimeBar, present.TimeBar);
   w.put(kTextBar, present.TextBar);
+  return w.outcome();
+}
+
+TimelineSettings ReadTimelineSettings(const std::string& iniPath) {
+  ProfileReader ini(iniPath);
+  TimelineSettings s;
+  s.Shown = Read(ini, kTimelineShown);
+  s.Snap = Read(ini, kTimelineSnap);
+  return s;
+}
+
+WriteOutcome WriteTimelineSettings(const std::string& iniPath, const TimelineSettings& s) {
+  SequenceWriter w(iniPath);
+  w.put(kTimelineShown, s.Shown);
+  w.put(kTimelineSnap, s.Snap);
   return w.outcome();
 }
 

@@ -87,6 +87,14 @@ struct EditSettings {
 // screenWidth/Height give the centred defaults (screen - 800) div 2, (screen - 600) div 2.
 EditSettings ReadEditSettings(const std::string& iniPath, int32_t screenWidth, int32_t screenHeight);
 
+// Section Timeline: the editor's timeline under the preview, kept apart from section Edit.
+struct TimelineSettings {
+  bool Shown = true;  // the view menu's "タイムライン"
+  bool Snap = false;  // its "拍に合わせる" toggle
+  friend bool operator==(const TimelineSettings&, const TimelineSettings&) = default;
+};
+TimelineSettings ReadTimelineSettings(const std::string& iniPath);
+
 // A write sequence stops at the first key that cannot be written; the keys before it stay written.
 struct WriteOutcome {
   bool failed = false;
@@ -97,5 +105,6 @@ WriteOutcome WriteDialogSettings(const std::string& iniPath, const DialogSetting
 // The editor's close: bounds by the closing rule (maximised: the stored bounds, defaulting to the
 // present ones, are written back), then Max and the view options.
 WriteOutcome WriteEditSettings(const std::string& iniPath, const EditSettings& present);
+WriteOutcome WriteTimelineSettings(const std::string& iniPath, const TimelineSettings& s);
 
 }  // namespace tv

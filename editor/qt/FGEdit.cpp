@@ -5,6 +5,7 @@
 #include "FontList.h"
 #include "MusicCommand.h"
 #include "SjisQt.h"
+#include "TimelineWidget.h"
 #include "WidgetRunView.h"
 
 #include <QComboBox>
@@ -30,7 +31,8 @@ void TfrmGEdit::build() {
   buildMenus();
   readSettings();
   wireRun();
-  new MusicCommand(*this);  // the window's child: music menus, strip and playback
+  pnlTimeline = new TimelineWidget(*this);
+  new MusicCommand(*this);  // the window's child: music menus, the timeline's music and playback
   session_->opened();
 }
 

@@ -51,6 +51,7 @@ namespace tv {
 
 class EditorPreview;
 class ListGrid;
+class TimelineWidget;
 class SoundPort;
 class UpDownKeys;
 class WidgetRunView;
@@ -177,6 +178,7 @@ class TfrmGEdit : public QMainWindow {
   std::array<QToolButton*, 11> sbnColor{};  // likewise sbnColor1..sbnColor9, [10] sbnColor0
   QWidget* pnlScreen = nullptr;
   EditorPreview* pbxScreen = nullptr;  // the preview the bursts draw into
+  TimelineWidget* pnlTimeline = nullptr;  // the show on its time axis, under the preview
   QWidget* pnlTime = nullptr;
   QScrollBar* slbTime = nullptr;
   QLabel* lblNow = nullptr;

@@ -3,6 +3,7 @@
 #include "EditorPreview.h"
 #include "ListGrid.h"
 #include "SjisQt.h"
+#include "TimelineWidget.h"
 #include "WidgetRunView.h"
 
 #include <QCheckBox>
@@ -85,6 +86,10 @@ class TfrmGEdit::View : public EditorSessionView {
   }
 
   void editHistoryChanged() override { w_.updateHistoryItems(); }
+  void showTimeline(bool shown) override {
+    if (w_.pnlTimeline) w_.pnlTimeline->setVisible(shown);
+    if (QAction* a = w_.action(EditorCommand::ViewTimeline)) a->setChecked(shown);
+  }
 
   EditorWindowState windowState() const override {
     EditorWindowState s;

@@ -5,7 +5,7 @@
 #include "EditorTexts.h"
 #include "FGEdit.h"
 #include "MusicAnalysis.h"
-#include "MusicStrip.h"
+#include "TimelineWidget.h"
 #include "MusicTiming.h"
 #include "SjisQt.h"
 #include "SjisText.h"
@@ -64,8 +64,7 @@ struct MusicCommand::Analysed {
 
 MusicCommand::MusicCommand(TfrmGEdit& window) : QObject(&window), window_(window) {
   setObjectName(QStringLiteral("musicCommand"));
-  strip_ = new MusicStrip(window.pnlScreen);
-  if (QLayout* layout = window.pnlScreen->layout()) layout->addWidget(strip_);
+  timeline_ = window.pnlTimeline;
 
   // The items are the menu table's (File, Edit and Run menus); their keys act in the whole window.
   auto item = [this, &window](EditorCommand command, void (MusicCommand::*handler)()) {
@@ -113,7 +112,7 @@ void MusicCommand::reload() {
     // Only the offset moved: the music as it was, placed anew.
     if (player_) player_->stop();
     clock_.end();
-    if (overview_.lengthMs > 0) strip_->setOverview(overview_, now->offsetMs);
+    if (overview_.lengthMs > 0) timeline_->setMusic(overview_, now->offsetMs);
     updateItems();
     return;
   }
@@ -124,7 +123,7 @@ void MusicCommand::reload() {
   clock_.end();
   overview_ = {};
   playback_.clear();
-  strip_->clear();
+  timeline_->clearMusic();
   updateItems();
   const std::optional<MusicLink>& link = window_.music.link();
   if (!link) return;
@@ -167,7 +166,7 @@ void MusicCommand::analysed(const MusicLink& link, Analysed& result) {
     return;
   }
   const int32_t offset = window_.music.link() ? window_.music.link()->offsetMs : link.offsetMs;
-  strip_->setOverview(overview_, offset);
+  timeline_->setMusic(overview_, offset);
   window_.showPanelMessage(Message(QStringLiteral("音楽: %1（テンポ %2 BPM、拍 %3）")
                                        .arg(FileNameOf(link))
                                        .arg(overview_.bpm, 0, 'f', 1)
@@ -279,15 +278,18 @@ void MusicCommand::timerChanged(bool on) {
   QTimer::singleShot(0, this, [this] {
     if (!window_.run().Running()) {
       clock_.end();
-      strip_->setPosition(-1);
+      timeline_->setPosition(-1);
     }
   });
 }
 
 void MusicCommand::tickRan() {
-  if (!clock_.active()) return;
+  if (!clock_.active()) {
+    timeline_->followRun();
+    return;
+  }
   clock_.tickRan();
-  strip_->setPosition(clock_.latestTickMs());
+  timeline_->setPosition(clock_.latestTickMs());
 }
 
 }  // namespace tv

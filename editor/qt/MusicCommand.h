@@ -2,8 +2,8 @@
 // The list's music in the editor window: the File menu's music items (attach or replace, the
 // offset of the list's tick 0, remove), "拍に合わせる" (snap the chosen rows to the beats) in the
 // Edit menu, "タップで打ち上げ" (a tap: the chosen type and colour recorded at the music's
-// present moment, as a click in the middle of the preview) in the Run menu, the strip under the
-// preview, and the preview's playback with the music, its ticks following the music's clock.
+// present moment, as a click in the middle of the preview) in the Run menu, the music drawn in the
+// timeline under the preview, and the preview's playback with the music, its ticks following the music's clock.
 // The rules are EditorMusic, MusicTiming and MusicRunClock; this only wires them to the widgets.
 #include "ListMusic.h"
 #include "MusicRunClock.h"
@@ -23,8 +23,8 @@ class QAction;
 
 namespace tv {
 
-class MusicStrip;
 class TfrmGEdit;
+class TimelineWidget;
 
 class MusicCommand : public QObject {
   Q_OBJECT
@@ -48,7 +48,8 @@ class MusicCommand : public QObject {
   bool busy() const { return job_ != nullptr; }
 
   const music::MusicOverview& overview() const { return overview_; }
-  MusicStrip* strip() const { return strip_; }
+  // The timeline, which draws the music under the cues.
+  TimelineWidget* timeline() const { return timeline_; }
   const MusicRunClock& clock() const { return clock_; }
   // The music's position the preview follows; the player's unless a test gives another (< 0:
   // no music playing).
@@ -69,7 +70,7 @@ class MusicCommand : public QObject {
   void analysed(const MusicLink& link, Analysed& result);
 
   TfrmGEdit& window_;
-  MusicStrip* strip_ = nullptr;
+  TimelineWidget* timeline_ = nullptr;
   QAction *mnuMusic_ = nullptr, *mnuMusicOffset_ = nullptr, *mnuMusicRemove_ = nullptr, *mnuSnap_ = nullptr,
           *mnuTap_ = nullptr;
   music::MusicOverview overview_;

@@ -1,67 +1,40 @@
 #include "MusicStrip.h"
 
 #include <QPainter>
+#include <QRect>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 
-MusicStrip::MusicStrip(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("musicStrip"));
-  setFixedHeight(44);
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor(16, 16, 24));
-  setPalette(p);
-  hide();
-}
-
-void MusicStrip::setOverview(music::MusicOverview overview, int32_t offsetMs) {
-  overview_ = std::move(overview);
-  offsetMs_ = offsetMs;
-  positionMs_ = -1;
-  setVisible(overview_.lengthMs > 0);
-  update();
-}
-
-void MusicStrip::clear() { setOverview({}, 0); }
-
-void MusicStrip::setPosition(int64_t ms) {
-  if (ms == positionMs_) return;
-  positionMs_ = ms;
-  update();
-}
-
-int MusicStrip::xOf(double ms) const {
-  if (overview_.lengthMs <= 0) return 0;
-  return static_cast<int>(ms * (width() - 1) / static_cast<double>(overview_.lengthMs));
-}
-
-void MusicStrip::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  const int h = height(), mid = h / 2;
-  if (overview_.lengthMs <= 0) return;
+void PaintMusicOverview(QPainter& p, const QRect& band, const music::MusicOverview& overview, double startMs,
+                        double msPerPx) {
+  if (overview.lengthMs <= 0 || !(msPerPx > 0)) return;
+  const int top = band.top(), bottom = band.bottom(), mid = (top + bottom) / 2, half = (bottom - top) / 2;
+  auto xOf = [&](double ms) { return band.left() + static_cast<int>(std::floor((ms - startMs) / msPerPx)); };
   // Loudness: per pixel column the largest peak under it, mirrored about the middle.
   p.setPen(QColor(70, 130, 90));
-  const size_t n = overview_.peaks.size();
-  for (int x = 0; x < width() && n > 0; ++x) {
-    const size_t a = static_cast<size_t>(static_cast<double>(x) * n / width());
-    const size_t b = std::max(a + 1, static_cast<size_t>(static_cast<double>(x + 1) * n / width()));
+  const auto n = static_cast<int64_t>(overview.peaks.size());
+  const double step = music::MusicOverview::kPeakStepMs;
+  for (int x = 0; x < band.width() && n > 0; ++x) {
+    const double from = startMs + x * msPerPx, to = from + msPerPx;
+    if (to < 0 || from > static_cast<double>(overview.lengthMs)) continue;
+    const int64_t a = std::clamp<int64_t>(static_cast<int64_t>(std::floor(from / step)), 0, n - 1);
+    const int64_t b = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(to / step)), a + 1, n);
     float peak = 0;
-    for (size_t i = a; i < std::min(b, n); ++i) peak = std::max(peak, overview_.peaks[i]);
-    const int half = static_cast<int>(peak * (mid - 2));
-    p.drawLine(x, mid - half, x, mid + half);
+    for (int64_t i = a; i < b; ++i) peak = std::max(peak, overview.peaks[static_cast<size_t>(i)]);
+    const int h = static_cast<int>(peak * (half - 1));
+    p.drawLine(band.left() + x, mid - h, band.left() + x, mid + h);
   }
+  const double endMs = startMs + band.width() * msPerPx;
+  auto inView = [&](const std::vector<double>& v) {
+    return std::pair{std::lower_bound(v.begin(), v.end(), startMs), std::upper_bound(v.begin(), v.end(), endMs)};
+  };
   p.setPen(QColor(150, 150, 150));
-  for (double t : overview_.onsetsMs) p.drawLine(xOf(t), h - 8, xOf(t), h - 1);
+  for (auto [it, end] = inView(overview.onsetsMs); it != end; ++it) p.drawLine(xOf(*it), bottom - 7, xOf(*it), bottom);
   p.setPen(QColor(240, 200, 40));
-  for (double t : overview_.beatsMs) p.drawLine(xOf(t), 0, xOf(t), 7);
-  p.setPen(QColor(80, 140, 255));
-  p.drawLine(xOf(offsetMs_), 0, xOf(offsetMs_), h - 1);
-  if (positionMs_ >= 0) {
-    p.setPen(QPen(QColor(255, 60, 60), 2));
-    p.drawLine(xOf(static_cast<double>(positionMs_)), 0, xOf(static_cast<double>(positionMs_)), h - 1);
-  }
+  for (auto [it, end] = inView(overview.beatsMs); it != end; ++it) p.drawLine(xOf(*it), top, xOf(*it), top + 7);
 }
 
 }  // namespace tv

@@ -34,7 +34,7 @@ constexpr Named kNames[] = {
     {"mnuStop", idMnuStop},     {"mnuTypeP", idMnuTypeP},     {"mnuType", idMnuType},
     {"mnuColorP", idMnuColorP}, {"mnuColor", idMnuColor},     {"mnuButton", idMnuButton},
     {"mnuList", idMnuList},     {"mnuStatus", idMnuStatus},   {"mnuTool", idMnuTool},
-    {"mnuText", idMnuText},     {"mnuTime", idMnuTime},       {"mnuContents", idMnuContents},
+    {"mnuText", idMnuText},     {"mnuTime", idMnuTime},       {"mnuTimeline", idMnuTimeline}, {"pnlTimeline", idPnlTimeline},       {"mnuContents", idMnuContents},
     {"mnuHelpSeek", idMnuHelpSeek}, {"mnuAbout", idMnuAbout},
     {"mnuUndo", idMnuUndo},     {"mnuRedo", idMnuRedo},
 };

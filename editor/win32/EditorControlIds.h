@@ -60,6 +60,8 @@ enum EditorControlId : int {
   idLblOne,  // the fixed "1"
   idLblNow,
   idLblMax,
+  // The timeline under the preview.
+  idPnlTimeline,
   // Main status bar.
   idStbMain,
 
@@ -108,6 +110,7 @@ enum EditorCommandId : int {
   idMnuTool,
   idMnuText,
   idMnuTime,
+  idMnuTimeline,
   // ヘルプ(&H)
   idMnuContents,
   idMnuHelpSeek,

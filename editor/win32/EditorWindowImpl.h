@@ -2,7 +2,7 @@
 // The Win32 editor window's insides (EditorWindowWin's implementation), one class with its
 // definitions cut by concern:
 //   EditorWindowWin.cpp     creation, the message loop and keys, first activation, closing
-//   EditorWindowLayout.cpp  the bars, fields, grid, tool bar and status bars; docking; view options
+//   EditorWindowLayout.cpp  the bars, fields, grid, tool bar, timeline and status bars; docking; view options
 //   EditorWindowList.cpp    what the session asks of the window: grid, fields, banner, status
 //   EditorWindowMenus.cpp   the menu bar and accelerators built from the menu table; commands
 //   EditorAskWin.cpp        the common file dialogs and message boxes
@@ -19,6 +19,7 @@
 #include "ListGridWin.h"
 #include "RunBarWin.h"
 #include "TimeBarWin.h"
+#include "TimelineWin.h"
 
 #include <windows.h>
 
@@ -60,6 +61,7 @@ class EditorWindowImpl final : public EditorSessionView {
   void showPanelMessage(const std::string& sjis) override;
   void showChosen(int type, int color) override;
   void applyViewLayout(const ViewOptions& options, const ViewLayout& layout) override;
+  void showTimeline(bool shown) override;
   EditorWindowState windowState() const override;
   void editHistoryChanged() override { refreshMenus(); }
 
@@ -160,6 +162,7 @@ class EditorWindowImpl final : public EditorSessionView {
   HWND pnlScreen = nullptr;
   EditorPreviewWin preview_;
   TimeBarWin timeBar_;
+  TimelineWin timeline_;  // pnlTimeline, under the preview
   HWND stbMain = nullptr;
 };
 

@@ -73,7 +73,10 @@ void EditorWindowImpl::buildListPane() {
                                           if (row < 0 || row >= static_cast<int>(rows.size())) return std::wstring();
                                           return WideFromSjis(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
                                         });
-  grid_->onCellMoved = [this] { session_->gridCellMoved(); };
+  grid_->onCellMoved = [this] {
+    session_->gridCellMoved();
+    timeline_.selectionChanged();
+  };
   sgdList = grid_->Create(instance_, pnlList, idSgdList, gridFont_, dpi_);
   grid_->fitColumnTo(1, WideFromUtf8(editor_text::kLongestTypeName));
   stbList = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE, 0, 0,
@@ -231,6 +234,11 @@ void EditorWindowImpl::dock() {
 
   place(pnlTool, v.showTool, leftWidth, top, width - leftWidth, S(kToolBarHeight));
   const int screenTop = top + (v.showTool ? S(kToolBarHeight) : 0);
+  // The timeline under the preview, as wide as it.
+  const bool timelineShown = session_ && session_->timeline.Shown && timeline_.window();
+  const int timelineHeight = timelineShown ? std::min(S(kTimelineHeight), std::max(0, bottom - screenTop)) : 0;
+  place(timeline_.window(), timelineShown, leftWidth, bottom - timelineHeight, width - leftWidth, timelineHeight);
+  bottom -= timelineHeight;
   const int screenHeight = std::max(0, bottom - screenTop);
   place(pnlScreen, true, leftWidth, screenTop, width - leftWidth, screenHeight);
   // The preview fills its panel; its factors and font follow the new size without clearing.

@@ -42,15 +42,18 @@ std::optional<EditorRowRange> EditorWindowImpl::selectedRows() const {
 
 void EditorWindowImpl::moveCurrentCell(int row, int column) {
   if (grid_) grid_->setCurrentCell(row, column);
+  timeline_.selectionChanged();
 }
 
 void EditorWindowImpl::selectRows(int from, int to) {
   if (grid_) grid_->selectRows(from, to);
+  timeline_.selectionChanged();
 }
 
 void EditorWindowImpl::rowsChanging(RowsChange, int, int) {}
 
 void EditorWindowImpl::rowsChanged(RowsChange change, int, int) {
+  timeline_.listChanged();
   if (!grid_) return;
   if (change == RowsChange::Reset) {
     grid_->clear();
@@ -109,6 +112,11 @@ void EditorWindowImpl::showChosen(int type, int color) {
 void EditorWindowImpl::applyViewLayout(const ViewOptions& options, const ViewLayout& layout) {
   viewShown_ = options;
   layout_ = layout;
+  refreshMenus();
+  dock();
+}
+
+void EditorWindowImpl::showTimeline(bool) {
   refreshMenus();
   dock();
 }

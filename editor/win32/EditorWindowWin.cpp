@@ -149,6 +149,8 @@ void EditorWindowImpl::FormCreate() {
   run_ = std::make_unique<EditorRun>(session_->editableList(), preview_.burstSlots(), preview_.context(),
                                      preview_.random(), *runView_, &session_->PlayRow);
   session_->attachRun(run_.get());
+  timeline_.create(instance_, hwnd_, idPnlTimeline, *session_, *run_,
+                   [this] { return POINT{preview_.width() / 2, preview_.height() / 2}; }, font_);
   ConnectRunControls(*run_, RunControls{&runBar_, &timeBar_, &preview_, [this](const std::string& readout) {
                                           setStatusPanel(stbMain, 1, WideFromSjis(readout), true);
                                         }});
@@ -388,6 +390,9 @@ void EditorWindowImpl::RunView::setTimerOn(bool on) { w_.preview_.setTimerOn(on)
 
 void EditorWindowImpl::RunView::clearPreview() { w_.preview_.clearToBlack(); }
 
-void EditorWindowImpl::RunView::framePainted() { w_.preview_.flush(); }
+void EditorWindowImpl::RunView::framePainted() {
+  w_.preview_.flush();
+  w_.timeline_.runTicked();
+}
 
 }  // namespace tv::win32

@@ -7,7 +7,7 @@
 #include "AudioFiles.h"
 #include "MusicCommand.h"
 #include "MusicLink.h"
-#include "MusicStrip.h"
+#include "TimelineWidget.h"
 #include "MusicTiming.h"
 #include "SyntheticTracks.h"
 #include "RowName.h"
@@ -1113,7 +1113,7 @@ class EditorMusicCommand : public EditorMusicFiles {
   int64_t heard = -1;
 };
 
-TEST_F(EditorMusicCommand, AttachAnalysesAndShowsTheStripRemoveTakesItAway) {
+TEST_F(EditorMusicCommand, AttachAnalysesAndShowsTheMusicInTheTimelineRemoveTakesItAway) {
   TfrmGEdit& e = open();
   MusicCommand& c = command(e);
   ASSERT_NE(action(e, "mnuMusic"), nullptr);
@@ -1124,12 +1124,12 @@ TEST_F(EditorMusicCommand, AttachAnalysesAndShowsTheStripRemoveTakesItAway) {
   ASSERT_TRUE(e.music.link());
   EXPECT_TRUE(e.Modified);
   EXPECT_NEAR(c.overview().bpm, 120, 1);
-  EXPECT_TRUE(c.strip()->isVisible());
+  EXPECT_TRUE(c.timeline()->hasMusic());
   EXPECT_EQ(action(e, "mnuMusic")->text(), QStringLiteral("音楽を差し替える(&M)..."));
   EXPECT_TRUE(action(e, "mnuMusicRemove")->isEnabled());
   action(e, "mnuMusicRemove")->trigger();
   EXPECT_FALSE(e.music.link());
-  EXPECT_FALSE(c.strip()->isVisible());
+  EXPECT_FALSE(c.timeline()->hasMusic());
   EXPECT_EQ(e.stbMainPanels[2]->text(), QStringLiteral("音楽を外しました"));
 }
 
@@ -1207,7 +1207,7 @@ TEST_F(EditorMusicCommand, PlaybackRunsTheTicksTheMusicHasReachedAndATapRecordsA
   heard = 1000;  // the music a second on: tick 21 is due
   for (int k = 0; k < 3; ++k) timerEvent(e);
   EXPECT_EQ(c.clock().ticksRun(), 21);
-  EXPECT_EQ(c.strip()->position(), 1000);
+  EXPECT_EQ(c.timeline()->position(), 1000);
   timerEvent(e);
   EXPECT_EQ(c.clock().ticksRun(), 21) << "nothing more until the music moves on";
   QTest::keyClick(&e, Qt::Key_F4);

@@ -214,6 +214,21 @@ std::vector<Sequence> Sequences() {
          e.session.Modified = true;
        },
        1},
+      {"a_timeline_drag_in_several_moves_is_one_step",
+       [](Editor& e) {
+         const int64_t drag = e.session.NewDragKey();
+         ASSERT_NE(e.session.MoveRows({1, 1}, 3, drag), 0);
+         ASSERT_NE(e.session.MoveRows({1, 1}, 2, drag), 0);
+         ASSERT_NE(e.session.MoveRows({1, 1}, -1, drag), 0);
+       },
+       1},
+      {"two_drags_and_a_nudge_are_three_steps",
+       [](Editor& e) {
+         for (int drag = 0; drag < 2; ++drag) ASSERT_NE(e.session.MoveRows({1, 2}, 2, e.session.NewDragKey()), 0);
+         ASSERT_NE(e.session.MoveRows({2, 2}, 1), 0);
+       },
+       3},
+      {"a_row_added_on_the_timeline", [](Editor& e) { e.session.AddRowAtTick(25, 120, 80); }, 1},
       {"everything_in_turn",
        [](Editor& e) {
          e.type(kColTime, "9");
