@@ -252,7 +252,6 @@ soak_wine() {
   wine_pid() {  # the Windows process: its command line names the program
     local p
     for p in $(pgrep -u "$(id -u)" -f 'Tarvelle\.scr'); do
-      [[ $p == "$PROGPID" ]] && continue
       tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return; }
     done
   }
