@@ -25,8 +25,8 @@
 # Both programs run from temporary copies of their program folders with a settings file of ours
 # (the user's own settings are never read or touched), with a private runtime and temporary folder
 # (no other running show ends them or is ended by them) and a wine prefix of their own. A show with
-# music needs a sound server: when none answers, a pulseaudio with a null sink is started for the
-# run and stopped at its end.
+# music needs a sound server: a pulseaudio with a null sink is started in that runtime folder for the
+# run (none of the user's is touched) and stopped at its end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -74,7 +74,7 @@ mkdir -p "$WORK/run" "$WORK/tmp" && chmod 700 "$WORK/run" "$WORK/tmp"
 export XDG_RUNTIME_DIR=$WORK/run TMPDIR=$WORK/tmp XDG_CONFIG_HOME=$WORK/config
 unset WAYLAND_DISPLAY
 
-# The sound server: the user's, when one answers in the runtime folder, else one of our own.
+# The run's own sound server, in its runtime folder.
 start_sound() {
   command -v pulseaudio >/dev/null || { echo "soak: no pulseaudio: the shows run without a sound device" >&2; return; }
   pulseaudio -n -L module-null-sink -L module-native-protocol-unix --exit-idle-time=-1 --daemonize=no \
