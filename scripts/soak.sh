@@ -74,7 +74,7 @@ mkdir -p "$WORK/run" "$WORK/tmp" && chmod 700 "$WORK/run" "$WORK/tmp"
 export XDG_RUNTIME_DIR=$WORK/run TMPDIR=$WORK/tmp XDG_CONFIG_HOME=$WORK/config
 unset WAYLAND_DISPLAY
 
-# The run's own sound server, in its runtime folder.
+# The run's own sound server, in its own runtime folder.
 start_sound() {
   command -v pulseaudio >/dev/null || { echo "soak: no pulseaudio: the shows run without a sound device" >&2; return; }
   pulseaudio -n -L module-null-sink -L module-native-protocol-unix --exit-idle-time=-1 --daemonize=no \
