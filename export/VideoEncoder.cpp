@@ -1,6 +1,7 @@
 #include "VideoEncoder.h"
 
 #include "GifPalette.h"
+#include "VideoLimits.h"
 #include "YuvFrame.h"
 
 #include <QFile>
@@ -61,6 +62,9 @@ constexpr int kH264LookAhead = 1;
 // is encoded in slices instead (see openVideo).
 constexpr double kH264ThreadBytesPerPixel = 8.5;
 constexpr double kH264ThreadBytes = 160e6;
+
+// VP9 frames held ahead of the one encoded (see openVideo).
+constexpr int kVp9LagFrames = 0;
 
 int H264Threads(int width, int height) {
   const int fit = static_cast<int>(kH264ThreadBytes / (kH264ThreadBytesPerPixel * width * height));
@@ -209,6 +213,10 @@ EncoderStatus FfmpegEncoder::open(const QString& path, VideoFormat format, int w
   format_ = format;
   width_ = width;
   height_ = height;
+  if (std::string why = VideoSizeRefusal(format, width, height); !why.empty()) {
+    fail(std::move(why));
+    return EncoderStatus::Refused;
+  }
   const char* muxer = format == VideoFormat::Mp4 ? "mp4" : format == VideoFormat::WebM ? "webm" : "gif";
   const QByteArray file = QFile::encodeName(path);
   if (avformat_alloc_output_context2(&out_, nullptr, muxer, file.constData()) < 0 || !out_) {
@@ -286,7 +294,13 @@ EncoderStatus FfmpegEncoder::openVideo(int width, int height) {
       av_opt_set(video_->priv_data, "crf", "24", 0);
       av_opt_set(video_->priv_data, "deadline", "realtime", 0);
       av_opt_set(video_->priv_data, "cpu-used", "8", 0);
+      // Rows of a tile encoded by all threads at once, so that the threads need no tile columns
+      // of their own.
       av_opt_set(video_->priv_data, "row-mt", "1", 0);
+      // The encoder holds this many frames ahead (its default, 25, held some 350 MB at 3840 x
+      // 2160); at the real-time deadline it draws no alternate reference from them, so the
+      // file is the same size without them, and no slower.
+      av_opt_set_int(video_->priv_data, "lag-in-frames", kVp9LagFrames, 0);
     }
   }
   if (out_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -1,6 +1,7 @@
 #include "VideoExport.h"
 
 #include "FileSystem.h"
+#include "VideoLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,9 @@ ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int 
   if (!format) {
     return {ExportStatus::Refused, "unknown video type \"" + shown + "\" (use .mp4, .webm or .gif)"};
   }
+  // Before the file, the encoder and its pictures: a size or a length no video takes.
+  if (std::string why = VideoSizeRefusal(*format, width, height); !why.empty()) return {ExportStatus::Refused, why};
+  if (std::string why = VideoFramesRefusal(request.frames); !why.empty()) return {ExportStatus::Refused, why};
   const QFileInfo target(request.path);
   if (target.isDir()) return {ExportStatus::Failed, "\"" + shown + "\" is a folder"};
   // Unnamed until complete where the system allows it, so that even a killed export leaves nothing.

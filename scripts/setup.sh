@@ -10,7 +10,7 @@ pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-d
       libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libaubio-dev
       dpkg-dev desktop-file-utils appstream groff-base lintian libxcb-screensaver0-dev libxcb-dpms0-dev
       qt6-translations-l10n
-      g++-mingw-w64-x86-64 wine wine64 nsis zip unzip icoutils
+      g++-mingw-w64-x86-64 wine wine64 nsis zip unzip icoutils pulseaudio
       fluidsynth fluid-soundfont-gm python3-mido lame vorbis-tools aubio-tools openttd-openmsx planetblupi-music-midi)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -8,6 +8,7 @@
 #include "ShowSession.h"
 #include "Settings.h"
 #include "VideoExport.h"
+#include "VideoLimits.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -119,7 +121,13 @@ bool LoadMusic(const tv::render::RenderOptions& o, std::shared_ptr<const tv::vid
 
 int RenderVideo(const tv::render::RenderOptions& o) {
   using namespace tv::video;
-  if (!VideoFormatOfPath(o.video)) return Fail(2, "unknown video type \"" + o.video + "\" (use .mp4, .webm or .gif)");
+  const std::optional<VideoFormat> format = VideoFormatOfPath(o.video);
+  if (!format) return Fail(2, "unknown video type \"" + o.video + "\" (use .mp4, .webm or .gif)");
+  // The size and the length before the canvas, which alone takes 4 bytes a pixel.
+  if (std::string why = VideoSizeRefusal(*format, o.width, o.height); !why.empty()) return Fail(2, why + "; nothing written");
+  if (!o.untilEnd) {
+    if (std::string why = VideoFramesRefusal(o.ticks); !why.empty()) return Fail(2, why + "; nothing written");
+  }
   RecordingSoundPort cues;
   tv::render::RenderSession session(o, &cues);
   if (!session.ok()) return Fail(1, session.error());
