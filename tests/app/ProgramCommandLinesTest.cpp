@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramRun{"ListHelp", kList, {"--help"}, Display::None, 0, "from-tsv IN.tsv OUT.fwl", ""},
         ProgramRun{"ListShortHelp", kList, {"-h"}, Display::None, 0, "check FILE.fwl", ""},
         ProgramRun{"ListWithoutCommand", kList, {}, Display::None, 2, "",
-                   "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC\n"}),
+                   "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC | "
+                   "tempo MUSIC | snap LIST.fwl\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,7 +15,8 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char* kUsageLine =
-    "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC | tempo MUSIC";
+    "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC | tempo MUSIC"
+    " | snap LIST.fwl";
 
 constexpr const char* kUsageText =
     "Checks fireworks lists (*.fwl) and converts them to and from tab-separated text.\n"
@@ -25,6 +26,12 @@ constexpr const char* kUsageText =
     "  to-tsv FILE.fwl          the rows as the editor reads them, five UTF-8 cells a line,\n"
     "                           then \"#banner<TAB>\" and the banner, on standard output\n"
     "  from-tsv IN.tsv OUT.fwl  the reverse, written exactly as the editor saves\n"
+    "  onsets MUSIC             the music's onsets, ms, one a line\n"
+    "  beats MUSIC              \"BPM <main tempo>\", then the music's beats, ms, one a line\n"
+    "  tempo MUSIC              the tempo map: \"ms BPM\" a line, one line per change\n"
+    "  snap LIST.fwl [--rows A-B] [--to beats|onsets|both] [--music FILE] [--dry-run]\n"
+    "                           each chosen row's break onto the nearest beat or onset within\n"
+    "                           half a beat; prints \"row old_break_ms new_break_ms\" a moved row\n"
     "  -h, --help               this text\n"
     "\n"
     "In the tab-separated text a backslash, tab, LF and CR inside a cell are written \\\\, \\t,\n"
