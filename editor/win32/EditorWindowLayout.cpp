@@ -173,8 +173,9 @@ void EditorWindowImpl::placeFieldBar() {
   }
   for (int c = 0; c < 5; ++c) {
     const SIZE extent = TextExtent(hwnd_, font_, WideFromUtf8(editor_text::kFields[c].heading));
-    SetWindowPos(headings[c], HWND_TOP, S(kHeadingX[static_cast<std::size_t>(c)]), S(kHeadingY),
-                 std::max<int>(S(30), extent.cx), std::max<int>(S(12), extent.cy), SWP_NOACTIVATE);
+    // No wider than the text: a heading's background would hide the next one's first letter.
+    SetWindowPos(headings[c], HWND_TOP, S(kHeadingX[static_cast<std::size_t>(c)]), S(kHeadingY), extent.cx,
+                 std::max<int>(S(12), extent.cy), SWP_NOACTIVATE);
   }
 }
 

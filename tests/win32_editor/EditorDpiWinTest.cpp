@@ -155,7 +155,26 @@ TEST_P(EditorTextFitTest, EveryTextFitsItsControl) {
   const int dpi = GetParam();
   const DriveResult result = drive({[&](HWND editor) {
     if (dpi != 96) MoveToDpi(editor, dpi);
-    ExpectTextsWhole(editor, dpi);
+    // The field bar's two lists keep the design's narrow fields over the grid's columns: their
+    // names are measured against the list they drop (its scroll bar and a pixel each side off).
+    HWND narrow[2] = {EditorControl(editor, "cmbType"), EditorControl(editor, "cmbColor")};
+    ExpectTextsWhole(editor, dpi, [&](HWND combo) { return combo == narrow[0] || combo == narrow[1]; });
+    for (HWND combo : narrow) {
+      const auto dropped = static_cast<int>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0));
+      const int room = dropped - GetSystemMetrics(SM_CXVSCROLL) - MulDiv(2, dpi, 96);
+      HDC dc = GetDC(combo);
+      const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+      const auto n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        wchar_t item[32] = {};
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, item, lstrlenW(item), &size);
+        EXPECT_LE(size.cx, room) << "item " << i << " at " << dpi << " dpi";
+      }
+      SelectObject(dc, old);
+      ReleaseDC(combo, dc);
+    }
   }});
   EXPECT_EQ(result.stepsRun, 1);
 }
