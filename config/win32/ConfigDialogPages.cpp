@@ -53,6 +53,22 @@ void ConfigDialogWindow::buildMainTab(HWND page) {
   make(L"BUTTON", WideFromUtf8(dialogtext::kFile), BS_AUTORADIOBUTTON, page, rdoFile, idRdoFile, 0, At(grpRadio));
   make(L"BUTTON", WideFromUtf8(dialogtext::kNone), BS_AUTORADIOBUTTON, page, rdoNone, idRdoNone, 0, At(grpRadio));
   SendMessageW(item(idRdoRandom), BM_SETCHECK, BST_CHECKED, 0);
+  {
+    // The three as wide as their texts (the round box and its gap before each), spread over the
+    // row with equal gaps between them, so that no text runs up to the next box.
+    const int ids[3] = {idRdoRandom, idRdoFile, idRdoNone};
+    const char* texts[3] = {dialogtext::kRandom, dialogtext::kFile, dialogtext::kNone};
+    int widths[3] = {}, total = 0;
+    for (int i = 0; i < 3; ++i) {
+      widths[i] = static_cast<int>(TextExtent(hwnd_, font_, WideFromUtf8(texts[i])).cx) + S(18);
+      total += widths[i];
+    }
+    const int left = S(grpRadio.x + rdoRandom.x), right = S(grpRadio.x + rdoNone.x + rdoNone.w);
+    const int gap = std::max(S(4), (right - left - total) / 2);
+    for (int i = 0, x = left; i < 3; x += widths[i] + gap, ++i)
+      SetWindowPos(item(ids[i]), nullptr, x, S(grpRadio.y + rdoRandom.y), widths[i], S(rdoRandom.h),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   HWND random = pane(page, launchPanel, idPnlRandom, At(grpRadio));
   SetWindowLongPtrW(random, GWL_STYLE, GetWindowLongPtrW(random, GWL_STYLE) | WS_GROUP);

@@ -104,12 +104,17 @@ class EditorWindowImpl final : public EditorSessionView {
             DWORD exStyle = 0);
   HWND pane(HWND parent, int id);  // the preview's panel (idPnlScreen) is black
   void hint(HWND control, const char* utf8);
+  void makeFonts();
   void buildControls();
+  void onDpiChanged(int dpi, const RECT& suggested);
   void buildTextBar();
   void buildListPane();
   void buildFieldBar();
+  void placeFieldBar();
   void buildSizeBar();
+  void placeSizeBar();
   void buildToolBar();
+  void placeToolBar();
   void buildPreviewAndTimeBar();
   void buildStatusBars();
   void dock();  // places every bar after the view layout and the client size

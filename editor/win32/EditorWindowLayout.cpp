@@ -35,11 +35,11 @@ HWND EditorWindowImpl::pane(HWND parent, int id) {
 
 void EditorWindowImpl::hint(HWND control, const char* utf8) { AddHint(tooltip_, hwnd_, control, utf8); }
 
-void EditorWindowImpl::buildControls() {
-  dpi_ = WindowDpi(hwnd_);
+// The window's and the grid's fonts at the window's dpi (the window's font is as high as the grid's).
+void EditorWindowImpl::makeFonts() {
   auto font = [this](const char* faceUtf8) {
     LOGFONTW lf{};
-    lf.lfHeight = -S(editor_text::kGridFontPixels);  // the window's font is as high
+    lf.lfHeight = -S(editor_text::kGridFontPixels);
     lf.lfCharSet = SHIFTJIS_CHARSET;
     const std::wstring face = WideFromUtf8(faceUtf8);
     face.copy(lf.lfFaceName, LF_FACESIZE - 1);
@@ -47,6 +47,11 @@ void EditorWindowImpl::buildControls() {
   };
   font_ = font(editor_text::kWindowFont);
   gridFont_ = font(editor_text::kGridFont);
+}
+
+void EditorWindowImpl::buildControls() {
+  dpi_ = WindowDpi(hwnd_);
+  makeFonts();
   tooltip_ = MakeToolTips(instance_, hwnd_, font_);
   // Made in the order Tab goes through them: the banner line, the five fields, the grid, the size bar.
   buildTextBar();
@@ -54,6 +59,50 @@ void EditorWindowImpl::buildControls() {
   buildToolBar();
   buildPreviewAndTimeBar();
   buildStatusBars();
+}
+
+namespace {
+
+struct FontSwap {
+  HFONT from[2];
+  HFONT to[2];
+};
+
+BOOL CALLBACK SwapFont(HWND w, LPARAM swapParam) {
+  const auto& swap = *reinterpret_cast<const FontSwap*>(swapParam);
+  const auto now = reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0));
+  for (int i = 0; i < 2; ++i) {
+    if (now && now == swap.from[i]) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(swap.to[i]), FALSE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+// Moved to a monitor of another dpi (or its dpi changed): the same controls, laid out again at
+// the new dpi with fonts made for it, so that the list, the fields, the run and the preview keep
+// their state; the window takes the rectangle the system suggests.
+void EditorWindowImpl::onDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi <= 0 || dpi == dpi_ || !hwnd_ || !pnlText) return;
+  const HFONT oldFont = font_, oldGridFont = gridFont_;
+  dpi_ = dpi;
+  makeFonts();
+  FontSwap swap{{oldFont, oldGridFont}, {font_, gridFont_}};
+  EnumChildWindows(hwnd_, SwapFont, reinterpret_cast<LPARAM>(&swap));
+  if (tooltip_) SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  DeleteObject(oldFont);
+  DeleteObject(oldGridFont);
+  runBar_.setDpi(dpi_);
+  timeBar_.setDpi(dpi_, font_);
+  grid_->setDpi(dpi_, gridFont_);
+  grid_->fitColumnTo(1, WideFromUtf8(editor_text::kLongestTypeName));
+  placeFieldBar();
+  placeSizeBar();
+  placeToolBar();
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  dock();  // also when the size stayed
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 void EditorWindowImpl::buildTextBar() {
@@ -91,68 +140,92 @@ void EditorWindowImpl::buildFieldBar() {
   constexpr int kFieldIds[5] = {idEdtTime, idCmbType, idCmbColor, idEdtWidth, idEdtHeight};
   constexpr int kHeadingIds[5] = {idLblTime, idLblType, idLblColor, idLblLeft, idLblTop};
   for (int c = 0; c < 5; ++c) {
-    const Place& f = kFieldPlaces[static_cast<std::size_t>(c)];
     const bool combo = c == 1 || c == 2;
     if (combo) {
-      fields[c] = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST, pnlTop, f.x, f.y,
-                       f.width, 220, kFieldIds[c]);
-      SendMessageW(fields[c], CB_SETDROPPEDWIDTH, static_cast<WPARAM>(S(60)), 0);
-      SendMessageW(fields[c], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(f.height) - 6);
+      fields[c] = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST, pnlTop, 0, 0, 0,
+                       0, kFieldIds[c]);
       // Entry 0 is the empty item, so that an item's index is the code.
       for (const std::string& name : c == 1 ? TypeNames() : ColorNames())
         SendMessageW(fields[c], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromSjis(name).c_str()));
     } else {
-      fields[c] = make(L"EDIT", L"", WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, pnlTop, f.x, f.y, f.width,
-                       f.height, kFieldIds[c], WS_EX_CLIENTEDGE);
+      fields[c] = make(L"EDIT", L"", WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, pnlTop, 0, 0, 0, 0, kFieldIds[c],
+                       WS_EX_CLIENTEDGE);
     }
     SetWindowSubclass(fields[c], FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hint(fields[c], editor_text::kFields[c].hintUtf8);
   }
   // The headings over the fields' upper edge, drawn after them.
   for (int c = 0; c < 5; ++c) {
-    const std::wstring heading = WideFromUtf8(editor_text::kFields[c].heading);
-    headings[c] = make(L"STATIC", heading, SS_NOPREFIX | SS_NOTIFY, pnlTop, kHeadingX[static_cast<std::size_t>(c)],
-                       kHeadingY, 30, 12, kHeadingIds[c]);
-    const SIZE extent = TextExtent(hwnd_, font_, heading);
-    SetWindowPos(headings[c], HWND_TOP, 0, 0, std::max<int>(S(30), extent.cx), std::max<int>(S(12), extent.cy),
-                 SWP_NOMOVE | SWP_NOACTIVATE);
+    headings[c] = make(L"STATIC", WideFromUtf8(editor_text::kFields[c].heading), SS_NOPREFIX | SS_NOTIFY, pnlTop, 0, 0,
+                       0, 0, kHeadingIds[c]);
     hint(headings[c], editor_text::kFields[c].hintUtf8);
+  }
+  placeFieldBar();
+}
+
+// The fields where the design has them at the window's dpi; the headings as wide as their texts.
+void EditorWindowImpl::placeFieldBar() {
+  for (int c = 0; c < 5; ++c) {
+    const Place& f = kFieldPlaces[static_cast<std::size_t>(c)];
+    const bool combo = c == 1 || c == 2;
+    SetWindowPos(fields[c], nullptr, S(f.x), S(f.y), S(f.width), S(combo ? 220 : f.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (combo) {
+      SendMessageW(fields[c], CB_SETDROPPEDWIDTH, static_cast<WPARAM>(S(60)), 0);
+      SendMessageW(fields[c], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), S(f.height) - 6);
+    }
+  }
+  for (int c = 0; c < 5; ++c) {
+    const SIZE extent = TextExtent(hwnd_, font_, WideFromUtf8(editor_text::kFields[c].heading));
+    // No wider than the text: a heading's background would hide the next one's first letter.
+    SetWindowPos(headings[c], HWND_TOP, S(kHeadingX[static_cast<std::size_t>(c)]), S(kHeadingY), extent.cx,
+                 std::max<int>(S(12), extent.cy), SWP_NOACTIVATE);
   }
 }
 
 void EditorWindowImpl::buildSizeBar() {
   pnlStatus = pane(pnlLeft, idPnlStatus);
-  // The label as wide as its text in the window's font; the size list follows it (at the design's
-  // place where the text leaves room) and keeps its right edge.
-  const std::wstring sizeText = WideFromUtf8(editor_text::kSizeLabel);
-  const SIZE sizeExtent = TextExtent(hwnd_, font_, sizeText);
-  lblSize = make(L"STATIC", sizeText, SS_NOPREFIX, pnlStatus, kSizeLabel.x, kSizeLabel.y, 0, 0, idLblSize);
-  SetWindowPos(lblSize, nullptr, 0, 0, sizeExtent.cx, std::max<int>(sizeExtent.cy, S(14)), SWP_NOMOVE | SWP_NOZORDER);
-  const int listLeft = std::max(S(kSizeList.x), S(kSizeLabel.x) + static_cast<int>(sizeExtent.cx) + S(3));
-  const int listRight = S(kSizeList.x + kSizeList.width);
-  cmbSize = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlStatus, kSizeList.x, kSizeList.y,
-                 kSizeList.width, 200, idCmbSize);
-  SetWindowPos(cmbSize, nullptr, listLeft, S(kSizeList.y), listRight - listLeft, S(200), SWP_NOZORDER);
+  lblSize = make(L"STATIC", WideFromUtf8(editor_text::kSizeLabel), SS_NOPREFIX, pnlStatus, 0, 0, 0, 0, idLblSize);
+  cmbSize = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, pnlStatus, 0, 0, 0, 0, idCmbSize);
   for (const ScreenSize& size : ScreenSizes(0, 0))
     SendMessageW(cmbSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(size.itemUtf8).c_str()));
-  const std::wstring fireText = WideFromUtf8(editor_text::kDragFire);
-  chkFire = make(L"BUTTON", fireText, WS_TABSTOP | BS_AUTOCHECKBOX, pnlStatus, kDragSwitch.x, kDragSwitch.y, 180, 18,
+  chkFire = make(L"BUTTON", WideFromUtf8(editor_text::kDragFire), WS_TABSTOP | BS_AUTOCHECKBOX, pnlStatus, 0, 0, 0, 0,
                  idChkFire);
-  const int fireWidth = std::max<int>(S(180), TextExtent(hwnd_, font_, fireText).cx + S(20));  // the box and its gap
-  SetWindowPos(chkFire, nullptr, 0, 0, fireWidth, S(18), SWP_NOMOVE | SWP_NOZORDER);
+  placeSizeBar();
+}
+
+// The label as wide as its text in the window's font; the size list follows it (at the design's
+// place where the text leaves room) and keeps its right edge; the drag switch as wide as its text.
+void EditorWindowImpl::placeSizeBar() {
+  const SIZE sizeExtent = TextExtent(hwnd_, font_, WideFromUtf8(editor_text::kSizeLabel));
+  SetWindowPos(lblSize, nullptr, S(kSizeLabel.x), S(kSizeLabel.y), sizeExtent.cx, std::max<int>(sizeExtent.cy, S(14)),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int listLeft = std::max(S(kSizeList.x), S(kSizeLabel.x) + static_cast<int>(sizeExtent.cx) + S(3));
+  const int listRight = S(kSizeList.x + kSizeList.width);
+  SetWindowPos(cmbSize, nullptr, listLeft, S(kSizeList.y), listRight - listLeft, S(200), SWP_NOZORDER | SWP_NOACTIVATE);
+  const int fireWidth =
+      std::max<int>(S(180), TextExtent(hwnd_, font_, WideFromUtf8(editor_text::kDragFire)).cx + S(20));  // the box and its gap
+  SetWindowPos(chkFire, nullptr, S(kDragSwitch.x), S(kDragSwitch.y), fireWidth, S(18), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void EditorWindowImpl::buildToolBar() {
   pnlTool = pane(hwnd_, idPnlTool);
   for (int code = 1; code <= 10; ++code) {
-    sbnType[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kTypeButtonX[static_cast<std::size_t>(code)], kButtonY,
-                         kButtonWidth, kButtonHeight, SbnTypeId(code));
+    sbnType[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, 0, 0, 0, 0, SbnTypeId(code));
     hint(sbnType[code], editor_text::kTypeHints[static_cast<std::size_t>(code)]);
   }
   for (int code = 1; code <= 10; ++code) {
-    sbnColor[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, kColorButtonX[static_cast<std::size_t>(code)],
-                          kButtonY, kButtonWidth, kButtonHeight, SbnColorId(code));
+    sbnColor[code] = make(L"BUTTON", L"", BS_OWNERDRAW, pnlTool, 0, 0, 0, 0, SbnColorId(code));
     hint(sbnColor[code], editor_text::kColorHints[static_cast<std::size_t>(code)]);
+  }
+  placeToolBar();
+}
+
+void EditorWindowImpl::placeToolBar() {
+  for (int code = 1; code <= 10; ++code) {
+    SetWindowPos(sbnType[code], nullptr, S(kTypeButtonX[static_cast<std::size_t>(code)]), S(kButtonY), S(kButtonWidth),
+                 S(kButtonHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(sbnColor[code], nullptr, S(kColorButtonX[static_cast<std::size_t>(code)]), S(kButtonY),
+                 S(kButtonWidth), S(kButtonHeight), SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

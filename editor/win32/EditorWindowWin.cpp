@@ -313,6 +313,9 @@ LRESULT EditorWindowImpl::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       dock();
       return 0;
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
       mm->ptMinTrackSize.x = S(320);

@@ -28,6 +28,15 @@ HWND ListGridWin::Create(HINSTANCE instance, HWND parent, int id, HFONT font, in
   return hwnd_;
 }
 
+void ListGridWin::setDpi(int dpi, HFONT font) {
+  if (dpi <= 0) return;
+  dpi_ = dpi;
+  if (font) font_ = font;
+  if (!hwnd_) return;
+  updateScrollBar();
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 int ListGridWin::S(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
 
 int ListGridWin::columnLeft(int column) const {

@@ -34,6 +34,9 @@ class ListGridWin {
   // The grid as a child of parent with the given id, cells in `font`; `scale` maps 96-dpi pixels.
   HWND Create(HINSTANCE instance, HWND parent, int id, HFONT font, int dpi);
   HWND hwnd() const { return hwnd_; }
+  // Another dpi and the cells' font made for it: rows and columns scale, the current cell,
+  // selection and top row stay (widths fitted to texts keep their design size).
+  void setDpi(int dpi, HFONT font);
 
   // The current cell; none at first and after clear() until the next move.
   bool hasCurrent() const { return hasCurrent_; }

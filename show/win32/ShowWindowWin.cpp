@@ -20,7 +20,7 @@ constexpr wchar_t kWindowClass[] = L"TarvelleShowWindow";
 constexpr UINT kRelayoutMessage = WM_APP + 1;
 constexpr int kTicksBetweenMonitorLooks = 20;
 // A tick that has run this long lets waiting input that would end the show cut it short.
-constexpr ULONGLONG kTickSliceMs = 40;
+constexpr std::chrono::milliseconds kTickSlice{40};
 
 PixelRect PixelRectOf(const RECT& r) { return PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
@@ -199,7 +199,7 @@ std::unique_ptr<ShowDeskWin::Window> ShowDeskWin::createWindow(const PlacedWindo
     w->session->setTickInterrupt([this, session, calls = 0]() mutable {
       // Peeked, not taken: the input is handled after the tick as any input is.
       if (++calls % 64 != 0) return false;
-      if (GetTickCount64() - tickStartMs_ < kTickSliceMs) return false;
+      if (std::chrono::steady_clock::now() - tickStart_ < kTickSlice) return false;
       MSG m;
       if (PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
           (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN))
@@ -315,7 +315,7 @@ void ShowDeskWin::tick() {
   for (auto& w : windows_) {
     if (closed_) break;
     if (!w->session) continue;
-    tickStartMs_ = GetTickCount64();
+    tickStart_ = std::chrono::steady_clock::now();
     w->session->TimFireTimer();
     w->canvas->presentDirty(w->hwnd, w->scale());
   }

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +90,9 @@ class ShowDeskWin {
   std::vector<std::unique_ptr<Window>> retired_;  // windows of monitors that went
   std::unique_ptr<SoundPort> sound_;
   PasswordGate* gate_ = nullptr;
-  ULONGLONG tickStartMs_ = 0;  // when the running show's tick began
+  // When the running show's tick began, on the precise clock (the system's tick count moves in
+  // steps of 10 to 16 ms, or later still when the machine is busy).
+  std::chrono::steady_clock::time_point tickStart_;
   bool relayoutPosted_ = false;
   bool followSystemMonitors_ = false;
   int ticksSinceMonitorLook_ = 0;

@@ -372,74 +372,8 @@ TEST_F(Win32DialogTest, BrowseButtonsChooseFilesIntoTheirFieldsWithTheirFilters)
 }
 
 // Every label and button shows its whole text and lies inside its parent, on all four tabs; every
-// item of a list fits its field and every tab's caption its tab: each text measured in the font
-// the control draws it with (GetTextExtentPoint32W) against the room the control has.
-SIZE Extent(HWND w, const std::wstring& text) {
-  HDC dc = GetDC(w);
-  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(w, dc);
-  return size;
-}
-
-BOOL CALLBACK CheckWhole(HWND w, LPARAM dpiParam) {
-  const int dpi = static_cast<int>(dpiParam);
-  wchar_t cls[32] = {};
-  GetClassNameW(w, cls, 32);
-  const std::wstring_view c(cls);
-  RECT client;
-  GetClientRect(w, &client);
-  if (c == L"ComboBox") {
-    // The field shows the item less the drop-down button and its frame.
-    const int room = client.right - GetSystemMetrics(SM_CXVSCROLL) - MulDiv(6, dpi, 96);
-    const auto n = static_cast<int>(SendMessageW(w, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      std::wstring item(static_cast<std::size_t>(SendMessageW(w, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, L'\0');
-      item.resize(static_cast<std::size_t>(SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()))));
-      if (GetDlgCtrlID(w) == ConfigControlId("cmbFont")) continue;  // the system's font names: scrolled as they are
-      EXPECT_LE(Extent(w, item).cx, room) << SjisToUtf8(SjisFromWide(item)) << " at " << dpi << " dpi";
-    }
-    return TRUE;
-  }
-  if (c == WC_TABCONTROLW) {
-    const auto n = static_cast<int>(SendMessageW(w, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      wchar_t caption[64] = {};
-      TCITEMW tab{};
-      tab.mask = TCIF_TEXT;
-      tab.pszText = caption;
-      tab.cchTextMax = 64;
-      SendMessageW(w, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
-      RECT r{};
-      SendMessageW(w, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-      EXPECT_LE(Extent(w, caption).cx, r.right - r.left) << SjisToUtf8(SjisFromWide(caption)) << " at " << dpi << " dpi";
-    }
-    return TRUE;
-  }
-  const std::wstring text = TextOf(w);
-  if ((c != L"Static" && c != L"Button") || text.empty()) return TRUE;
-  const LONG_PTR type = GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
-  if (c == L"Button" && type == BS_GROUPBOX) return TRUE;
-  const SIZE size = Extent(w, text);
-  RECT r, parent;
-  GetWindowRect(w, &r);
-  GetWindowRect(GetParent(w), &parent);
-  // A check box's or radio's box with its gap, a push button's edges.
-  const int box = c == L"Static" ? 0 : MulDiv(type == BS_PUSHBUTTON ? 8 : 18, dpi, 96);
-  const bool lines = (GetWindowLongPtrW(w, GWL_STYLE) & BS_MULTILINE) && c == L"Button";
-  const std::string what = SjisToUtf8(SjisFromWide(text)) + " at " + std::to_string(dpi) + " dpi";
-  if (!lines) {
-    EXPECT_LE(size.cx + box, client.right) << what;
-    EXPECT_LE(size.cy, client.bottom) << what;
-  }
-  EXPECT_GE(r.left, parent.left) << what;
-  EXPECT_LE(r.right, parent.right) << what;
-  EXPECT_LE(r.bottom, parent.bottom) << what;
-  return TRUE;
-}
-
+// item of a list fits its field and every tab's caption its tab (ExpectTextsWhole). The font list
+// holds the system's font names, scrolled as they are.
 TEST_F(Win32DialogTest, NothingIsClipped) {
   for (int dpi : {96, 144}) {
     RunDriven(paths_, [&](HWND dialog) {
@@ -447,7 +381,7 @@ TEST_F(Win32DialogTest, NothingIsClipped) {
         RECT suggested{0, 0, 800, 700};
         SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
       }
-      EnumChildWindows(dialog, CheckWhole, dpi);
+      ExpectTextsWhole(dialog, dpi, [](HWND combo) { return GetDlgCtrlID(combo) == ConfigControlId("cmbFont"); });
       return true;
     });
   }

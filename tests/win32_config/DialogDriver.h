@@ -26,6 +26,13 @@ void ShowTabOf(HWND dialog, HWND control);
 void Apply(HWND dialog, const dialogtable::Action& action);
 
 std::wstring TextOf(HWND window);
+
+// Every static and button under `window` shows its whole text (its box or edges counted) and lies
+// inside its parent; every item of a combo box fits its field, but where scrolledItems(combo);
+// every tab's caption fits its tab. Each text is measured in the font the control draws it with
+// (GetTextExtentPoint32W) against the control's client rectangle; the failures name the text and
+// the dpi.
+void ExpectTextsWhole(HWND window, int dpi, std::function<bool(HWND combo)> scrolledItems = nullptr);
 // A fresh folder for one test (Shift-JIS path with a trailing backslash), removed by the caller.
 std::string FreshFolder();
 std::string ReadFileBytes(const std::string& sjisPath);

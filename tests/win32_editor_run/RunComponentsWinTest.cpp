@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -559,6 +561,48 @@ TEST(HelpViewerWin, TheHelpCommandsOpenOneViewerPerOwnerOnTheContentsOrTheFinder
   DestroyWindow(host.hwnd);
   EXPECT_EQ(EditorHelpViewerOf(host.hwnd), nullptr);
   host.hwnd = nullptr;
+}
+
+// The viewer opens over the middle of its owner where the owner's monitor leaves room, else as
+// near it as its work area allows (still over a part of the owner), with the program's icon.
+TEST(HelpViewerWin, OpensOverItsOwnerOnAWorkAreaWithTheProgramsIcon) {
+  const HICON programIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(100));
+  ASSERT_NE(programIcon, nullptr) << "the test program carries the program's icon";
+  struct OwnerPlace {
+    int x, y, width, height;
+    bool centred;  // room all round: the viewer's middle is the owner's
+  };
+  const OwnerPlace places[] = {{150, 100, 700, 500, true}, {700, 500, 700, 500, false}, {-400, -300, 600, 450, false},
+                               {300, 200, 200, 150, true}};
+  for (const OwnerPlace& p : places) {
+    const std::string where = "owner at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+    Host host(p.width, p.height);
+    SetWindowPos(host.hwnd, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(host.hwnd, SW_SHOWNA);
+    HelpViewerWin* v = OpenEditorHelpWin(GetModuleHandleW(nullptr), host.hwnd, HelpDataDir(), HelpRequest::Contents);
+    ASSERT_NE(v, nullptr) << where;
+    RECT owner, viewer, both;
+    GetWindowRect(host.hwnd, &owner);
+    GetWindowRect(v->window(), &viewer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(v->window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    EXPECT_TRUE(viewer.left >= work.left && viewer.top >= work.top && viewer.right <= work.right &&
+                viewer.bottom <= work.bottom)
+        << where << ": the viewer wholly on the work area";
+    EXPECT_TRUE(IntersectRect(&both, &owner, &viewer)) << where << ": the viewer over its owner";
+    if (p.centred) {
+      EXPECT_LE(std::abs((viewer.left + viewer.right) - (owner.left + owner.right)), 2) << where;
+      EXPECT_LE(std::abs((viewer.top + viewer.bottom) - (owner.top + owner.bottom)), 2) << where;
+    }
+    const auto classIcon = reinterpret_cast<HICON>(GetClassLongPtrW(v->window(), GCLP_HICON));
+    const auto shown = reinterpret_cast<HICON>(SendMessageW(v->window(), WM_GETICON, ICON_BIG, 0));
+    EXPECT_EQ(shown ? shown : classIcon, programIcon) << where << ": the program's icon";
+    EXPECT_NE(classIcon, LoadIconW(nullptr, IDI_APPLICATION));
+    DestroyWindow(host.hwnd);
+    host.hwnd = nullptr;
+  }
 }
 
 TEST(HelpViewerWin, TheLoopsHookGivesTheViewerItsKeysTabAndEscape) {

@@ -258,14 +258,17 @@ TEST(ShowDesk, MonitorsThatComeOrGoGainOrLoseTheirWindow) {
 }
 
 TEST(ShowDesk, AKeyWaitingDuringAHugeTickCutsItShortAndEndsTheShow) {
-  // 400 000 rows with Time 0: all go up in the first tick, which takes seconds.
+  // A million rows with Time 0: all go up in the first tick, which takes seconds. Their launches
+  // alone (most find every slot taken) outlast the tick's slice several times over, also on a
+  // fast machine, so the key is seen among them.
+  constexpr int kRows = 1000000;
   char tmp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, tmp);
   const std::string path = std::string(tmp) + "tarvelle-huge-tick.fwl";
   {
-    std::string bytes = "399999\r\n";
+    std::string bytes = std::to_string(kRows - 1) + "\r\n";
     const std::string row = "0," + Sjis("牡丹") + "," + Sjis("赤") + ",10,10\r\n";
-    for (int i = 0; i < 400000; ++i) bytes += row;
+    for (int i = 0; i < kRows; ++i) bytes += row;
     bytes += "\r\n";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
@@ -284,7 +287,7 @@ TEST(ShowDesk, AKeyWaitingDuringAHugeTickCutsItShortAndEndsTheShow) {
   desk.tick();
   const ULONGLONG ms = GetTickCount64() - t0;
   EXPECT_TRUE(desk.sessionAt(0)->tickCutShort()) << "the tick ran to its end (" << ms << " ms)";
-  EXPECT_LT(desk.sessionAt(0)->ListRow, 400000);
+  EXPECT_LT(desk.sessionAt(0)->ListRow, kRows);
   EXPECT_FALSE(desk.closed());  // the key waits for the end of the tick ...
   Pump();
   EXPECT_TRUE(desk.closed());  // ... and is handled then

@@ -192,13 +192,13 @@ bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, in
   instance_ = instance;
   ids_ = ids;
   dpi_ = dpi > 0 ? dpi : 96;
-  const auto S = [this](int design) { return MulDiv(design, dpi_, 96); };
   if (!RegisterWindowClassOnce(instance, kRunBarClass, &RunBarWin::WndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
       !RegisterWindowClassOnce(instance, kRunButtonClass, &ButtonProc, nullptr, CS_DBLCLKS,
                                sizeof(LONG_PTR))) {  // the button's extra: which RunButton
     return false;
   }
-  hwnd_ = CreateWindowExW(0, kRunBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, S(kRunBarHeight),
+  hwnd_ = CreateWindowExW(0, kRunBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width,
+                          MulDiv(kRunBarHeight, dpi_, 96),
                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.bar)), instance, this);
   if (!hwnd_) return false;
 
@@ -208,9 +208,7 @@ bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, in
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
   for (int i = 0; i < kRunButtonCount; ++i) {
     const std::wstring hint = WideFromUtf8(editor_text::kRunHints[static_cast<size_t>(i)]);
-    HWND b = CreateWindowExW(0, kRunButtonClass, hint.c_str(), WS_CHILD | WS_VISIBLE,
-                             S(editor_layout::kRunButtonX[static_cast<size_t>(i)]), S(editor_layout::kButtonY),
-                             S(kRunButtonWidth), S(kRunButtonHeight), hwnd_,
+    HWND b = CreateWindowExW(0, kRunButtonClass, hint.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids.buttons[static_cast<size_t>(i)])), instance,
                              nullptr);
     if (!b) return false;
@@ -226,12 +224,34 @@ bool RunBarWin::create(HINSTANCE instance, HWND parent, const RunBarIds& ids, in
       SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
   }
+  placeButtons();
   setDown(down_);
   return true;
 }
 
+void RunBarWin::placeButtons() {
+  const auto S = [this](int design) { return MulDiv(design, dpi_, 96); };
+  for (int i = 0; i < kRunButtonCount; ++i) {
+    if (HWND b = buttons_[static_cast<size_t>(i)]) {
+      SetWindowPos(b, nullptr, S(editor_layout::kRunButtonX[static_cast<size_t>(i)]), S(editor_layout::kButtonY),
+                   S(kRunButtonWidth), S(kRunButtonHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(b, nullptr, FALSE);
+    }
+  }
+}
+
 void RunBarWin::move(int x, int y, int width) {
   if (hwnd_) MoveWindow(hwnd_, x, y, width, MulDiv(kRunBarHeight, dpi_, 96), TRUE);
+}
+
+void RunBarWin::setDpi(int dpi) {
+  if (dpi <= 0 || !hwnd_) return;
+  dpi_ = dpi;
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, MulDiv(kRunBarHeight, dpi_, 96),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  placeButtons();
 }
 
 void RunBarWin::setDown(const RunButtons& down) {

@@ -42,6 +42,10 @@ class RunBarWin {
   HWND window() const { return hwnd_; }
   HWND button(RunButton b) const { return buttons_[static_cast<size_t>(b)]; }
   void move(int x, int y, int width);
+  // Another dpi (the window moved to a monitor of another scale): the bar's height and its
+  // buttons' places and sizes follow; the down states, hints and handlers stay.
+  void setDpi(int dpi);
+  int dpi() const { return dpi_; }
 
   // Down states of the four toggle buttons (EditorRunView::setButtons).
   void setDown(const RunButtons& down);
@@ -53,6 +57,7 @@ class RunBarWin {
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+  void placeButtons();
 
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;

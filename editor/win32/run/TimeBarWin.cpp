@@ -68,6 +68,18 @@ void TimeBarWin::move(int x, int y, int width) {
   if (hwnd_) MoveWindow(hwnd_, x, y, width, MulDiv(kTimeBarHeight, dpi_, 96), TRUE);  // WM_SIZE lays the children out
 }
 
+void TimeBarWin::setDpi(int dpi, HFONT font) {
+  if (dpi <= 0 || !hwnd_) return;
+  dpi_ = dpi;
+  if (font) {
+    for (HWND w : {first_, now_, max_}) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  SetWindowPos(hwnd_, nullptr, 0, 0, r.right, MulDiv(kTimeBarHeight, dpi_, 96), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  layout(r.right);  // also when the height was already the new one
+}
+
 void TimeBarWin::layout(int width) {
   if (!scroll_) return;
   const auto S = [this](int design) { return MulDiv(design, dpi_, 96); };

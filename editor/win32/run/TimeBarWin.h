@@ -40,6 +40,10 @@ class TimeBarWin {
   HWND window() const { return hwnd_; }
   HWND scrollBar() const { return scroll_; }
   void move(int x, int y, int width);
+  // Another dpi: the bar's height and its children's places follow, the labels take `font`
+  // (null: keep theirs); the range, position and texts stay.
+  void setDpi(int dpi, HFONT font = nullptr);
+  int dpi() const { return dpi_; }
 
   // EditorRunView::showTimeBar: range 0..maximum, the position, the labels' texts (Shift-JIS).
   // Reports nothing.
