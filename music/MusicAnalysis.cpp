@@ -3,6 +3,7 @@
 #include <aubio/aubio.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <cstdlib>
@@ -66,6 +67,11 @@ constexpr double kSnapMs = 30;         // a beat moves onto an onset this near
 constexpr double kLowHz = 200;
 constexpr double kLowWeight = 4;       // the low bins' weight in the beat tracker's flux
 constexpr double kOnsetGate = 0.2;     // an onset's flux at least this share of the loud frames'
+// The harmony's pitch classes: from where the analysis bins are as narrow as a semitone.
+constexpr double kChromaLowHz = 700, kChromaHighHz = 2000;
+constexpr size_t kHarmonyStretch = 16;  // beats whose harmonic phase is checked together
+constexpr double kHarmonyMargin = 1.0;   // share of harmonic change a shift must gain
+constexpr double kHarmonyReach = 0.3;    // of a beat, either side of a moment: the harmony compared
 constexpr size_t kPhaseStretch = 8;    // beats whose phase is checked together
 constexpr double kPhaseMargin = 0.2;   // share of those beats a shift must gain
 
@@ -75,10 +81,12 @@ constexpr double kPhaseMargin = 0.2;   // share of those beats a shift must gain
 // its local mean taken off; and the frame's level.
 struct Novelty {
   std::vector<double> flux, level, raw;  // raw: the flux before the local mean was taken off
+  std::vector<double> low;                // the raw flux of the low bins alone
+  std::vector<std::array<double, 12>> chroma;  // running sums of each frame's pitch classes (one more than frames)
   double fps = 0;
 };
 
-Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowWeight) {
+Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowWeight, bool withChroma = false) {
   Novelty n;
   n.fps = static_cast<double>(rate) / hop;
   const int window = 2 * hop;
@@ -88,6 +96,14 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
   const size_t bins = grain->length;
   const size_t lowBins = static_cast<size_t>(kLowHz * window / rate) + 1;
   std::vector<float> last(bins, 0.0f), now(bins), widened(bins);
+  // Each bin's pitch class, from the lowest notes a bin can tell apart to where partials blur them.
+  std::vector<int> pitchClass(bins, -1);
+  for (size_t k = 1; k < bins; ++k) {
+    const double hz = static_cast<double>(k) * rate / window;
+    if (hz >= kChromaLowHz && hz <= kChromaHighHz)
+      pitchClass[k] = static_cast<int>(std::lround(12 * std::log2(hz / 440.0) + 69 + 1200)) % 12;
+  }
+  if (withChroma) n.chroma.push_back({});
   RunHops(pcm, hop, [&](fvec_t* in, fvec_t*) {
     double energy = 0;
     for (uint_t i = 0; i < in->length; ++i) energy += static_cast<double>(in->data[i]) * in->data[i];
@@ -96,10 +112,18 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
     for (size_t k = 0; k < bins; ++k)
       widened[k] = std::max({last[k], k > 0 ? last[k - 1] : 0.0f, k + 1 < bins ? last[k + 1] : 0.0f});
     // The low bins (kick, bass: what falls on the beat) count more than the high ones.
-    double f = 0;
-    for (size_t k = 0; k < bins; ++k) f += (k < lowBins ? kLowWeight : 1.0) * std::max(0.0f, now[k] - widened[k]);
-    n.flux.push_back(f);
+    double f = 0, lowF = 0;
+    for (size_t k = 0; k < lowBins; ++k) lowF += std::max(0.0f, now[k] - widened[k]);
+    for (size_t k = lowBins; k < bins; ++k) f += std::max(0.0f, now[k] - widened[k]);
+    n.flux.push_back(f + kLowWeight * lowF);
+    n.low.push_back(lowF);
     n.level.push_back(std::sqrt(energy / hop));
+    if (withChroma) {
+      std::array<double, 12> c = n.chroma.back();
+      for (size_t k = 0; k < bins; ++k)
+        if (pitchClass[k] >= 0) c[static_cast<size_t>(pitchClass[k])] += grain->norm[k];
+      n.chroma.push_back(c);
+    }
     last.swap(now);
   });
   n.raw = n.flux;
@@ -352,7 +376,7 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
     return track;
   }
   const int hop = std::max(64, static_cast<int>(std::lround(o.hop * static_cast<double>(rate) / kAnalysisRate)));
-  const Novelty novelty = NoveltyOf(pcm, rate, hop, kLowWeight);
+  const Novelty novelty = NoveltyOf(pcm, rate, hop, kLowWeight, true);
   if (novelty.flux.empty()) return track;
   const std::vector<double> period = LocalPeriods(novelty.flux, novelty.fps);
   const std::vector<size_t> frames = DynamicBeats(novelty.flux, period);
@@ -415,6 +439,18 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
       }
       return n;
     };
+    // Beats from..to moved by `shift` of their gap, each onto an onset that near.
+    auto shiftStretch = [&](size_t from, size_t to, double shift) {
+      std::vector<double> shifted(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
+      for (size_t i = from; i < to; ++i) {
+        const double gap = i + 1 < b.size() ? b[i + 1] - b[i] : b[i] - b[i - 1];
+        double t = b[i] + shift * gap;
+        const double near = Nearest(onsetsMs, t);
+        if (std::abs(near - t) <= kSnapMs) t = near;
+        shifted[i - from] = t;
+      }
+      std::copy(shifted.begin(), shifted.end(), b.begin() + static_cast<long>(from));
+    };
     const size_t chunk = kPhaseStretch;
     for (size_t from = 0; from < b.size(); from += chunk) {
       const size_t to = std::min(b.size(), from + chunk);
@@ -426,16 +462,59 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
           bestHits = h;
           best = shift;
         }
-      if (best != 0 && bestHits >= here + kPhaseMargin * static_cast<double>(to - from)) {
-        std::vector<double> shifted(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
+      if (best != 0 && bestHits >= here + kPhaseMargin * static_cast<double>(to - from)) shiftStretch(from, to, best);
+    }
+    if (!novelty.chroma.empty()) {
+      // Chords change on the beat and rarely between: where the offbeats carry as many notes
+      // as the beats, the harmony tells them apart. In each stretch of beats the shift whose
+      // moments see the most change of pitch classes wins, if clearly.
+      const auto& cs = novelty.chroma;
+      const long last = static_cast<long>(cs.size()) - 1;
+      auto change = [&](double ms, double reachMs) {
+        const long at = std::lround(ms / frameMs), w = std::max(2L, std::lround(reachMs / frameMs));
+        if (at - w < 0 || at + w > last) return 0.0;
+        double dot = 0, l2 = 0, r2 = 0;
+        for (size_t c = 0; c < 12; ++c) {
+          const double l = cs[static_cast<size_t>(at)][c] - cs[static_cast<size_t>(at - w)][c];
+          const double r = cs[static_cast<size_t>(at + w)][c] - cs[static_cast<size_t>(at)][c];
+          dot += l * r;
+          l2 += l * l;
+          r2 += r * r;
+        }
+        return l2 > 0 && r2 > 0 ? 1 - dot / std::sqrt(l2 * r2) : 0.0;
+      };
+      auto harmony = [&](size_t from, size_t to, double shift) {
+        double sum = 0;
         for (size_t i = from; i < to; ++i) {
           const double gap = i + 1 < b.size() ? b[i + 1] - b[i] : b[i] - b[i - 1];
-          double t = b[i] + best * gap;
-          const double near = Nearest(onsetsMs, t);
-          if (std::abs(near - t) <= kSnapMs) t = near;
-          shifted[i - from] = t;
+          sum += change(b[i] + shift * gap, kHarmonyReach * gap);
         }
-        std::copy(shifted.begin(), shifted.end(), b.begin() + static_cast<long>(from));
+        return sum;
+      };
+      // How much new sound the low bins (kick, bass) bring at the moments: a shift never leaves
+      // moments with more of it for moments with less (the kick of a groove stays on the beat).
+      auto low = [&](size_t from, size_t to, double shift) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) {
+          const double gap = i + 1 < b.size() ? b[i + 1] - b[i] : b[i] - b[i - 1];
+          const long at = std::lround((b[i] + shift * gap) / frameMs - 0.5);
+          double most = 0;
+          for (long f = at - 2; f <= at + 2; ++f)
+            if (f >= 0 && f < static_cast<long>(novelty.low.size())) most = std::max(most, novelty.low[static_cast<size_t>(f)]);
+          sum += most;
+        }
+        return sum;
+      };
+      for (size_t from = 0; from < b.size(); from += kHarmonyStretch) {
+        const size_t to = std::min(b.size(), from + kHarmonyStretch);
+        const double here = harmony(from, to, 0), lowHere = low(from, to, 0);
+        double best = 0, bestChange = here;
+        for (double shift : {0.5, 1.0 / 3, 2.0 / 3})
+          if (double h = harmony(from, to, shift); h > bestChange && low(from, to, shift) >= lowHere) {
+            bestChange = h;
+            best = shift;
+          }
+        if (best != 0 && bestChange >= here * (1 + kHarmonyMargin)) shiftStretch(from, to, best);
       }
     }
     std::vector<double> clean;

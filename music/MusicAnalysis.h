@@ -10,6 +10,9 @@
 //    six seconds, read at each candidate period and its multiples, weighed by how readily people
 //    tap at that tempo (around 110 BPM), and followed through the track by a Viterbi path;
 //  - beats: dynamic programming over the flux with the local period, moved onto a close onset;
+//    where the offbeats carry as many notes as the beats, stretches of beats moved onto the
+//    moments where the harmony changes (pitch classes from the same spectra), never off the
+//    moments where the low bins bring more (a kick, a bass note);
 //    none where no note has begun for a while (rests, leading and trailing silence), none where
 //    the level has stayed far below the loud passages, and none past the music's end (the last
 //    moment the level comes near the loud passages: what follows is release and reverb).

@@ -84,6 +84,52 @@ INSTANTIATE_TEST_SUITE_P(
                       TempoCase{"Song137_5", [] { return testing::Song(137.5, 30, kRate); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Comping piano: a chord on every eighth, the offbeats struck twice as hard as the beats (as
+// many notes off the beat as on it, and louder), the chord changing only on the beats, its bass
+// note struck on the beats alone. The harmony, not the loudness, says where the beat is.
+SyntheticTrack ChordsChangingOnTheBeat(double bpm, double seconds) {
+  SyntheticTrack t;
+  t.rate = kRate;
+  t.bpm = bpm;
+  t.pcm.assign(static_cast<size_t>(seconds * kRate), 0.0f);
+  // Two chords (MIDI notes) with no pitch class in common, C and F sharp major, by turns a beat
+  // each: a bass note and three above it.
+  const int chords[][4] = {{48, 64, 67, 72}, {42, 66, 70, 73}};
+  const double beatS = 60.0 / bpm;
+  auto strike = [&](double atS, int note, double level, double decay) {
+    const double hz = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+    const size_t from = static_cast<size_t>(atS * kRate);
+    const size_t length = static_cast<size_t>(0.95 * beatS * kRate);
+    for (size_t i = 0; i < length && from + i < t.pcm.size(); ++i) {
+      const double s = static_cast<double>(i) / kRate;
+      const double env = level * std::exp(-s * decay) * std::min(1.0, s / 0.003) * std::min(1.0, (length - i) / (0.01 * kRate));
+      double v = 0;
+      for (int h = 1; h <= 4; ++h) v += std::sin(2 * M_PI * hz * h * s) / (h * h);
+      t.pcm[from + i] += static_cast<float>(env * v);
+    }
+  };
+  int beat = 0;
+  for (double at = 0.5; at + beatS < seconds - 0.5; at += beatS, ++beat) {
+    const int* chord = chords[beat % 2];
+    t.beatsMs.push_back(at * 1000);
+    t.onsetsMs.push_back(at * 1000);
+    t.onsetsMs.push_back((at + beatS / 2) * 1000);
+    strike(at, chord[0], 0.12, 2);
+    for (int k = 1; k < 4; ++k) strike(at, chord[k], 0.05, 8);
+    for (int k = 1; k < 4; ++k) strike(at + beatS / 2, chord[k], 0.12, 8);
+  }
+  return t;
+}
+
+TEST(Beats, OnTheBeatWhereTheChordsChangeNotOnTheLouderOffbeats) {
+  for (double bpm : {96.0, 120.0}) {
+    const SyntheticTrack track = ChordsChangingOnTheBeat(bpm, 30);
+    const BeatTrack beats = TrackBeats(track.pcm, track.rate, DetectOnsets(track.pcm, track.rate));
+    EXPECT_NEAR(beats.bpm, bpm, 2.0) << bpm;
+    EXPECT_GE(FMeasure(beats.beatsMs, track.beatsMs, 70), 0.8) << bpm << " BPM: " << beats.beatsMs.size() << " beats";
+  }
+}
+
 TEST(Beats, SilenceHasNone) {
   const std::vector<float> silence(kRate * 5, 0.0f);
   EXPECT_TRUE(DetectOnsets(silence, kRate).empty());
