@@ -288,7 +288,8 @@ double PulseContrast(const std::vector<double>& flux, const std::vector<size_t>&
 
 // A real change of tempo keeps the metrical level; a stretch read at 3:2 or 4:3 of the pulse
 // beside it has flipped it. Where the local tempo changes, each stretch between the changes is
-// tried at the other readings of its pulse, and the one whose beats stand out most from what
+// tried at the other readings of its pulse (3:2, 4:3 and their inverses; 2:1 and 1:2 where that
+// brings it nearer to its neighbours), and the one whose beats stand out most from what
 // lies between them is kept, if clearly.
 std::vector<size_t> ConsistentBeats(const std::vector<double>& flux, std::vector<double>& period, double fps) {
   std::vector<size_t> beats = DynamicBeats(flux, period);
@@ -304,11 +305,24 @@ std::vector<size_t> ConsistentBeats(const std::vector<double>& flux, std::vector
     if (!merged.empty() && static_cast<double>(s.second - s.first) < kMinSectionS * fps) merged.back().second = s.second;
     else merged.push_back(s);
   if (merged.size() < 2) return beats;
-  for (const auto& [lo, hi] : merged) {
-    double best = PulseContrast(flux, beats, lo, hi) * (1 + kLevelMargin);
+  for (size_t s = 0; s < merged.size(); ++s) {
+    const auto [lo, hi] = merged[s];
+    const double here = PulseContrast(flux, beats, lo, hi);
+    double best = here + kLevelMargin * std::abs(here);
     std::vector<double> bestPeriod;
     std::vector<size_t> bestBeats;
-    for (double factor : {2.0 / 3, 3.0 / 4, 4.0 / 3, 3.0 / 2}) {
+    // How far a period is from the neighbouring stretches' (in octaves): doubling or halving a
+    // stretch is tried only where it brings the stretch nearer to them (more beats are always
+    // found on the eighths, fewer on the half bars).
+    auto apart = [&](double p) {
+      double d = HUGE_VAL;
+      for (size_t n : {s - 1, s + 1})
+        if (n < merged.size()) d = std::min(d, std::abs(std::log2(p / period[(merged[n].first + merged[n].second) / 2])));
+      return d;
+    };
+    const double mid = period[(lo + hi) / 2];
+    for (double factor : {0.5, 2.0 / 3, 3.0 / 4, 4.0 / 3, 3.0 / 2, 2.0}) {
+      if ((factor == 0.5 || factor == 2.0) && apart(mid * factor) >= apart(mid)) continue;
       std::vector<double> tried = period;
       bool inRange = true;
       for (size_t f = lo; f < hi; ++f) {
