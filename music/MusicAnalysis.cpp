@@ -72,6 +72,9 @@ constexpr double kChromaLowHz = 700, kChromaHighHz = 2000;
 constexpr size_t kHarmonyStretch = 16;  // beats whose harmonic phase is checked together
 constexpr double kHarmonyMargin = 1.0;   // share of harmonic change a shift must gain
 constexpr double kHarmonyReach = 0.3;    // of a beat, either side of a moment: the harmony compared
+constexpr double kSectionChange = 0.08;  // a stretch of the local tempo ends where it leaves its start by this share
+constexpr double kMinSectionS = 8;       // seconds: shorter stretches join the one before
+constexpr double kLevelMargin = 0.1;     // share of pulse contrast another reading must gain
 constexpr size_t kPhaseStretch = 8;    // beats whose phase is checked together
 constexpr double kPhaseMargin = 0.2;   // share of those beats a shift must gain
 
@@ -267,6 +270,82 @@ std::vector<size_t> DynamicBeats(const std::vector<double>& flux, const std::vec
   return beats;
 }
 
+// How much of the music's pulse beats explain over frames [lo, hi): the novelty at the beats
+// above the stretch's mean, summed.
+double PulseContrast(const std::vector<double>& flux, const std::vector<size_t>& beats, size_t lo, size_t hi) {
+  double mean = 0;
+  for (size_t f = lo; f < hi; ++f) mean += flux[f];
+  mean /= static_cast<double>(std::max<size_t>(1, hi - lo));
+  double sum = 0;
+  for (size_t b : beats) {
+    if (b < lo || b >= hi) continue;
+    double most = 0;
+    for (size_t i = b >= 1 ? b - 1 : 0; i <= b + 1 && i < flux.size(); ++i) most = std::max(most, flux[i]);
+    sum += most - mean;
+  }
+  return sum;
+}
+
+// A real change of tempo keeps the metrical level; a stretch read at 3:2 or 4:3 of the pulse
+// beside it has flipped it. Where the local tempo changes, each stretch between the changes is
+// tried at the other readings of its pulse (3:2, 4:3 and their inverses; 2:1 and 1:2 where that
+// brings it nearer to its neighbours), and the one whose beats stand out most from what
+// lies between them is kept, if clearly.
+std::vector<size_t> ConsistentBeats(const std::vector<double>& flux, std::vector<double>& period, double fps) {
+  std::vector<size_t> beats = DynamicBeats(flux, period);
+  std::vector<std::pair<size_t, size_t>> sections;
+  for (size_t f = 0, start = 0; f <= period.size(); ++f)
+    if (f == period.size() || std::abs(period[f] / period[start] - 1) > kSectionChange) {
+      sections.push_back({start, f});
+      start = f;
+    }
+  // Short stretches (the path's passage between two tempos) go with the one before them.
+  std::vector<std::pair<size_t, size_t>> merged;
+  for (const auto& s : sections)
+    if (!merged.empty() && static_cast<double>(s.second - s.first) < kMinSectionS * fps) merged.back().second = s.second;
+    else merged.push_back(s);
+  if (merged.size() < 2) return beats;
+  for (size_t s = 0; s < merged.size(); ++s) {
+    const auto [lo, hi] = merged[s];
+    const double here = PulseContrast(flux, beats, lo, hi);
+    double best = here + kLevelMargin * std::abs(here);
+    std::vector<double> bestPeriod;
+    std::vector<size_t> bestBeats;
+    // How far a period is from the neighbouring stretches' (in octaves): doubling or halving a
+    // stretch is tried only where it brings the stretch nearer to them (more beats are always
+    // found on the eighths, fewer on the half bars).
+    auto apart = [&](double p) {
+      double d = HUGE_VAL;
+      for (size_t n : {s - 1, s + 1})
+        if (n < merged.size()) d = std::min(d, std::abs(std::log2(p / period[(merged[n].first + merged[n].second) / 2])));
+      return d;
+    };
+    const double mid = period[(lo + hi) / 2];
+    for (double factor : {0.5, 2.0 / 3, 3.0 / 4, 4.0 / 3, 3.0 / 2, 2.0}) {
+      if ((factor == 0.5 || factor == 2.0) && apart(mid * factor) >= apart(mid)) continue;
+      std::vector<double> tried = period;
+      bool inRange = true;
+      for (size_t f = lo; f < hi; ++f) {
+        tried[f] = period[f] * factor;
+        inRange = inRange && tried[f] >= 60 * fps / kMaxBpm && tried[f] <= 60 * fps / kMinBpm;
+      }
+      if (!inRange) continue;
+      std::vector<size_t> b = DynamicBeats(flux, tried);
+      const double c = PulseContrast(flux, b, lo, hi);
+      if (c > best) {
+        best = c;
+        bestPeriod = std::move(tried);
+        bestBeats = std::move(b);
+      }
+    }
+    if (!bestBeats.empty()) {
+      period = std::move(bestPeriod);
+      beats = std::move(bestBeats);
+    }
+  }
+  return beats;
+}
+
 // Piecewise-constant tempo through the beats: a new piece where the local tempo has left the
 // current one by more than a few percent for some beats running; gaps of rests left out.
 std::vector<TempoChange> TempoMapOf(const std::vector<double>& beats) {
@@ -378,8 +457,8 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
   const int hop = std::max(64, static_cast<int>(std::lround(o.hop * static_cast<double>(rate) / kAnalysisRate)));
   const Novelty novelty = NoveltyOf(pcm, rate, hop, kLowWeight, true);
   if (novelty.flux.empty()) return track;
-  const std::vector<double> period = LocalPeriods(novelty.flux, novelty.fps);
-  const std::vector<size_t> frames = DynamicBeats(novelty.flux, period);
+  std::vector<double> period = LocalPeriods(novelty.flux, novelty.fps);
+  const std::vector<size_t> frames = ConsistentBeats(novelty.flux, period, novelty.fps);
 
   // Music is where notes begin and where it is heard: no beat more than a while after the last
   // onset before it (a rest, the end), nor before the first; and none where the sound has stayed

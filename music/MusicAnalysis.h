@@ -9,6 +9,9 @@
 //  - tempo: local, from the autocorrelation of that flux (low bins weighed up) in windows of
 //    six seconds, read at each candidate period and its multiples, weighed by how readily people
 //    tap at that tempo (around 110 BPM), and followed through the track by a Viterbi path;
+//    where that path changes tempo, each stretch between the changes is tried at 3:2, 4:3 (and
+//    2:1 where that brings it nearer to its neighbours) of its pulse and the reading whose beats
+//    land on the most novelty kept (a real change of tempo keeps the metrical level);
 //  - beats: dynamic programming over the flux with the local period, moved onto a close onset;
 //    where the offbeats carry as many notes as the beats, stretches of beats moved onto the
 //    moments where the harmony changes (pitch classes from the same spectra), never off the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 namespace tv::music {
 namespace {
@@ -128,6 +129,59 @@ TEST(Beats, OnTheBeatWhereTheChordsChangeNotOnTheLouderOffbeats) {
     EXPECT_NEAR(beats.bpm, bpm, 2.0) << bpm;
     EXPECT_GE(FMeasure(beats.beatsMs, track.beatsMs, 70), 0.8) << bpm << " BPM: " << beats.beatsMs.size() << " beats";
   }
+}
+
+// Half a minute of a plain beat at 120 BPM, then one at 150 BPM whose kick plays the three-three-two
+// of a bar's eighths (a tresillo) under a soft tick on every beat and a snare on two and four: the
+// kick's bar makes 75 BPM look likely, but the change of tempo keeps the beat a listener taps.
+SyntheticTrack PlainThenTresillo() {
+  SyntheticTrack t{"120 then a tresillo at 150", std::vector<float>(static_cast<size_t>(60 * kRate), 0.0f), kRate, {}, {}, 0};
+  auto tick = [&](double ms, double level) {
+    const size_t from = static_cast<size_t>(ms / 1000 * kRate);
+    for (size_t i = 0; i < static_cast<size_t>(0.03 * kRate) && from + i < t.pcm.size(); ++i) {
+      const double s = static_cast<double>(i) / kRate;
+      t.pcm[from + i] += static_cast<float>(level * std::exp(-s * 150) * std::sin(2 * M_PI * 3000 * s));
+    }
+  };
+  auto kick = [&](double ms) {
+    const size_t from = static_cast<size_t>(ms / 1000 * kRate);
+    for (size_t i = 0; i < static_cast<size_t>(0.15 * kRate) && from + i < t.pcm.size(); ++i) {
+      const double s = static_cast<double>(i) / kRate;
+      t.pcm[from + i] += static_cast<float>(0.8 * std::exp(-s * 25) * std::sin(2 * M_PI * (60 + 60 * std::exp(-s * 40)) * s));
+    }
+  };
+  std::mt19937 noise(7);
+  auto snare = [&](double ms, double level) {
+    std::uniform_real_distribution<double> u(-1, 1);
+    const size_t from = static_cast<size_t>(ms / 1000 * kRate);
+    for (size_t i = 0; i < static_cast<size_t>(0.1 * kRate) && from + i < t.pcm.size(); ++i)
+      t.pcm[from + i] += static_cast<float>(level * std::exp(-static_cast<double>(i) / kRate * 30) * u(noise));
+  };
+  double at = 500;
+  for (; at < 30000; at += 500) {
+    t.beatsMs.push_back(at);
+    tick(at, 0.5);
+    kick(at);
+  }
+  for (int beat = 0; at < 59000; at += 400, ++beat) {
+    t.beatsMs.push_back(at);
+    tick(at, 0.15);
+    if (beat % 2 == 1) snare(at, 0.2);
+    if (beat % 4 == 0) {
+      kick(at);
+      kick(at + 600);
+      kick(at + 1200);
+    }
+  }
+  return t;
+}
+
+TEST(Beats, ATempoChangeKeepsTheBeatUnderASyncopatedKick) {
+  const SyntheticTrack track = PlainThenTresillo();
+  const BeatTrack beats = TrackBeats(track.pcm, track.rate, DetectOnsets(track.pcm, track.rate));
+  EXPECT_GE(FMeasure(beats.beatsMs, track.beatsMs, 70), 0.8) << beats.beatsMs.size() << " beats";
+  ASSERT_FALSE(beats.tempoMap.empty());
+  EXPECT_NEAR(beats.tempoMap.back().bpm, 150, 4.5);
 }
 
 TEST(Beats, SilenceHasNone) {
