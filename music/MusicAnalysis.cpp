@@ -1,5 +1,7 @@
 #include "MusicAnalysis.h"
 
+#include "OnsetAgents.h"
+
 #include <aubio/aubio.h>
 
 #include <algorithm>
@@ -75,6 +77,14 @@ constexpr double kHarmonyReach = 0.3;    // of a beat, either side of a moment: 
 constexpr double kSectionChange = 0.08;  // a stretch of the local tempo ends where it leaves its start by this share
 constexpr double kMinSectionS = 8;       // seconds: shorter stretches join the one before
 constexpr double kLevelMargin = 0.1;     // share of pulse contrast another reading must gain
+// The onsets' own view (beat agents): an onset's salience is its flux against the loud frames,
+// plus kSalienceLow times that of its low bins, plus kSalienceLong for a note that lasts
+// kLongNoteMs or more until the next; the agents start from kAgentPeriods periods of the
+// intervals between onsets, and take over a stretch read at the same pulse (within
+// kAgentSamePulse) where they land on kAgentMargin more salience.
+constexpr double kSalienceLow = 1, kSalienceLong = 1, kLongNoteMs = 600;
+constexpr size_t kAgentPeriods = 6;
+constexpr double kAgentSamePulse = 0.05, kAgentMargin = 0.05;
 constexpr size_t kPhaseStretch = 8;    // beats whose phase is checked together
 constexpr double kPhaseMargin = 0.2;   // share of those beats a shift must gain
 
@@ -392,6 +402,74 @@ std::vector<TempoChange> TempoMapOf(const std::vector<double>& beats) {
   return map;
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The onsets' own view of the beat: each onset's salience (its flux, more for the low bins and
+// for a note that lasts until the next), beat agents walked through them; in each stretch of the
+// local tempo where the best agent reads the same pulse as the tracker and its beats land on
+// clearly more salient onsets (the tracker sat on the offbeats of a swing, or lagged behind a
+// change of tempo), the agent's beats replace the tracker's.
+void OverrideByAgents(std::vector<double>& beats, const std::vector<double>& onsetsMs, const Novelty& novelty,
+                      const std::vector<double>& period, double frameMs) {
+  auto q95 = [](std::vector<double> v) {
+    const size_t q = v.size() * 95 / 100;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(q), v.end());
+    return std::max(1e-9, v[q]);
+  };
+  const double rawTop = q95(novelty.raw), lowTop = q95(novelty.low);
+  std::vector<SalientOnset> onsets;
+  for (size_t i = 0; i < onsetsMs.size(); ++i) {
+    const long f = std::lround(onsetsMs[i] / frameMs);
+    double raw = 0, low = 0;
+    for (long k = f - 1; k <= f + 2; ++k)
+      if (k >= 0 && k < static_cast<long>(novelty.raw.size())) {
+        raw = std::max(raw, novelty.raw[static_cast<size_t>(k)]);
+        low = std::max(low, novelty.low[static_cast<size_t>(k)]);
+      }
+    const double next = i + 1 < onsetsMs.size() ? onsetsMs[i + 1] - onsetsMs[i] : kLongNoteMs;
+    onsets.push_back({onsetsMs[i], std::min(2.0, raw / rawTop) + kSalienceLow * std::min(2.0, low / lowTop) +
+                                       kSalienceLong * std::min(1.0, next / kLongNoteMs)});
+  }
+  const double minMs = 60000 / kMaxBpm, maxMs = 60000 / kMinBpm;
+  const std::vector<double> periods = IntervalPeriods(onsets, minMs, maxMs, kAgentPeriods);
+  const std::vector<double> agent = BestAgentBeats(onsets, periods, minMs, maxMs);
+  if (agent.size() < 4) return;
+  // The stretches of the local tempo, as the tracker found them.
+  std::vector<std::pair<double, double>> stretches;
+  for (size_t f = 0, start = 0; f <= period.size(); ++f)
+    if (f == period.size() || std::abs(period[f] / period[start] - 1) > kSectionChange) {
+      const double lo = static_cast<double>(start) * frameMs, hi = f == period.size() ? HUGE_VAL : static_cast<double>(f) * frameMs;
+      if (!stretches.empty() && hi - lo < kMinSectionS * 1000) stretches.back().second = hi;
+      else stretches.push_back({lo, hi});
+      start = f;
+    }
+  std::vector<double> out;
+  for (const auto& [lo, hi] : stretches) {
+    std::vector<double> mine, theirs;
+    for (double b : beats) if (b >= lo && b < hi) mine.push_back(b);
+    for (double b : agent) if (b >= lo && b < hi) theirs.push_back(b);
+    bool take = false;
+    if (mine.size() >= 4 && theirs.size() >= 4) {
+      std::vector<double> g1, g2;
+      for (size_t i = 1; i < mine.size(); ++i) g1.push_back(mine[i] - mine[i - 1]);
+      for (size_t i = 1; i < theirs.size(); ++i) g2.push_back(theirs[i] - theirs[i - 1]);
+      const double ratio = Median(g2) / Median(g1);
+      // Only a reading of the same pulse: the agents' 3:2 and 4:3 readings were right more
+      // often than the tracker's on the tuning pieces, but their phase was not (see the README).
+      const bool samePulse = std::abs(ratio - 1) < kAgentSamePulse;
+      const double sMine = AgentScore(onsets, mine, lo, hi), sTheirs = AgentScore(onsets, theirs, lo, hi);
+      take = samePulse && sTheirs > sMine + kAgentMargin * std::abs(sMine);
+    }
+    for (double b : take ? theirs : mine) out.push_back(b);
+  }
+  std::sort(out.begin(), out.end());
+  beats = std::move(out);
+}
+
 }  // namespace
 
 std::vector<double> DetectOnsets(const std::vector<float>& pcm, int rate, const OnsetOptions& o) {
@@ -504,6 +582,7 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
     }
     if (track.beatsMs.empty() || t > track.beatsMs.back()) track.beatsMs.push_back(t);
   }
+  if (onsetsMs.size() > 8 && track.beatsMs.size() > 4) OverrideByAgents(track.beatsMs, onsetsMs, novelty, period, frameMs);
   // The phase: the tracker may sit on the offbeats (straight or swung) for a stretch, where they
   // are as loud as the beats. More notes start on the beat than off it: in each stretch of
   // beats, the shift that lands on the most onsets wins, if clearly.
