@@ -16,6 +16,8 @@
 //    where the offbeats carry as many notes as the beats, stretches of beats moved onto the
 //    moments where the harmony changes (pitch classes from the same spectra), never off the
 //    moments where the low bins bring more (a kick, a bass note);
+//    beat agents over the onsets alone (OnsetAgents.h) take over a stretch of the local tempo
+//    where they read the same pulse and land on clearly more salient onsets;
 //    none where no note has begun for a while (rests, leading and trailing silence), none where
 //    the level has stayed far below the loud passages, and none past the music's end (the last
 //    moment the level comes near the loud passages: what follows is release and reverb).
