@@ -5,6 +5,7 @@
 #include "FGEdit.h"
 #include "ListGrid.h"
 #include "MusicStrip.h"
+#include "TimelineInput.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -226,47 +227,21 @@ void TimelineWidget::mousePressEvent(QMouseEvent* e) {
   setFocus(Qt::MouseFocusReason);
   const QPoint at = e->position().toPoint();
   if (at.y() >= drawHeight()) return;
-  EditorSession& session = window_.session();
-  const int row = timeline_.hitTest(at.x(), at.y());
-  if (row < 0) {
-    // Empty ground: the time bar to the row that plays from there.
-    window_.run().slbTimeChange(RowAtTick(timeline_.timings(), timeline_.tickAtX(at.x())));
-    return;
-  }
-  const EditorRowRange selected = session.selectedRows();
-  if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
-    session.SelectRows(std::min(selected.top, row), std::max(selected.bottom, row));
-    session.sgdListClick();
-  } else if (row < selected.top || row > selected.bottom || selected.top == selected.bottom) {
-    session.setCurrentCell(row, session.currentColumn());
-  }
+  const bool extend = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+  if (!TimelinePress(timeline_, window_.session(), window_.run(), at.x(), at.y(), extend)) return;
   setFocus(Qt::MouseFocusReason);  // showing the row gave the focus to its field
-  timeline_.beginDrag(row, session.selectedRows(), at.x(), session.NewDragKey());
   update();
 }
 
 void TimelineWidget::mouseMoveEvent(QMouseEvent* e) {
-  if (!timeline_.dragging()) return;
   const bool snap = window_.session().timeline.Snap != static_cast<bool>(e->modifiers() & Qt::ShiftModifier);
-  const int64_t wanted = timeline_.dragDelta(e->position().x(), snap);
-  int64_t& applied = timeline_.dragApplied();
-  if (wanted == applied) return;
-  applied += window_.session().MoveRows(timeline_.dragRows(), wanted - applied, timeline_.dragEditKey());
-  listChanged();  // shown live, not on the next turn
+  if (TimelineDragTo(timeline_, window_.session(), e->position().x(), snap)) listChanged();  // shown live
 }
 
 void TimelineWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !timeline_.dragging()) return;
-  const int row = timeline_.dragGrabbedRow();
-  const bool moved = timeline_.dragApplied() != 0;
-  timeline_.endDrag();
-  // A plain click on a marker of a wider selection (kept for a drag) makes its row current.
-  EditorSession& session = window_.session();
-  const EditorRowRange selected = session.selectedRows();
-  if (!moved && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && selected.top != selected.bottom) {
-    session.setCurrentCell(row, session.currentColumn());
-    setFocus(Qt::MouseFocusReason);
-  }
+  if (e->button() != Qt::LeftButton) return;
+  const bool extend = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+  if (TimelineRelease(timeline_, window_.session(), extend)) setFocus(Qt::MouseFocusReason);
 }
 
 void TimelineWidget::mouseDoubleClickEvent(QMouseEvent* e) {

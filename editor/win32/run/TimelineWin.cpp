@@ -2,6 +2,7 @@
 
 #include "Bursts.h"
 #include "ObjectWindow.h"
+#include "TimelineInput.h"
 #include "WinText.h"
 
 #include <windowsx.h>
@@ -165,32 +166,14 @@ void TimelineWin::moveSelection(int64_t ticks) {
 void TimelineWin::mouseDown(int x, int y, bool extend) {
   SetFocus(hwnd_);
   ensureList();
-  const int row = timeline_.hitTest(x, y);
-  if (row < 0) {
-    // Empty ground: the time bar to the row that plays from there.
-    run_->slbTimeChange(RowAtTick(timeline_.timings(), timeline_.tickAtX(x)));
-    return;
-  }
-  const EditorRowRange selected = session_->selectedRows();
-  if (extend) {
-    session_->SelectRows(std::min(selected.top, row), std::max(selected.bottom, row));
-    session_->sgdListClick();
-  } else if (row < selected.top || row > selected.bottom || selected.top == selected.bottom) {
-    session_->setCurrentCell(row, session_->currentColumn());
-  }
+  if (!TimelinePress(timeline_, *session_, *run_, x, y, extend)) return;
   SetFocus(hwnd_);  // showing the row gave the focus to its field
-  timeline_.beginDrag(row, session_->selectedRows(), x, session_->NewDragKey());
   SetCapture(hwnd_);
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void TimelineWin::mouseMove(int x) {
-  if (!timeline_.dragging()) return;
-  const int64_t wanted = timeline_.dragDelta(x, false);  // no music here: nothing to snap to
-  int64_t& applied = timeline_.dragApplied();
-  if (wanted == applied) return;
-  applied += session_->MoveRows(timeline_.dragRows(), wanted - applied, timeline_.dragEditKey());
-  changed();
+  if (TimelineDragTo(timeline_, *session_, x, false)) changed();  // no music here: nothing to snap to
 }
 
 LRESULT TimelineWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -222,17 +205,7 @@ LRESULT TimelineWin::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp & MK_LBUTTON) mouseMove(GET_X_LPARAM(lp));
       return 0;
     case WM_LBUTTONUP:
-      if (timeline_.dragging()) {
-        const int row = timeline_.dragGrabbedRow();
-        const bool moved = timeline_.dragApplied() != 0;
-        timeline_.endDrag();
-        // A plain click on a marker of a wider selection (kept for a drag) makes its row current.
-        const EditorRowRange selected = session_->selectedRows();
-        if (!moved && !(wp & (MK_SHIFT | MK_CONTROL)) && selected.top != selected.bottom) {
-          session_->setCurrentCell(row, session_->currentColumn());
-          SetFocus(hwnd_);
-        }
-      }
+      if (TimelineRelease(timeline_, *session_, (wp & (MK_SHIFT | MK_CONTROL)) != 0)) SetFocus(hwnd_);
       if (GetCapture() == hwnd_) ReleaseCapture();
       return 0;
     case WM_CAPTURECHANGED:
