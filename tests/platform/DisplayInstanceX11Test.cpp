@@ -95,6 +95,10 @@ TEST_F(DisplayInstanceX11, ALookThatTakesNothingLeavesTheDisplayFree) {
 }
 
 TEST_F(DisplayInstanceX11, CopiesStartedTogetherLetExactlyOneWin) {
+  // Real copies are processes; here they are threads of one. libxcb finds the authority file through
+  // libXau, whose file-name buffer is a static that its first callers race to allocate (one buffer
+  // leaks, seen by LeakSanitizer). One connection first lets that happen before the threads start.
+  xcb_disconnect(xcb_connect(Display(0).c_str(), nullptr));
   for (int round = 0; round < 20; ++round) {
     constexpr int kCopies = 4;
     std::vector<DisplayClaim> claims(kCopies);
