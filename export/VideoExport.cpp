@@ -13,16 +13,44 @@
 
 namespace tv::video {
 
+namespace {
+
+// A source made by its caller, lent to the export.
+class LentSource : public FrameSource {
+ public:
+  explicit LentSource(FrameSource& source) : source_(source) {}
+  void advance() override { source_.advance(); }
+  const QImage& frame() const override { return source_.frame(); }
+
+ private:
+  FrameSource& source_;
+};
+
+}  // namespace
+
+std::optional<ExportResult> ExportRefusal(const QString& path, int width, int height, std::optional<int> frames) {
+  const std::string shown = path.toStdString();
+  const std::optional<VideoFormat> format = VideoFormatOfPath(shown);
+  if (!format) return ExportResult{ExportStatus::Refused, "unknown video type \"" + shown + "\" (use .mp4, .webm or .gif)"};
+  if (std::string why = VideoSizeRefusal(*format, width, height); !why.empty()) return ExportResult{ExportStatus::Refused, why};
+  if (frames) {
+    if (std::string why = VideoFramesRefusal(*frames); !why.empty()) return ExportResult{ExportStatus::Refused, why};
+  }
+  return std::nullopt;
+}
+
 ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int width, int height,
                          RecordingSoundPort* cues, const ExportHooks& hooks) {
+  return ExportVideo(
+      request, [&source](std::string&) { return std::make_unique<LentSource>(source); }, width, height, cues, hooks);
+}
+
+ExportResult ExportVideo(const ExportRequest& request, const FrameSourceMaker& makeSource, int width, int height,
+                         RecordingSoundPort* cues, const ExportHooks& hooks) {
+  // Before the file, the source, the encoder and its pictures: a size or a length no video takes.
+  if (std::optional<ExportResult> refused = ExportRefusal(request.path, width, height, request.frames)) return *refused;
   const std::string shown = request.path.toStdString();
-  const std::optional<VideoFormat> format = VideoFormatOfPath(shown);
-  if (!format) {
-    return {ExportStatus::Refused, "unknown video type \"" + shown + "\" (use .mp4, .webm or .gif)"};
-  }
-  // Before the file, the encoder and its pictures: a size or a length no video takes.
-  if (std::string why = VideoSizeRefusal(*format, width, height); !why.empty()) return {ExportStatus::Refused, why};
-  if (std::string why = VideoFramesRefusal(request.frames); !why.empty()) return {ExportStatus::Refused, why};
+  const VideoFormat format = *VideoFormatOfPath(shown);
   const QFileInfo target(request.path);
   if (target.isDir()) return {ExportStatus::Failed, "\"" + shown + "\" is a folder"};
   // Unnamed until complete where the system allows it, so that even a killed export leaves nothing.
@@ -32,9 +60,14 @@ ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int 
   }
   const QString writePath = QFile::decodeName(QByteArray::fromStdString(pending.writePath().string()));
 
+  std::string why;
+  const std::unique_ptr<FrameSource> made = makeSource(why);
+  if (!made) return {ExportStatus::Failed, why.empty() ? "the frames cannot be drawn" : why};
+  FrameSource& source = *made;
+
   std::unique_ptr<VideoEncoder> encoder = hooks.makeEncoder ? hooks.makeEncoder() : MakeFfmpegEncoder();
-  const bool sound = request.sound && HasSound(*format);
-  switch (encoder->open(writePath, *format, width, height, sound)) {
+  const bool sound = request.sound && HasSound(format);
+  switch (encoder->open(writePath, format, width, height, sound)) {
     case EncoderStatus::Ok: break;
     case EncoderStatus::Refused: return {ExportStatus::Refused, encoder->error()};
     case EncoderStatus::Failed: return {ExportStatus::Failed, "\"" + shown + "\": " + encoder->error()};

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tv::video {
@@ -59,8 +60,26 @@ struct ExportHooks {
   std::function<std::unique_ptr<VideoEncoder>()> makeEncoder;
 };
 
+// Why a video at `path` of width x height pixels and `frames` frames cannot be written: an
+// unknown extension, a size that its format or FFmpeg does not take, a length beyond
+// kMaxVideoFrames (VideoLimits). nullopt: it may be written. frames nullopt: the length is not
+// known yet (a pass of a list still to be counted). Every export asks this before it makes
+// anything of the video's size (a canvas, a frame source, music, an encoder), and ExportVideo
+// asks it again with the length.
+std::optional<ExportResult> ExportRefusal(const QString& path, int width, int height, std::optional<int> frames);
+
+// Makes the frame source of an export; null, with `error` set, when it cannot.
+using FrameSourceMaker = std::function<std::unique_ptr<FrameSource>(std::string& error)>;
+
 // width x height: the source's frame size. cues: the port into which the source's engine plays
-// its launch sounds (null: a silent show; the audio track, when asked for, is silence).
+// its launch sounds (null: a silent show; the audio track, when asked for, is silence). The
+// source is made only once the request has passed ExportRefusal and its file has been created,
+// before the encoder; it is gone when the export returns. A source that cannot be made fails the
+// export with its error.
+ExportResult ExportVideo(const ExportRequest& request, const FrameSourceMaker& makeSource, int width, int height,
+                         RecordingSoundPort* cues, const ExportHooks& hooks = {});
+
+// As above, with a source that the caller has made already.
 ExportResult ExportVideo(const ExportRequest& request, FrameSource& source, int width, int height,
                          RecordingSoundPort* cues, const ExportHooks& hooks = {});
 

@@ -126,6 +126,13 @@ bool VideoExportCommand::exportTo(const QString& path, End end) {
 
   worker_ = QThread::create([this, input, path, end] {
     video::ExportResult result;
+    const int width = input.size.width(), height = input.size.height();
+    // The type and the size before the music, the pass's count and the video's own canvas, each
+    // of which takes memory by the size (the length is checked once the pass is counted).
+    if (const std::optional<video::ExportResult> refused = video::ExportRefusal(path, width, height, std::nullopt)) {
+      QMetaObject::invokeMethod(this, [this, result = *refused, path] { done(result, path); }, Qt::QueuedConnection);
+      return;
+    }
     std::shared_ptr<const video::MusicTrack> track;
     if (input.music) {
       music::ListMusic music = music::LoadLinkedMusic(*input.music, video::kAudioRate);
@@ -145,7 +152,6 @@ bool VideoExportCommand::exportTo(const QString& path, End end) {
       result = {video::ExportStatus::Failed, "the list does not come to its end"};
     } else {
       video::RecordingSoundPort cues;
-      EditorVideoSource source(input, &cues);
       video::ExportHooks hooks;
       hooks.cancel = &cancel_;
       int shown = -1;
@@ -159,8 +165,9 @@ bool VideoExportCommand::exportTo(const QString& path, End end) {
           progress_->setValue(done);
         }, Qt::QueuedConnection);
       };
-      result = video::ExportVideo({path, frames, true, track}, source, input.size.width(), input.size.height(), &cues,
-                                  hooks);
+      // The canvas is made once the length, too, has passed.
+      auto makeSource = [&input, &cues](std::string&) { return std::make_unique<EditorVideoSource>(input, &cues); };
+      result = video::ExportVideo({path, frames, true, track}, makeSource, width, height, &cues, hooks);
     }
     QMetaObject::invokeMethod(this, [this, result, path] { done(result, path); }, Qt::QueuedConnection);
   });

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -191,6 +193,36 @@ TEST_F(VideoExportCommandTest, AFailureShowsAMessageBoxNamingTheFile) {
   EXPECT_EQ(finished.at(0).at(0).value<video::ExportStatus>(), video::ExportStatus::Failed);
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(target))) << errors[0].toStdString();
+}
+
+// A screen larger than any codec takes (a 16384 x 16384 virtual screen at the size "現モニタサイズ"):
+// the export is refused before the pass is counted on a canvas of that size (1 GiB), so the
+// process's peak memory stays where it was, and the earlier file of the name is left as it was.
+TEST_F(VideoExportCommandTest, AScreenSizeNoVideoTakesIsRefusedBeforeItsCanvas) {
+  TfrmGEdit& e = open();
+  QCoreApplication::processEvents();
+  e.pbxScreen->setCurrentScreenSize(QSize(16384, 16384));
+  e.cmbSize->setCurrentIndex(0);
+  ASSERT_EQ(e.pbxScreen->presetSize(), QSize(16384, 16384));
+  QFile earlier(path("huge.mp4"));
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("an earlier video");
+  earlier.close();
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  QSignalSpy finished(command, &VideoExportCommand::finished);
+  ASSERT_TRUE(command->exportTo(path("huge.mp4")));
+  ASSERT_TRUE(finished.wait(60000));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(finished.at(0).at(0).value<video::ExportStatus>(), video::ExportStatus::Refused);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("16384x16384"))) << errors[0].toStdString();
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "the peak rose by " << (after.ru_maxrss - before.ru_maxrss) / 1024
+                                                           << " MB before the refusal";
+  EXPECT_FALSE(entries().join(' ').contains(".part")) << entries().join(' ').toStdString();
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("an earlier video"));
 }
 
 TEST_F(VideoExportCommandTest, TheListsMusicIsInTheVideoWithTickZeroAtItsOffset) {

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -130,6 +132,83 @@ TEST(VideoLimits, AnExportBeyondThemIsRefusedBeforeItsEncoderAndFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{c.file});
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier video"));
+  }
+}
+
+// The one check every export asks before it makes anything of the video's size: the type, the
+// size, and the length once it is known.
+TEST(VideoLimits, TheRefusalOfAnExportBeforeItsLengthIsKnown) {
+  struct Case {
+    const char* file;
+    int width, height;
+    std::optional<int> frames;
+    bool refused;
+  };
+  for (const Case& c : {Case{"a.mp4", 64, 48, std::nullopt, false}, Case{"a.webm", 8192, 4352, 10, false},
+                        Case{"a.mkv", 64, 48, std::nullopt, true}, Case{"a.mp4", 16384, 16384, std::nullopt, true},
+                        Case{"a.gif", 0, 48, 10, true}, Case{"a.mp4", 64, 48, kMaxVideoFrames, false},
+                        Case{"a.mp4", 64, 48, kMaxVideoFrames + 1, true}, Case{"a.webm", 64, 48, -1, true}}) {
+    const std::optional<ExportResult> r = ExportRefusal(QString::fromLatin1(c.file), c.width, c.height, c.frames);
+    EXPECT_EQ(r.has_value(), c.refused) << c.file << " " << c.width << "x" << c.height;
+    if (r) {
+      EXPECT_EQ(r->status, ExportStatus::Refused);
+      EXPECT_FALSE(r->message.empty());
+    }
+  }
+}
+
+// An export that makes its own frame source makes it only for a video that passes, after its file
+// and before its encoder; a source that cannot be made fails the export with its reason, and
+// leaves the earlier file as it was.
+TEST(VideoLimits, TheFrameSourceIsMadeOnlyForAVideoThatPassesBeforeItsEncoder) {
+  struct Case {
+    const char* file;
+    int width, height, frames;
+    bool sourceFails;
+    ExportStatus status;
+  };
+  for (const Case& c : {Case{"big.mp4", 16384, 16384, 10, false, ExportStatus::Refused},
+                        Case{"long.webm", 64, 48, kMaxVideoFrames + 1, false, ExportStatus::Refused},
+                        Case{"none.gif", 64, 48, 3, true, ExportStatus::Failed},
+                        Case{"fine.gif", 8, 8, 3, false, ExportStatus::Done}}) {
+    SCOPED_TRACE(c.file);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QString::fromLatin1(c.file));
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier video");
+    earlier.close();
+    std::vector<std::string> made;
+    CountingSource* source = nullptr;
+    FrameSourceMaker maker = [&](std::string& error) -> std::unique_ptr<FrameSource> {
+      made.push_back("source");
+      if (c.sourceFails) {
+        error = "the list cannot be read";
+        return nullptr;
+      }
+      auto s = std::make_unique<CountingSource>();
+      source = s.get();
+      return s;
+    };
+    ExportHooks hooks;
+    hooks.makeEncoder = [&made] {
+      made.push_back("encoder");
+      return MakeFfmpegEncoder();
+    };
+    const ExportResult r = ExportVideo({target, c.frames, true}, maker, c.width, c.height, nullptr, hooks);
+    EXPECT_EQ(r.status, c.status) << r.message;
+    if (c.status == ExportStatus::Refused) {
+      EXPECT_TRUE(made.empty());
+    } else if (c.sourceFails) {
+      EXPECT_EQ(made, std::vector<std::string>{"source"});
+      EXPECT_EQ(r.message, "the list cannot be read");
+    } else {
+      EXPECT_EQ(made, (std::vector<std::string>{"source", "encoder"}));
+      EXPECT_NE(source, nullptr);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{c.file});
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll() == QByteArray("an earlier video"), c.status != ExportStatus::Done);
   }
 }
 

@@ -8,7 +8,6 @@
 #include "ShowSession.h"
 #include "Settings.h"
 #include "VideoExport.h"
-#include "VideoLimits.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -121,12 +120,12 @@ bool LoadMusic(const tv::render::RenderOptions& o, std::shared_ptr<const tv::vid
 
 int RenderVideo(const tv::render::RenderOptions& o) {
   using namespace tv::video;
-  const std::optional<VideoFormat> format = VideoFormatOfPath(o.video);
-  if (!format) return Fail(2, "unknown video type \"" + o.video + "\" (use .mp4, .webm or .gif)");
-  // The size and the length before the canvas, which alone takes 4 bytes a pixel.
-  if (std::string why = VideoSizeRefusal(*format, o.width, o.height); !why.empty()) return Fail(2, why + "; nothing written");
-  if (!o.untilEnd) {
-    if (std::string why = VideoFramesRefusal(o.ticks); !why.empty()) return Fail(2, why + "; nothing written");
+  const QString path = QString::fromLocal8Bit(o.video.c_str());
+  // The type, the size and the length before the canvas, which alone takes 4 bytes a pixel (the
+  // length of --until-end and --until-list-end is known after a pass, and checked by the export).
+  const bool counted = o.untilEnd || o.untilListEnd;
+  if (const std::optional<ExportResult> refused = ExportRefusal(path, o.width, o.height, counted ? std::nullopt : std::optional(o.ticks))) {
+    return Fail(2, refused->message + "; nothing written");
   }
   RecordingSoundPort cues;
   tv::render::RenderSession session(o, &cues);
@@ -160,7 +159,7 @@ int RenderVideo(const tv::render::RenderOptions& o) {
   const bool terminal = isatty(fileno(stderr)) != 0;
   if (terminal) hooks.progress = [&line](int done, int total) { line.show(done, total); };
   const ExportResult r =
-      ExportVideo({QString::fromLocal8Bit(o.video.c_str()), frames, !o.noSound, music}, source, o.width, o.height, &cues, hooks);
+      ExportVideo({path, frames, !o.noSound, music}, source, o.width, o.height, &cues, hooks);
   if (terminal) line.end();
   switch (r.status) {
     case ExportStatus::Done: return 0;
