@@ -9,7 +9,13 @@
 // webm_MB and mp4_MB are the children's peaks, webm_vs_mp4 the WebM export's time over the MP4
 // export's (a ratio: the machine's speed cancels out). The VP9 encoder of libvpx zeroes a token
 // buffer of 48 bytes a pixel when it opens, whatever its settings (381 MB at 3840 x 2160), and
-// holds some 150 MB of frame buffers besides: that is its floor, above the MP4 export's.
+// holds some 150 MB of frame buffers besides: that is its floor, above the MP4 export's. Measured
+// with libvpx 1.12 alone (a program that opens it through libavcodec with the export's settings
+// and encodes black frames): 444 MB once open, 606 MB after the first frame, 655 MB from the
+// twentieth on with 8 threads (612 MB with 1, 631 MB with 4); tile columns, the lag and row-mt
+// change nothing. The export's own share above it is the process with its libraries (some 40 MB),
+// the canvas (33 MB) and the two pictures it converts into in turn (25 MB); with one picture the
+// WebM export took 1.2 x as long.
 #include "Renderer.h"
 #include "VideoExport.h"
 
