@@ -56,6 +56,11 @@ constexpr double kMinBpm = 40, kMaxBpm = 240;
 constexpr double kPreferredBpm = 110;  // where people tap most readily
 constexpr double kTempoSpread = 0.7;   // octaves: how fast that preference fades
 constexpr double kTempoWindowS = 6;    // seconds of music behind each local tempo
+// A candidate's pulse (the autocorrelation at its period and twice that) is scaled by the bar's
+// (four periods) plus kBarFloor: a figure that recurs within the bar (3-3-2, dotted quarters
+// across the beat) recurs at its own period about as strongly as the beat does, but the bar is
+// made of beats, not of those.
+constexpr double kBarFloor = 0.5;
 constexpr double kTempoChangeCost = 3;  // a step of tempo between windows, whatever its size (small drifts cost less)
 constexpr double kTightness = 100;     // how dearly a gap off the local period costs
 constexpr double kRestMs = 2500;       // a beat this long after the last onset is in a rest
@@ -174,8 +179,8 @@ double Interpolated(const std::vector<double>& v, double at) {
 }
 
 // The period of the beat a listener taps, frame by frame: in windows of some seconds the
-// novelty's autocorrelation is read at each candidate period and its multiples (the half bar and
-// the bar confirm a beat; an eighth or a dotted eighth has no such support), weighed by how
+// novelty's autocorrelation is read at each candidate period and its multiples (the half bar and,
+// as a factor, the bar confirm a beat; an eighth or a dotted eighth has no such support), weighed by how
 // likely people tap at that tempo, and a path through the windows found (Viterbi) that changes
 // tempo only where the music does.
 std::vector<double> LocalPeriods(const std::vector<double>& flux, double fps) {
@@ -197,7 +202,8 @@ std::vector<double> LocalPeriods(const std::vector<double>& flux, double fps) {
     std::vector<double> score(periods.size());
     for (size_t k = 0; k < periods.size(); ++k) {
       const double p = periods[k];
-      const double comb = Interpolated(ac, p) + 0.5 * Interpolated(ac, 2 * p) + 0.25 * Interpolated(ac, 4 * p);
+      const double pulse = std::max(0.0, Interpolated(ac, p) + 0.5 * Interpolated(ac, 2 * p));
+      const double comb = pulse * (kBarFloor + std::max(0.0, Interpolated(ac, 4 * p)));
       const double octaves = std::log2(60.0 * fps / p / kPreferredBpm);
       score[k] = std::max(0.0, comb) * std::exp(-0.5 * octaves * octaves / (kTempoSpread * kTempoSpread));
     }

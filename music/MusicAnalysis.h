@@ -7,7 +7,9 @@
 //    log-compressed spectrum against the loudest neighbour bin a frame before shows something
 //    new (a soft note adds partials; a reverb tail or a ringing cymbal only decays);
 //  - tempo: local, from the autocorrelation of that flux (low bins weighed up) in windows of
-//    six seconds, read at each candidate period and its multiples, weighed by how readily people
+//    six seconds, read at each candidate period and twice that, scaled by how strongly it
+//    recurs at the bar (four periods: a 3-3-2 figure recurs at its dotted pulse within the bar,
+//    not at four of those), weighed by how readily people
 //    tap at that tempo (around 110 BPM), and followed through the track by a Viterbi path;
 //    where that path changes tempo, each stretch between the changes is tried at 3:2, 4:3 (and
 //    2:1 where that brings it nearer to its neighbours) of its pulse and the reading whose beats
