@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -38,7 +41,13 @@ HelpViewer::HelpViewer(HelpFile help, QWidget* parent) : QDialog(parent), help_(
   split->addWidget(tabs_);
   split->addWidget(page_);
   split->setStretchFactor(1, 1);
-  split->setSizes({220, 500});
+  // The contents list as wide as its longest title (with the tab's frame and a scroll bar), the
+  // page the rest.
+  const int titles = contents_->sizeHintForColumn(0) + 2 * contents_->frameWidth() +
+                     contents_->verticalScrollBar()->sizeHint().width() + 16;
+  const int left = std::max(220, titles);
+  resize(std::max(720, left + 500), 480);
+  split->setSizes({left, width() - left});
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(split);
 
