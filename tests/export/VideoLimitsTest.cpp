@@ -22,6 +22,14 @@ extern "C" {
 namespace tv::video {
 namespace {
 
+// A file the user already has where the export would write.
+bool WriteEarlierVideo(QFile& file) {
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const bool written = file.write("an earlier video") == 16;
+  file.close();
+  return written;
+}
+
 struct SizeCase {
   VideoFormat format;
   int width, height;
@@ -114,9 +122,7 @@ TEST(VideoLimits, AnExportBeyondThemIsRefusedBeforeItsEncoderAndFile) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QString::fromLatin1(c.file));
     QFile earlier(target);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("an earlier video");
-    earlier.close();
+    ASSERT_TRUE(WriteEarlierVideo(earlier));
     CountingSource source;
     int encoders = 0;
     ExportHooks hooks;
@@ -175,9 +181,7 @@ TEST(VideoLimits, TheFrameSourceIsMadeOnlyForAVideoThatPassesBeforeItsEncoder) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QString::fromLatin1(c.file));
     QFile earlier(target);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("an earlier video");
-    earlier.close();
+    ASSERT_TRUE(WriteEarlierVideo(earlier));
     std::vector<std::string> made;
     CountingSource* source = nullptr;
     FrameSourceMaker maker = [&](std::string& error) -> std::unique_ptr<FrameSource> {
