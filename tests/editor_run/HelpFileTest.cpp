@@ -1,12 +1,14 @@
 // The help file: topics, the contents page and the topic finder.
 #include "HelpFile.h"
 
+#include "EditorMenuTable.h"
 #include "SjisText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace tv {
@@ -119,6 +121,53 @@ TEST(HelpFile, TheShippedFileOpensOnItsContentsAndFindsTheLinuxTopic) {
       EXPECT_NE(help->topics().front().text.find(t.title), std::u16string::npos) << Utf16ToSjis(t.id);
     }
   }
+}
+
+// A menu caption as the key list names it: without its mnemonic ("(&B)", "(P)") and dots.
+std::u16string PlainCaption(const char* utf8) {
+  std::u16string c = SjisToUtf16(Utf8ToSjis(utf8));
+  if (c.size() >= 3 && c.compare(c.size() - 3, 3, u"...") == 0) c.resize(c.size() - 3);
+  const std::size_t open = c.rfind(u'(');
+  if (!c.empty() && c.back() == u')' && open != std::u16string::npos && c.size() - open <= 4) c.resize(open);
+  return c;
+}
+
+TEST(HelpFile, TheKeyListNamesEveryMenuShortcutByItsMenuCaption) {
+  const auto help = HelpFile::load(TARVELLE_HELP_FILE);
+  ASSERT_TRUE(help.has_value()) << TARVELLE_HELP_FILE;
+  const int keys = help->indexOf(u"keys");
+  ASSERT_GE(keys, 0);
+  // The list's entries, "F5：録画" apart by full-width blanks or lines, several keys apart by "、".
+  std::map<std::u16string, std::u16string> listed;
+  const std::u16string& text = help->topics()[static_cast<size_t>(keys)].text;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find_first_of(u"\n　", start);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string entry = text.substr(start, end - start);
+    const std::size_t colon = entry.find(u'：');
+    if (colon != std::u16string::npos) {
+      const std::u16string what = entry.substr(colon + 1);
+      for (std::size_t k = 0; k < colon;) {
+        std::size_t comma = entry.find(u'、', k);
+        if (comma == std::u16string::npos || comma > colon) comma = colon;
+        listed[entry.substr(k, comma - k)] = what;
+        k = comma + 1;
+      }
+    }
+    start = end + 1;
+  }
+  for (const EditorMenu& menu : EditorMenuTable())
+    for (const EditorMenuItem& item : menu.items)
+      for (const MenuShortcut& key : {item.shortcut, item.alternate}) {
+        if (key.empty()) continue;
+        const auto found = listed.find(SjisToUtf16(key.text()));
+        if (found == listed.end()) {
+          ADD_FAILURE() << key.text() << " is not in the key list";
+          continue;
+        }
+        EXPECT_EQ(found->second.rfind(PlainCaption(item.captionUtf8), 0), 0u)
+            << key.text() << " is listed as " << SjisToUtf8(Utf16ToSjis(found->second)) << ", the menu says " << item.captionUtf8;
+      }
 }
 
 }  // namespace

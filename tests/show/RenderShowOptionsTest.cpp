@@ -139,18 +139,33 @@ TEST_F(RenderShowOptions, BannerFromSettingsGoesUpOnItsGrid) {
   }
 }
 
-TEST_F(RenderShowOptions, UnreadableFilesAreClearErrors) {
-  RenderOptions o = options(100, 100, 1);
-  o.list = dir.filePath("missing.fwl").toLocal8Bit().toStdString();
-  std::string error;
-  EXPECT_TRUE(RenderShow(o, &error).isNull());
-  EXPECT_NE(error.find("cannot open the list file"), std::string::npos) << error;
-
-  o.list.clear();
-  o.ini = dir.filePath("missing.ini").toLocal8Bit().toStdString();
-  error.clear();
-  EXPECT_TRUE(RenderShow(o, &error).isNull());
-  EXPECT_NE(error.find("cannot read the settings file"), std::string::npos) << error;
+TEST_F(RenderShowOptions, UnusableFilesAreClearErrorsThatSayWhatFailed) {
+  struct Case {
+    const char* what;
+    const char* listName;   // nullptr: no --list
+    const char* listBytes;  // nullptr: the file is not written
+    const char* iniName;
+    const char* said;
+    const char* notSaid;
+  };
+  const Case cases[] = {
+      {"missing list", "missing.fwl", nullptr, nullptr, "cannot open the list file \"", "is not a fireworks list"},
+      {"text that is no list", "garbage.fwl", "this is no list\r\n", nullptr,
+       "garbage.fwl\" is not a fireworks list (its first line is no row count of at most 999999)", "cannot open"},
+      {"count above the largest list", "huge.fwl", "99999999\r\n", nullptr, "is not a fireworks list", "cannot open"},
+      {"missing settings", nullptr, nullptr, "missing.ini", "cannot read the settings file \"", "list"},
+  };
+  for (const Case& c : cases) {
+    RenderOptions o = options(100, 100, 1);
+    if (c.listName)
+      o.list = c.listBytes ? write(c.listName, c.listBytes)
+                           : dir.filePath(QString::fromLatin1(c.listName)).toLocal8Bit().toStdString();
+    if (c.iniName) o.ini = dir.filePath(QString::fromLatin1(c.iniName)).toLocal8Bit().toStdString();
+    std::string error;
+    EXPECT_TRUE(RenderShow(o, &error).isNull()) << c.what;
+    EXPECT_NE(error.find(c.said), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.find(c.notSaid), std::string::npos) << c.what << ": " << error;
+  }
 }
 
 TEST(RenderShowArgs, IniAndListAreParsedAndNeedAValue) {

@@ -207,8 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "4: no type", "4 of 4 rows would misfire"}},
         CheckCase{"CountBeyondRowsReadsEmptyCells", "1\r\n1,,,1,1\r\n", 1, {"1: no type", "2: Time is not an integer"}},
         CheckCase{"EmptyColourIsDrawnWhiteAndFine", "0\r\n" + Sjis("5,牡丹,,1,2\r\n\r\n"), 0, {"1 row, all fine"}},
+        // Bytes that are no character are written as to-tsv writes them, not passed on raw.
+        CheckCase{"UndecodableBytesAreEscaped",
+                  "0\r\n1,\x88,\x88\x7F,\xFD" + Sjis("ソ") + ",\x1F\r\n\r\n",
+                  1,
+                  {"1: Left is not an integer: \"\\xFDソ\"; Top is not an integer: \"\\x1F\"",
+                   "unknown type \"\\x88\"", "unknown colour \"\\x88\\x7F\""}},
         CheckCase{"NotAList", "1\n1,,,1,1\n", 2, {"not a fireworks list"}},
-        CheckCase{"HugeCount", "99999999\r\n", 2, {"not a fireworks list"}}),
+        CheckCase{"HugeCount", "99999999\r\n", 2, {"is not a fireworks list (its first line is no row count of at most 999999)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListTool, MissingFileAndUsageErrors) {

@@ -183,7 +183,7 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err) {
   if (ReadList(path, bytes, err) != kOk) return kUsage;
   ProgramList show, named;
   if (LoadShowListBytes(bytes, show) || ReadListBytes(bytes, named)) {
-    err << "tarvelle-list: " << path << " is not a fireworks list (its first line is no row count in range)\n";
+    err << "tarvelle-list: " << path << " " << NotAListReason() << "\n";
     return kUsage;
   }
   int misfires = 0;
@@ -194,14 +194,14 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err) {
     for (int c : {kColTime, kColLeft, kColTop})
       if (!ParseListInt(cells[static_cast<std::size_t>(c)]))
         reasons.push_back(std::string(kColumnNames[static_cast<std::size_t>(c)]) + " is not an integer: \"" +
-                          SjisToUtf8(cells[static_cast<std::size_t>(c)]) + "\"");
+                          CellToTsv(cells[static_cast<std::size_t>(c)]) + "\"");
     // An empty Type is a dud: nothing goes up in the show, and the editor's playback reports it.
     if (names[kColType].empty())
       reasons.push_back("no type (a dud: nothing goes up)");
     else if (TypeCodeOf(names[kColType]) == 0)
-      reasons.push_back("unknown type \"" + SjisToUtf8(names[kColType]) + "\"");
+      reasons.push_back("unknown type \"" + CellToTsv(names[kColType]) + "\"");
     if (!names[kColColor].empty() && ColorCodeOf(names[kColColor]) == 0)
-      reasons.push_back("unknown colour \"" + SjisToUtf8(names[kColColor]) + "\"");
+      reasons.push_back("unknown colour \"" + CellToTsv(names[kColColor]) + "\"");
     if (cells[kColType] == "9" && show.banner.empty()) reasons.push_back("character row without banner text");
     if (reasons.empty()) continue;
     ++misfires;
@@ -222,7 +222,7 @@ int ToTsv(const std::string& path, std::ostream& out, std::ostream& err) {
   if (ReadList(path, bytes, err) != kOk) return kFailed;
   ProgramList list;
   if (ReadListBytes(bytes, list)) {
-    err << "tarvelle-list: " << path << " is not a fireworks list (its first line is no row count in range)\n";
+    err << "tarvelle-list: " << path << " " << NotAListReason() << "\n";
     return kFailed;
   }
   for (const ListCells& row : list.rows) {
@@ -297,6 +297,12 @@ int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream&
 }
 
 }  // namespace
+
+std::string NotAListReason() {
+  // The count line holds the last row's index; a negative count reads as an empty list.
+  return "is not a fireworks list (its first line is no row count of at most " + std::to_string(kMaxListRows - 1) +
+         ")";
+}
 
 int RunListTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {

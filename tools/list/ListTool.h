@@ -18,4 +18,8 @@ namespace tv {
 
 int RunListTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Why a file the list readers refuse is no list, as the tools put it after the file's name:
+// "is not a fireworks list (...)" with the range of the first line's row count.
+std::string NotAListReason();
+
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "ListFile.h"
 #include "ListMusic.h"
+#include "ListTool.h"
 #include "MusicAnalysis.h"
 #include "MusicLink.h"
 #include "MusicTiming.h"
@@ -91,7 +92,7 @@ int RunSnapTool(const std::vector<std::string>& args, std::ostream& out, std::os
     return kFailed;
   }
   if (ReadListBytes(bytes, list)) {
-    err << "tarvelle-list: " << a->list << " is not a fireworks list (its first line is no row count in range)\n";
+    err << "tarvelle-list: " << a->list << " " << NotAListReason() << "\n";
     return kFailed;
   }
   int first = 0, last = list.rowCount() - 1;

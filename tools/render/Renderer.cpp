@@ -2,7 +2,9 @@
 
 #include "AppPaths.h"
 #include "CanvasBlit.h"
+#include "FileIo.h"
 #include "FontList.h"
+#include "ListTool.h"
 #include "RenderSetup.h"
 #include "MtRandom.h"
 #include "QtGlyphRaster.h"
@@ -62,7 +64,12 @@ RenderSession::RenderSession(const RenderOptions& o, SoundPort* sound) {
   const std::string listPath = o.list.empty() ? std::string() : SjisPath(QString::fromLocal8Bit(o.list.c_str()));
   const ShowSettings settings = RenderShowSettings(iniPath, SettingsPath(), !o.bursts.empty(), listPath, DataDir());
   parts_ = std::make_unique<Parts>(settings, o, sound);
-  if (!StartRenderSession(parts_->show, parts_->random, o)) error_ = "cannot open the list file \"" + o.list + "\"";
+  if (!StartRenderSession(parts_->show, parts_->random, o)) {
+    // The session fails only on the list: either its file cannot be read or the readers refuse it.
+    std::string bytes;
+    error_ = ReadWholeFile(listPath, bytes) ? "the list file \"" + o.list + "\" " + NotAListReason()
+                                            : "cannot open the list file \"" + o.list + "\"";
+  }
 }
 
 RenderSession::~RenderSession() = default;
