@@ -67,13 +67,11 @@ constexpr double kRestMs = 2500;       // a beat this long after the last onset 
 constexpr double kBeforeFirstOnsetMs = 70;
 constexpr double kEndDb = 20;          // the music ends where the level last comes this near the loud passages
 constexpr double kAfterEndMs = 500;    // beats this long past that end are still kept
-constexpr double kRise = 1.0;          // an onset's level at least this share of the level before it
 constexpr double kQuietDb = 30;        // this far below the loud passages is no music
 constexpr double kQuietMs = 1000;      // a beat this long into such quiet is in a rest
 constexpr double kSnapMs = 30;         // a beat moves onto an onset this near
 constexpr double kLowHz = 200;
 constexpr double kLowWeight = 4;       // the low bins' weight in the beat tracker's flux
-constexpr double kOnsetGate = 0.2;     // an onset's flux at least this share of the loud frames'
 // The harmony's pitch classes: from where the analysis bins are as narrow as a semitone.
 constexpr double kChromaLowHz = 700, kChromaHighHz = 2000;
 constexpr size_t kHarmonyStretch = 16;  // beats whose harmonic phase is checked together
@@ -476,46 +474,87 @@ void OverrideByAgents(std::vector<double>& beats, const std::vector<double>& ons
   beats = std::move(out);
 }
 
-}  // namespace
+// The onset detector's choices, made on the pieces of the real-music benchmark it was tuned on.
+constexpr double kJoinMs = 40;        // the second detector's onset this near one of the main one's is the same note
+constexpr size_t kLoudPercent = 95;   // the loud frames: this share of the frames has less flux
+constexpr long kRiseBefore = 3, kRiseAfter = 4;  // frames: the level before an onset and at it
 
-std::vector<double> DetectOnsets(const std::vector<float>& pcm, int rate, const OnsetOptions& o) {
+// One aubio onset detector over the whole track, at aubio's own settings for `method` but for
+// the threshold, the gap and the silence; ascending times (ms).
+std::vector<double> AubioOnsets(const std::vector<float>& pcm, int rate, const std::string& method, int window,
+                                float threshold, const OnsetOptions& o) {
   std::vector<double> onsets;
   std::unique_ptr<aubio_onset_t, OnsetFreer> onset(new_aubio_onset(
-      o.method.c_str(), static_cast<uint_t>(o.window), static_cast<uint_t>(o.hop), static_cast<uint_t>(rate)));
-  if (!onset || pcm.empty()) return onsets;
-  aubio_onset_set_threshold(onset.get(), o.threshold);
+      method.c_str(), static_cast<uint_t>(window), static_cast<uint_t>(o.hop), static_cast<uint_t>(rate)));
+  if (!onset) return onsets;
+  aubio_onset_set_threshold(onset.get(), threshold);
   aubio_onset_set_minioi_ms(onset.get(), o.minGapMs);
   aubio_onset_set_silence(onset.get(), o.silenceDb);
   RunHops(pcm, o.hop, [&](fvec_t* in, fvec_t* out) {
     aubio_onset_do(onset.get(), in, out);
     if (out->data[0] != 0) {
-      const double t = aubio_onset_get_last_ms(onset.get());
-      if (onsets.empty() || t > onsets.back()) onsets.push_back(std::max(0.0, t));
+      const double t = std::max(0.0, static_cast<double>(aubio_onset_get_last_ms(onset.get())));
+      if (onsets.empty() || t > onsets.back()) onsets.push_back(t);
     }
   });
-  // An onset in a decaying sound (a reverb tail, a cymbal ringing out) brings nothing new to
-  // the spectrum: the flux of the log magnitudes, against the loudest neighbour a frame before,
-  // stays near nought there, while a note, however soft, adds partials of its own.
-  const Novelty novelty = NoveltyOf(pcm, rate, o.hop, 1.0);
-  if (novelty.raw.empty()) return onsets;
-  std::vector<double> sorted = novelty.raw;
-  const size_t q = sorted.size() * 95 / 100;
-  std::nth_element(sorted.begin(), sorted.begin() + q, sorted.end());
-  const double loud = sorted[q];
-  const double gate = kOnsetGate * loud;
+  return onsets;
+}
+
+struct FoundOnset {
+  double ms = 0;
+  bool added = false;  // found by the second detector alone
+};
+
+// `main`'s onsets and those of `extra` that have none of `main`'s within kJoinMs, ascending.
+std::vector<FoundOnset> Joined(const std::vector<double>& main, const std::vector<double>& extra) {
+  std::vector<FoundOnset> out;
+  for (double t : main) out.push_back({t, false});
+  for (double t : extra)
+    if (main.empty() || std::abs(Nearest(main, t) - t) > kJoinMs) out.push_back({t, true});
+  std::sort(out.begin(), out.end(), [](const FoundOnset& a, const FoundOnset& b) { return a.ms < b.ms; });
+  return out;
+}
+
+}  // namespace
+
+std::vector<double> DetectOnsets(const std::vector<float>& pcm, int rate, const OnsetOptions& o) {
+  if (pcm.empty() || rate <= 0 || o.hop <= 0) return {};
+  const std::vector<FoundOnset> found =
+      Joined(AubioOnsets(pcm, rate, o.method, o.window, o.threshold, o),
+             o.second.empty() ? std::vector<double>{} : AubioOnsets(pcm, rate, o.second, o.secondWindow, o.secondThreshold, o));
   std::vector<double> kept;
-  for (double t : onsets) {
-    const long f = std::lround(t / 1000 * novelty.fps);
+  if (o.gate <= 0) {
+    for (const FoundOnset& f : found) kept.push_back(f.ms);
+    return kept;
+  }
+  // An onset in a decaying sound (a reverb tail, a cymbal ringing out, the second hit a
+  // detector hears in a drum's decay) brings little new to the spectrum: the flux of the log
+  // magnitudes, against the loudest neighbour a frame before, stays low there, while a note,
+  // however soft, adds partials of its own.
+  const Novelty novelty = NoveltyOf(pcm, rate, o.hop, 1.0);
+  if (novelty.raw.empty()) return kept;
+  std::vector<double> sorted = novelty.raw;
+  const size_t q = sorted.size() * kLoudPercent / 100;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(q), sorted.end());
+  const double gate = o.gate * sorted[q];
+  const long frames = static_cast<long>(novelty.raw.size());
+  for (const FoundOnset& candidate : found) {
+    const long f = std::lround(candidate.ms / 1000 * novelty.fps);
     double most = 0;
-    for (long i = f - 2; i <= f + 3; ++i)
-      if (i >= 0 && i < static_cast<long>(novelty.raw.size())) most = std::max(most, novelty.raw[static_cast<size_t>(i)]);
-    // A decaying sound's level only falls: a note, however soft, lifts it a little.
-    double before = HUGE_VAL, after = 0;
-    for (long i = f - 4; i < f - 1; ++i)
-      if (i >= 0 && i < static_cast<long>(novelty.level.size())) before = std::min(before, novelty.level[static_cast<size_t>(i)]);
-    for (long i = f; i <= f + 4; ++i)
-      if (i >= 0 && i < static_cast<long>(novelty.level.size())) after = std::max(after, novelty.level[static_cast<size_t>(i)]);
-    if (most >= gate && (before == HUGE_VAL || after >= kRise * before)) kept.push_back(t);
+    for (long i = std::max(0L, f - 2); i <= std::min(frames - 1, f + 3); ++i) most = std::max(most, novelty.raw[static_cast<size_t>(i)]);
+    if (most < gate) continue;
+    // What the second detector alone heard must also lift the level above the loudest of the two
+    // frames before (a note, however soft, does; a drum whose low partial rings out, its level
+    // rising and falling frame by frame as the wave's phase comes round, does not).
+    if (candidate.added) {
+      double before = 0, after = 0;
+      for (long i = std::max(0L, f - kRiseBefore); i < std::min(frames, f - 1); ++i)
+        before = std::max(before, novelty.level[static_cast<size_t>(i)]);
+      for (long i = std::max(0L, f); i <= std::min(frames - 1, f + kRiseAfter); ++i)
+        after = std::max(after, novelty.level[static_cast<size_t>(i)]);
+      if (after < before) continue;
+    }
+    kept.push_back(candidate.ms);
   }
   return kept;
 }

@@ -3,9 +3,11 @@
 // the phase vocoder), with our own beat tracking on top. The choices were made on real music
 // (pieces rendered from MIDI files, scored against their notes and tempo maps; see
 // bench/music/RealBench.cpp), some pieces held out:
-//  - onsets: aubio's spectral-flux detector, each onset kept only where the flux of the
-//    log-compressed spectrum against the loudest neighbour bin a frame before shows something
-//    new (a soft note adds partials; a reverb tail or a ringing cymbal only decays);
+//  - onsets: aubio's high-frequency-content detector at its own settings, joined by its
+//    spectral-flux detector over a longer window where that one hears a note the first did not
+//    (fast runs, dense textures), each onset kept only where the flux of the log-compressed
+//    spectrum against the loudest neighbour bin a frame before shows something clearly new (a
+//    note, however soft, adds partials; a reverb tail or a ringing cymbal only decays);
 //  - tempo: local, from the autocorrelation of that flux (low bins weighed up) in windows of
 //    six seconds, read at each candidate period and twice that, scaled by how strongly it
 //    recurs at the bar (four periods: a 3-3-2 figure recurs at its dotted pulse within the bar,
@@ -33,12 +35,23 @@ namespace tv::music {
 inline constexpr int kAnalysisRate = 44100;  // samples a second the analysis expects
 
 struct OnsetOptions {
-  std::string method = "kl";  // an aubio onset method: hfc, energy, complex, phase, specdiff, kl, mkl, specflux
-  float threshold = 0.2f;           // aubio's peak-picking threshold
-  float minGapMs = 40.0f;           // two onsets at least this far apart
-  float silenceDb = -60.0f;         // quieter frames have no onset
-  int window = 1024;                // samples
-  int hop = 256;                    // samples
+  // The main detector, at aubio's own settings for it: high-frequency content hears the soft
+  // notes of a piano under sustain, and a drum's decay does not fool it.
+  std::string method = "hfc";  // an aubio onset method: hfc, energy, complex, phase, specdiff, kl, mkl, specflux
+  float threshold = 0.058f;    // aubio's peak-picking threshold
+  int window = 512;            // samples
+  // A second detector whose onsets join the main one's where it found none near: spectral flux
+  // over a longer window hears the notes of fast runs and of dense textures that the main one
+  // merges. Empty: none.
+  std::string second = "specflux";
+  float secondThreshold = 0.3f;
+  int secondWindow = 1024;
+  float minGapMs = 50.0f;      // two onsets of one detector at least this far apart
+  float silenceDb = -70.0f;    // quieter frames have no onset
+  int hop = 256;               // samples
+  // An onset is kept where the flux of the log spectrum (against the loudest neighbour bin a
+  // frame before) comes to this share of the loud frames' near it; 0 keeps every onset.
+  float gate = 0.5f;
 };
 
 struct BeatOptions {

@@ -40,14 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TrackCase{"SoftPlucksFaster", [] { return testing::SoftPlucks(132, 30, kRate, 5); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// aubio's own default (high-frequency content at 0.3) hears too few of the soft notes: the reason
-// the analysis chose another method. Kept as a test so that a change of the track that made it
-// easy would show.
+// High-frequency content alone at the threshold aubio's tool names as its default (0.3) hears too
+// few of the soft notes: the reason the analysis keeps it at the library's own lower threshold.
+// Kept as a test so that a change of the track that made it easy would show.
 TEST(Onsets, SoftPlucksDefeatAubiosDefault) {
   const SyntheticTrack track = testing::SoftPlucks(100, 30, kRate);
   OnsetOptions aubioDefault;
   aubioDefault.method = "hfc";
   aubioDefault.threshold = 0.3f;
+  aubioDefault.second = "";
+  aubioDefault.gate = 0;
   EXPECT_LT(FMeasure(DetectOnsets(track.pcm, track.rate, aubioDefault), track.onsetsMs, 50), 0.9);
 }
 
