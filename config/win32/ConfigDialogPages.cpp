@@ -125,16 +125,19 @@ void ConfigDialogWindow::btnOpenClick() {
   if (runOpenDialog(dialogtext::kListFilter, dir, chosen)) SetWindowTextW(item(idEdtPath), WideFromSjis(chosen).c_str());
 }
 
-// edtSpecial takes what fits into two Shift-JIS bytes (one double-byte character): a change that
-// does not fit is undone.
+// A change the user makes to edtSpecial is kept when the text then fits into two Shift-JIS bytes
+// (one double-byte character), else undone, as the Qt face's validator refuses it. A text the
+// dialog sets itself (the one read, which may be longer) is shown as it is.
 void ConfigDialogWindow::edtSpecialChange() {
   HWND field = item(idEdtSpecial);
   const std::wstring text = WindowText(field);
-  if (FitsSjisBytes(std::u16string(text.begin(), text.end()), 2)) {
+  if (settingField_ || FitsSjisBytes(std::u16string(text.begin(), text.end()), 2)) {
     specialShown_ = text;
     return;
   }
-  SetWindowTextW(field, specialShown_.c_str());  // sends EN_CHANGE again, with a text that fits
+  settingField_ = true;  // the undo sends EN_CHANGE again
+  SetWindowTextW(field, specialShown_.c_str());
+  settingField_ = false;
   SendMessageW(field, EM_SETSEL, specialShown_.size(), specialShown_.size());
   MessageBeep(MB_OK);
 }

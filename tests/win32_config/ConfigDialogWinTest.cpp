@@ -218,6 +218,68 @@ TEST_F(Win32DialogTest, SpecialFieldTakesOneDoubleByteCharacter) {
   EXPECT_EQ(written("Status", "Special"), "ab");
 }
 
+// A stored text is shown and written back as it was read, even where it is longer than a new
+// entry may be: the special field's typing limit is no rule on what was read. (A value read is its
+// first kProfileValueMax bytes, on both faces.)
+struct StoredTextCase {
+  const char* name;
+  const char* section;
+  const char* key;
+  const char* control;
+  std::string value;  // UTF-8
+};
+
+class StoredTextTest : public Win32DialogTest, public ::testing::WithParamInterface<StoredTextCase> {};
+
+void PrintTo(const StoredTextCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(StoredTextTest, ShownAndWrittenBackAsRead) {
+  const StoredTextCase& c = GetParam();
+  const std::string sjis = Utf8ToSjis(c.value);
+  WriteFileBytes(paths_.iniPath, std::string("[") + c.section + "]\r\n" + c.key + "=" + sjis + "\r\n");
+  const std::string read = sjis.substr(0, kProfileValueMax);
+  RunDriven(paths_, [&](HWND dialog) {
+    const std::wstring shown = TextOf(Control(dialog, c.control));
+    EXPECT_EQ(shown.size(), WideFromSjis(read).size());
+    EXPECT_TRUE(shown == WideFromSjis(read)) << "the field does not show the text read";
+    return true;
+  });
+  const std::string text = ReadFileBytes(paths_.iniPath);
+  const auto stored = FindProfileValue(text, c.section, c.key);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->size(), read.size());
+  EXPECT_TRUE(*stored == read) << "the text read was not written back as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoredTextTest, ::testing::Values(
+    StoredTextCase{"special_three_letters", "Status", "Special", "edtSpecial", "ABC"},
+    StoredTextCase{"special_two_double_byte", "Status", "Special", "edtSpecial", "★☆"},
+    StoredTextCase{"special_word", "Status", "Special", "edtSpecial", "花火大会の夜"},
+    StoredTextCase{"special_one_double_byte", "Status", "Special", "edtSpecial", "★"},
+    StoredTextCase{"special_longer_than_read", "Status", "Special", "edtSpecial", std::string(3000, 'S')},
+    StoredTextCase{"sound_path_200000", "Sound", "pyrolan1", "edtSound1", std::string(200000, 'p')},
+    StoredTextCase{"sound_path_japanese_cut_in_a_character", "Sound", "pyrolan2", "edtSound2",
+                   "C:\\" + [] { std::string s; for (int i = 0; i < 1500; ++i) s += "音"; return s; }()},
+    StoredTextCase{"text_40000", "Status", "TextName", "edtText", std::string(40000, 't')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a stored text longer than two bytes a change that still does not fit is undone back to it;
+// one that fits is kept.
+TEST_F(Win32DialogTest, SpecialFieldUndoesAChangeToALongerStoredText) {
+  writeIni("[Status]\r\nSpecial=ABC\r\n");
+  RunDriven(paths_, [&](HWND dialog) {
+    HWND special = Control(dialog, "edtSpecial");
+    SetWindowTextW(special, L"ABCD");
+    EXPECT_EQ(TextOf(special), L"ABC");
+    SetWindowTextW(special, WideFromUtf8("★").c_str());
+    EXPECT_EQ(TextOf(special), WideFromUtf8("★"));
+    SetWindowTextW(special, L"ABC");
+    EXPECT_EQ(TextOf(special), WideFromUtf8("★")) << "once replaced, the longer text is a new entry like any other";
+    return true;
+  });
+  EXPECT_EQ(written("Status", "Special"), "★");
+}
+
 int gEditorRuns = 0;
 std::string gIniSeenByEditor;
 std::string gIniPath;
