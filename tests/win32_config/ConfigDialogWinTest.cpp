@@ -449,6 +449,33 @@ TEST_F(Win32DialogTest, NothingIsClipped) {
   }
 }
 
+// The three launch radios stand side by side inside their group box's border, at each dpi, the
+// last caption clear of the border line (2 pixels at 96 dpi) by as much again; each whole (its
+// round box, gap and text: ExpectTextsWhole measures that).
+TEST_F(Win32DialogTest, LaunchRadiosLieInsideTheirGroup) {
+  for (int dpi : {96, 120, 144}) {
+    RunDriven(paths_, [&](HWND dialog) {
+      if (dpi != 96) {
+        RECT suggested{0, 0, 800, 700};
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+      }
+      RECT group;
+      GetWindowRect(Control(dialog, "grpRadio"), &group);
+      const int border = MulDiv(2, dpi, 96);
+      LONG previousRight = group.left + border;
+      for (const char* name : {"rdoRandom", "rdoFile", "rdoNone"}) {
+        RECT r;
+        GetWindowRect(Control(dialog, name), &r);
+        const std::string what = std::string(name) + " at " + std::to_string(dpi) + " dpi";
+        EXPECT_GE(r.left, previousRight) << what << ": runs into the one before it or the group's left border";
+        EXPECT_LE(r.right, group.right - 2 * border) << what << ": runs up to or past the group's right border";
+        EXPECT_GT(r.top, group.top) << what;
+        previousRight = r.right;
+      }
+      return true;
+    });
+  }
+}
 
 // Ctrl+Tab and Ctrl+PageDown go to the next tab, Ctrl+Shift+Tab and Ctrl+PageUp back, round the
 // row; without Ctrl the keys do what they did. Each key goes through the dialog's own loop, sent
