@@ -92,6 +92,10 @@ constexpr size_t kAgentPeriods = 6;
 constexpr double kAgentSamePulse = 0.05, kAgentMargin = 0.05;
 constexpr size_t kPhaseStretch = 8;    // beats whose phase is checked together
 constexpr double kPhaseMargin = 0.2;   // share of those beats a shift must gain
+// Beats whose in-between notes come a third after them (at least kSwingShare of kSwingStretch
+// beats, kSwingOver times as many as at the half or two thirds) are the offbeats of a swing.
+constexpr size_t kSwingStretch = 16;
+constexpr double kSwingShare = 0.4, kSwingOver = 2;
 
 // The beat tracker's view of the track: one value a frame of `hop` samples, how much new sound
 // begins there (spectral flux of the log-compressed magnitudes, each bin compared with the
@@ -680,6 +684,20 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
           }
         if (best != 0 && bestChange >= here * (1 + kHarmonyMargin)) shiftStretch(from, to, best);
       }
+    }
+    // Swing is long then short: the note between two beats comes two thirds of the way, not
+    // one third. Beats whose in-between notes come at one third (and hardly at two thirds) sit
+    // on the swung offbeats; the beat is that third later.
+    bool swungBefore = false;  // a short last stretch goes with the one before it
+    for (size_t from = 0; from < b.size(); from += kSwingStretch) {
+      const size_t to = std::min(b.size(), from + kSwingStretch);
+      const int third = hits(from, to, 1.0 / 3), twoThirds = hits(from, to, 2.0 / 3), half = hits(from, to, 0.5);
+      const bool swung = to - from < kSwingStretch / 2 && from > 0
+                             ? swungBefore
+                             : third >= kSwingShare * static_cast<double>(to - from) &&
+                                   third >= kSwingOver * std::max(twoThirds, half);
+      if (swung) shiftStretch(from, to, 1.0 / 3);
+      swungBefore = swung;
     }
     std::vector<double> clean;
     for (double t : b)

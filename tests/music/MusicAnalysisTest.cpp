@@ -131,6 +131,48 @@ TEST(Beats, OnTheBeatWhereTheChordsChangeNotOnTheLouderOffbeats) {
   }
 }
 
+// A swung comp: a bass note and its twelfth, softly, on each beat and, two thirds of the way to the next, a chord
+// struck harder (more notes and more sound off the beat than on it, as in a swing's pushed
+// offbeats). Swing is long then short: the beat is the note the longer gap follows.
+SyntheticTrack SwingWithLouderOffbeats(double bpm, double seconds) {
+  SyntheticTrack t;
+  t.rate = kRate;
+  t.bpm = bpm;
+  t.pcm.assign(static_cast<size_t>(seconds * kRate), 0.0f);
+  const double beatS = 60.0 / bpm;
+  auto strike = [&](double atS, int note, double level) {
+    const double hz = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+    const size_t from = static_cast<size_t>(atS * kRate);
+    const size_t length = static_cast<size_t>(0.3 * beatS * kRate);
+    for (size_t i = 0; i < length && from + i < t.pcm.size(); ++i) {
+      const double s = static_cast<double>(i) / kRate;
+      const double env = level * std::exp(-s * 10) * std::min(1.0, s / 0.003) * std::min(1.0, (length - i) / (0.01 * kRate));
+      double v = 0;
+      for (int h = 1; h <= 4; ++h) v += std::sin(2 * M_PI * hz * h * s) / (h * h);
+      t.pcm[from + i] += static_cast<float>(env * v);
+    }
+  };
+  const int bass[] = {43, 48, 45, 50};
+  int beat = 0;
+  for (double at = 0.5; at + beatS < seconds - 0.5; at += beatS, ++beat) {
+    t.beatsMs.push_back(at * 1000);
+    t.onsetsMs.push_back(at * 1000);
+    t.onsetsMs.push_back((at + 2 * beatS / 3) * 1000);
+    for (int note : {bass[beat % 4], bass[beat % 4] + 19}) strike(at, note, 0.08);
+    for (int note : {bass[(beat + 1) % 4] - 12, 64, 67, 71}) strike(at + 2 * beatS / 3, note, 0.12);
+  }
+  return t;
+}
+
+TEST(Beats, OnTheBeatOfASwingWhoseOffbeatsAreLouder) {
+  for (double bpm : {100.0, 120.0, 140.0}) {
+    const SyntheticTrack track = SwingWithLouderOffbeats(bpm, 30);
+    const BeatTrack beats = TrackBeats(track.pcm, track.rate, DetectOnsets(track.pcm, track.rate));
+    EXPECT_NEAR(beats.bpm, bpm, 2.0) << bpm;
+    EXPECT_GE(FMeasure(beats.beatsMs, track.beatsMs, 70), 0.8) << bpm << " BPM: " << beats.beatsMs.size() << " beats";
+  }
+}
+
 // Half a minute of a plain beat at 120 BPM, then one at 150 BPM whose kick plays the three-three-two
 // of a bar's eighths (a tresillo) under a soft tick on every beat and a snare on two and four: the
 // kick's bar makes 75 BPM look likely, but the change of tempo keeps the beat a listener taps.
