@@ -64,6 +64,7 @@ constexpr double kBarFloor = 0.5;
 constexpr double kTempoChangeCost = 3;  // a step of tempo between windows, whatever its size (small drifts cost less)
 constexpr double kTightness = 100;     // how dearly a gap off the local period costs
 constexpr double kRestMs = 2500;       // a beat this long after the last onset is in a rest
+constexpr double kNoteFlux = 2;        // the tracker's flux (in spreads) that counts as a note beginning
 constexpr double kBeforeFirstOnsetMs = 70;
 constexpr double kEndDb = 20;          // the music ends where the level last comes this near the loud passages
 constexpr double kAfterEndMs = 500;    // beats this long past that end are still kept
@@ -571,10 +572,19 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
         break;
       }
   }
+  // Soft notes under the pedal in a reverberant room may give the onset detector nothing for
+  // seconds while the tracker's flux still sees them begin: a frame kNoteFlux spreads above its
+  // surroundings counts as a note too. The latest such frame at or before each frame:
+  std::vector<long> lastNote(novelty.flux.size(), -1);
+  for (size_t i = 0; i < lastNote.size(); ++i)
+    lastNote[i] = novelty.flux[i] > kNoteFlux ? static_cast<long>(i) : i > 0 ? lastNote[i - 1] : -1;
   auto sounding = [&](double ms) {
     if (!onsetsMs.empty()) {
       auto it = std::upper_bound(onsetsMs.begin(), onsetsMs.end(), ms + kBeforeFirstOnsetMs);
-      if (it == onsetsMs.begin() || *(it - 1) < ms - kRestMs) return false;
+      const long f = std::min(static_cast<long>(lastNote.size()) - 1, std::lround((ms + kBeforeFirstOnsetMs) / 1000 * novelty.fps));
+      const bool byFlux = f >= 0 && lastNote[static_cast<size_t>(f)] >= 0 &&
+                          static_cast<double>(lastNote[static_cast<size_t>(f)]) >= (ms - kRestMs) / 1000 * novelty.fps;
+      if ((it == onsetsMs.begin() || *(it - 1) < ms - kRestMs) && !byFlux) return false;
     }
     if (lastHeard.empty() || ms > endMs) return false;
     const long f = std::min(static_cast<long>(lastHeard.size()) - 1, std::lround((ms + kBeforeFirstOnsetMs) / 1000 * novelty.fps));

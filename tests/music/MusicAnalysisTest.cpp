@@ -226,6 +226,57 @@ TEST(Beats, ATempoChangeKeepsTheBeatUnderASyncopatedKick) {
   EXPECT_NEAR(beats.tempoMap.back().bpm, 150, 4.5);
 }
 
+// The beats inside [fromMs, toMs): how many, and how many of them on a true beat (±70 ms).
+struct BeatsWithin {
+  size_t found = 0, onTrue = 0, truth = 0;
+};
+BeatsWithin CountWithin(const std::vector<double>& beats, const std::vector<double>& truth, double fromMs, double toMs) {
+  BeatsWithin c;
+  for (double b : beats)
+    if (b >= fromMs && b < toMs) {
+      ++c.found;
+      for (double t : truth)
+        if (std::abs(t - b) <= 70) {
+          ++c.onTrue;
+          break;
+        }
+    }
+  for (double t : truth) c.truth += t >= fromMs && t < toMs;
+  return c;
+}
+
+// Soft notes under the pedal in a hall may give the onset detector nothing for seconds: where the
+// music goes on (its level, its new sounds), so do the beats.
+TEST(Beats, GoOnWhereTheOnsetsMissTenSecondsOfPlaying) {
+  const SyntheticTrack track = testing::Song(120, 30, kRate);
+  std::vector<double> onsets = DetectOnsets(track.pcm, track.rate);
+  std::erase_if(onsets, [](double ms) { return ms >= 10000 && ms < 20000; });
+  const BeatTrack beats = TrackBeats(track.pcm, track.rate, onsets);
+  const BeatsWithin hole = CountWithin(beats.beatsMs, track.beatsMs, 10000, 20000);
+  EXPECT_GE(hole.onTrue, hole.truth * 9 / 10) << hole.found << " beats in the hole of " << hole.truth;
+  EXPECT_LE(hole.found, hole.truth + 1);
+}
+
+// A chord held at full level for eight seconds between two passages of a song: no new sound, so
+// no beats once a rest's length has passed (its level alone does not make it music with a beat).
+TEST(Beats, NoneInAChordHeldBetweenTwoPassages) {
+  const SyntheticTrack a = testing::Song(120, 12, kRate), b = testing::Song(120, 12, kRate, 9);
+  std::vector<float> pcm = a.pcm;
+  const size_t held = static_cast<size_t>(8 * kRate);
+  for (size_t i = 0; i < held; ++i) {
+    const double s = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (double hz : {220.0, 277.2, 329.6}) v += 0.15 * std::sin(2 * M_PI * hz * s);
+    pcm.push_back(static_cast<float>(v * std::min(1.0, s / 0.01) * std::min(1.0, (held - i) / (0.01 * kRate))));
+  }
+  pcm.insert(pcm.end(), b.pcm.begin(), b.pcm.end());
+  const BeatTrack beats = TrackBeats(pcm, kRate, DetectOnsets(pcm, kRate));
+  const double heldFrom = 12000, heldTo = 20000;
+  const BeatsWithin in = CountWithin(beats.beatsMs, {}, heldFrom + 3000, heldTo);
+  EXPECT_EQ(in.found, 0u) << "beats in the held chord";
+  EXPECT_GE(CountWithin(beats.beatsMs, {}, heldTo + 1000, heldTo + 11000).found, 15u) << "the second passage has its beats";
+}
+
 TEST(Beats, SilenceHasNone) {
   const std::vector<float> silence(kRate * 5, 0.0f);
   EXPECT_TRUE(DetectOnsets(silence, kRate).empty());
