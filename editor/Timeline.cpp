@@ -234,6 +234,37 @@ void Timeline::layout(std::optional<EditorRowRange> selection, std::vector<Timel
     c->labelled = c->type != 0 && int64_t{nextX[lane]} - c->breakX >= 2 * kMarkerHalf + 2 + kLabelRoom;
     nextX[lane] = std::min(nextX[lane], c->breakX);
   }
+  // Where lanes are closer than a label is tall, a label also keeps clear of the markers of the
+  // lanes beside it, and of the labels kept in the lanes above it.
+  const int laneHeight = laneY(2) - laneY(1);
+  if (laneHeight >= 2 * kLabelHalfHeight + 1) return;
+  std::vector<int> byLane[kLanes];  // break x of each lane's markers, ascending
+  for (const TimelineCueLayout& c : out) byLane[c.type >= 1 && c.type <= 9 ? c.type - 1 : kLanes - 1].push_back(c.breakX);
+  for (auto& xs : byLane) std::sort(xs.begin(), xs.end());
+  auto anyIn = [](const std::vector<int>& xs, int lo, int hi) {
+    auto it = std::lower_bound(xs.begin(), xs.end(), lo);
+    return it != xs.end() && *it <= hi;
+  };
+  std::vector<int> keptByLane[kLanes];  // break x of the markers whose labels are kept
+  std::vector<TimelineCueLayout*> ordered;
+  for (TimelineCueLayout& c : out) ordered.push_back(&c);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const TimelineCueLayout* a, const TimelineCueLayout* b) {
+    return a->y != b->y ? a->y < b->y : a->breakX < b->breakX;
+  });
+  for (TimelineCueLayout* c : ordered) {
+    if (!c->labelled) continue;
+    const int lane = c->type >= 1 && c->type <= 9 ? c->type - 1 : kLanes - 1;
+    const int left = c->breakX + kMarkerHalf + 1, right = left + kLabelRoom - 1;
+    for (int other = 0; other < kLanes && c->labelled; ++other) {
+      const int apart = std::abs(other - lane) * laneHeight;
+      if (other == lane) continue;
+      if (apart <= kLabelHalfHeight + kMarkerHalf && anyIn(byLane[other], left - kMarkerHalf, right + kMarkerHalf))
+        c->labelled = false;
+      else if (other < lane && apart <= 2 * kLabelHalfHeight && anyIn(keptByLane[other], c->breakX - kLabelRoom + 1, c->breakX + kLabelRoom - 1))
+        c->labelled = false;
+    }
+    if (c->labelled) keptByLane[lane].insert(std::upper_bound(keptByLane[lane].begin(), keptByLane[lane].end(), c->breakX), c->breakX);
+  }
 }
 
 std::string Timeline::TimeLabel(double ms, double stepMs) {

@@ -90,7 +90,8 @@ struct TimelineCueLayout {
   int launchX = 0, breakX = 0, y = 0;  // pixels in the timeline
   int type = 0, color = 0;
   bool selected = false;
-  bool labelled = false;  // room for the type's first character to the right of its marker
+  bool labelled = false;  // room for the type's first character to the right of its marker, clear
+                          // of every other marker and label
 };
 struct TimelineRulerMark {
   int x = 0;
@@ -103,6 +104,7 @@ class Timeline {
   static constexpr int kLanes = 10;          // a lane per type (1..9), the last for unknown ones
   static constexpr int kMarkerHalf = 4;      // a marker is (2 x 4 + 1) pixels square
   static constexpr int kLabelRoom = 16;      // pixels a label needs right of its marker
+  static constexpr int kLabelHalfHeight = 7;  // a label reaches this far above and below its marker's middle
   static constexpr double kNarrowestMs = 2000;  // the deepest zoom shows this much
   static constexpr int kLeadPx = 8;            // ground left of the axis' start, for its first marker
 

@@ -64,6 +64,7 @@ constexpr double kBarFloor = 0.5;
 constexpr double kTempoChangeCost = 3;  // a step of tempo between windows, whatever its size (small drifts cost less)
 constexpr double kTightness = 100;     // how dearly a gap off the local period costs
 constexpr double kRestMs = 2500;       // a beat this long after the last onset is in a rest
+constexpr double kNoteFlux = 2;        // the tracker's flux (in spreads) that counts as a note beginning
 constexpr double kBeforeFirstOnsetMs = 70;
 constexpr double kEndDb = 20;          // the music ends where the level last comes this near the loud passages
 constexpr double kAfterEndMs = 500;    // beats this long past that end are still kept
@@ -90,6 +91,10 @@ constexpr size_t kAgentPeriods = 6;
 constexpr double kAgentSamePulse = 0.05, kAgentMargin = 0.05;
 constexpr size_t kPhaseStretch = 8;    // beats whose phase is checked together
 constexpr double kPhaseMargin = 0.2;   // share of those beats a shift must gain
+// Beats whose in-between notes come a third after them (at least kSwingShare of kSwingStretch
+// beats, kSwingOver times as many as at the half or two thirds) are the offbeats of a swing.
+constexpr size_t kSwingStretch = 16;
+constexpr double kSwingShare = 0.4, kSwingOver = 2;
 
 // The beat tracker's view of the track: one value a frame of `hop` samples, how much new sound
 // begins there (spectral flux of the log-compressed magnitudes, each bin compared with the
@@ -606,10 +611,19 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
         break;
       }
   }
+  // Soft notes under the pedal in a reverberant room may give the onset detector nothing for
+  // seconds while the tracker's flux still sees them begin: a frame kNoteFlux spreads above its
+  // surroundings counts as a note too. The latest such frame at or before each frame:
+  std::vector<long> lastNote(novelty.flux.size(), -1);
+  for (size_t i = 0; i < lastNote.size(); ++i)
+    lastNote[i] = novelty.flux[i] > kNoteFlux ? static_cast<long>(i) : i > 0 ? lastNote[i - 1] : -1;
   auto sounding = [&](double ms) {
     if (!onsetsMs.empty()) {
       auto it = std::upper_bound(onsetsMs.begin(), onsetsMs.end(), ms + kBeforeFirstOnsetMs);
-      if (it == onsetsMs.begin() || *(it - 1) < ms - kRestMs) return false;
+      const long f = std::min(static_cast<long>(lastNote.size()) - 1, std::lround((ms + kBeforeFirstOnsetMs) / 1000 * novelty.fps));
+      const bool byFlux = f >= 0 && lastNote[static_cast<size_t>(f)] >= 0 &&
+                          static_cast<double>(lastNote[static_cast<size_t>(f)]) >= (ms - kRestMs) / 1000 * novelty.fps;
+      if ((it == onsetsMs.begin() || *(it - 1) < ms - kRestMs) && !byFlux) return false;
     }
     if (lastHeard.empty() || ms > endMs) return false;
     const long f = std::min(static_cast<long>(lastHeard.size()) - 1, std::lround((ms + kBeforeFirstOnsetMs) / 1000 * novelty.fps));
@@ -719,6 +733,20 @@ BeatTrack TrackBeats(const std::vector<float>& pcm, int rate, const std::vector<
           }
         if (best != 0 && bestChange >= here * (1 + kHarmonyMargin)) shiftStretch(from, to, best);
       }
+    }
+    // Swing is long then short: the note between two beats comes two thirds of the way, not
+    // one third. Beats whose in-between notes come at one third (and hardly at two thirds) sit
+    // on the swung offbeats; the beat is that third later.
+    bool swungBefore = false;  // a short last stretch goes with the one before it
+    for (size_t from = 0; from < b.size(); from += kSwingStretch) {
+      const size_t to = std::min(b.size(), from + kSwingStretch);
+      const int third = hits(from, to, 1.0 / 3), twoThirds = hits(from, to, 2.0 / 3), half = hits(from, to, 0.5);
+      const bool swung = to - from < kSwingStretch / 2 && from > 0
+                             ? swungBefore
+                             : third >= kSwingShare * static_cast<double>(to - from) &&
+                                   third >= kSwingOver * std::max(twoThirds, half);
+      if (swung) shiftStretch(from, to, 1.0 / 3);
+      swungBefore = swung;
     }
     std::vector<double> clean;
     for (double t : b)

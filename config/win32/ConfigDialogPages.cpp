@@ -55,7 +55,9 @@ void ConfigDialogWindow::buildMainTab(HWND page) {
   SendMessageW(item(idRdoRandom), BM_SETCHECK, BST_CHECKED, 0);
   {
     // The three as wide as their texts (the round box and its gap before each), spread over the
-    // row with equal gaps between them, so that no text runs up to the next box.
+    // row inside the group with equal gaps between them, so that no text runs up to the next box;
+    // the row keeps as far from the group's right border as the first radio from its left one.
+    // Where the texts need more than the row, the gaps go first, then each radio gives up its share.
     const int ids[3] = {idRdoRandom, idRdoFile, idRdoNone};
     const char* texts[3] = {dialogtext::kRandom, dialogtext::kFile, dialogtext::kNone};
     int widths[3] = {}, total = 0;
@@ -63,8 +65,13 @@ void ConfigDialogWindow::buildMainTab(HWND page) {
       widths[i] = static_cast<int>(TextExtent(hwnd_, font_, WideFromUtf8(texts[i])).cx) + S(18);
       total += widths[i];
     }
-    const int left = S(grpRadio.x + rdoRandom.x), right = S(grpRadio.x + rdoNone.x + rdoNone.w);
-    const int gap = std::max(S(4), (right - left - total) / 2);
+    const int left = S(grpRadio.x + rdoRandom.x), right = S(grpRadio.x + grpRadio.w - rdoRandom.x);
+    const int room = right - left;
+    if (total > room) {
+      for (int& w : widths) w = w * room / total;
+      total = widths[0] + widths[1] + widths[2];
+    }
+    const int gap = (room - total) / 2;
     for (int i = 0, x = left; i < 3; x += widths[i] + gap, ++i)
       SetWindowPos(item(ids[i]), nullptr, x, S(grpRadio.y + rdoRandom.y), widths[i], S(rdoRandom.h),
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -125,16 +132,19 @@ void ConfigDialogWindow::btnOpenClick() {
   if (runOpenDialog(dialogtext::kListFilter, dir, chosen)) SetWindowTextW(item(idEdtPath), WideFromSjis(chosen).c_str());
 }
 
-// edtSpecial takes what fits into two Shift-JIS bytes (one double-byte character): a change that
-// does not fit is undone.
+// A change the user makes to edtSpecial is kept when the text then fits into two Shift-JIS bytes
+// (one double-byte character), else undone, as the Qt face's validator refuses it. A text the
+// dialog sets itself (the one read, which may be longer) is shown as it is.
 void ConfigDialogWindow::edtSpecialChange() {
   HWND field = item(idEdtSpecial);
   const std::wstring text = WindowText(field);
-  if (FitsSjisBytes(std::u16string(text.begin(), text.end()), 2)) {
+  if (settingField_ || FitsSjisBytes(std::u16string(text.begin(), text.end()), 2)) {
     specialShown_ = text;
     return;
   }
-  SetWindowTextW(field, specialShown_.c_str());  // sends EN_CHANGE again, with a text that fits
+  settingField_ = true;  // the undo sends EN_CHANGE again
+  SetWindowTextW(field, specialShown_.c_str());
+  settingField_ = false;
   SendMessageW(field, EM_SETSEL, specialShown_.size(), specialShown_.size());
   MessageBeep(MB_OK);
 }

@@ -59,7 +59,9 @@ void ConfigDialogWindow::FormActivate() {
 
 void ConfigDialogWindow::setFieldText(int id, std::string& loaded, const std::string& sjis) {
   loaded = sjis;
+  settingField_ = true;  // the text read, shown as it is: no typing limit applies to it
   SetWindowTextW(item(id), WideFromSjis(sjis).c_str());
+  settingField_ = false;
 }
 
 std::string ConfigDialogWindow::fieldBytes(int id, const std::string& loaded) const {
@@ -88,7 +90,6 @@ void ConfigDialogWindow::applyControls(const DialogControls& c) {
   setFieldText(idEdtPath, loadedPath_, c.path);
   setFieldText(idEdtText, loadedText_, c.text);
   setFieldText(idEdtSpecial, loadedSpecial_, c.special);
-  specialShown_ = WideFromSjis(c.special);  // as read, even where it is longer than a new entry may be
   Check(item(idRdoRandom), c.launch.random);
   Check(item(idRdoFile), c.launch.file);
   Check(item(idRdoNone), c.launch.none);

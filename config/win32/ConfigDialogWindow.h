@@ -122,7 +122,9 @@ class ConfigDialogWindow {
   std::vector<std::string> fontNames_;  // cmbFont's entries, Shift-JIS
   std::string loadedPath_, loadedText_, loadedSpecial_;
   std::array<std::string, 10> loadedSound_{};
-  std::wstring specialShown_;  // edtSpecial's last text that fitted its two bytes
+  // edtSpecial's text before the user's last change: what was read, or a text that fitted its two bytes
+  std::wstring specialShown_;
+  bool settingField_ = false;  // a field's text is being set by the dialog itself, not typed
   std::vector<HWND> maroon_;
   std::array<HWND, 4> pages_{};
   std::array<HWND, 10> sbnColor_{}, sbnType_{}, sbnSound_{};

@@ -215,6 +215,54 @@ TEST_F(TimelineView, MarkersSitWhereTheirBreaksAreInTime) {
   EXPECT_EQ(timeline.hitTest(cues[0].breakX, cues[0].y + 20), -1) << "another lane";
 }
 
+// A label stands clear of every other marker and of every other label, however close the lanes
+// are; where the lanes leave room, markers far apart keep their labels.
+TEST(TimelineLabels, NoLabelCoversAnotherMarkerOrLabelAtAnyHeight) {
+  struct Box {
+    int left, top, right, bottom;  // inclusive
+  };
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+  };
+  std::mt19937 random(7);
+  for (int height : {60, 90, 120, 200}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      ProgramList list;
+      std::uniform_int_distribution<int> delay(0, 12), type(1, 9);
+      for (int r = 0; r < 60; ++r)
+        list.rows.push_back(Row(std::to_string(delay(random)), "100", type(random), 1 + r % 9));
+      Timeline timeline;
+      timeline.setSize(800, height);
+      timeline.setList(list);
+      std::vector<TimelineCueLayout> cues;
+      timeline.layout(std::nullopt, cues);
+      ASSERT_FALSE(cues.empty());
+      const int h = Timeline::kMarkerHalf;
+      auto marker = [&](const TimelineCueLayout& c) { return Box{c.breakX - h, c.y - h, c.breakX + h, c.y + h}; };
+      auto label = [&](const TimelineCueLayout& c) {
+        return Box{c.breakX + h + 1, c.y - Timeline::kLabelHalfHeight, c.breakX + h + Timeline::kLabelRoom, c.y + Timeline::kLabelHalfHeight};
+      };
+      int labels = 0;
+      for (size_t i = 0; i < cues.size(); ++i) {
+        if (!cues[i].labelled) continue;
+        ++labels;
+        for (size_t j = 0; j < cues.size(); ++j) {
+          if (j == i) continue;
+          EXPECT_FALSE(overlap(label(cues[i]), marker(cues[j]))) << "height " << height << ": row " << cues[i].row
+                                                                   << "'s label covers row " << cues[j].row << "'s marker";
+          if (cues[j].labelled) {
+            EXPECT_FALSE(overlap(label(cues[i]), label(cues[j]))) << "height " << height << ": rows " << cues[i].row
+                                                                    << " and " << cues[j].row << " share their labels' room";
+          }
+        }
+      }
+      if (height >= 200) {
+        EXPECT_GT(labels, 0) << "tall lanes leave room for labels";
+      }
+    }
+  }
+}
+
 TEST_F(TimelineView, MisfiringRowsHaveNoCue) {
   list.rows[1][kColLeft] = "x";
   timeline.setList(list);

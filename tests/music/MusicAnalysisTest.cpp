@@ -133,6 +133,48 @@ TEST(Beats, OnTheBeatWhereTheChordsChangeNotOnTheLouderOffbeats) {
   }
 }
 
+// A swung comp: a bass note and its twelfth, softly, on each beat and, two thirds of the way to the next, a chord
+// struck harder (more notes and more sound off the beat than on it, as in a swing's pushed
+// offbeats). Swing is long then short: the beat is the note the longer gap follows.
+SyntheticTrack SwingWithLouderOffbeats(double bpm, double seconds) {
+  SyntheticTrack t;
+  t.rate = kRate;
+  t.bpm = bpm;
+  t.pcm.assign(static_cast<size_t>(seconds * kRate), 0.0f);
+  const double beatS = 60.0 / bpm;
+  auto strike = [&](double atS, int note, double level) {
+    const double hz = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+    const size_t from = static_cast<size_t>(atS * kRate);
+    const size_t length = static_cast<size_t>(0.3 * beatS * kRate);
+    for (size_t i = 0; i < length && from + i < t.pcm.size(); ++i) {
+      const double s = static_cast<double>(i) / kRate;
+      const double env = level * std::exp(-s * 10) * std::min(1.0, s / 0.003) * std::min(1.0, (length - i) / (0.01 * kRate));
+      double v = 0;
+      for (int h = 1; h <= 4; ++h) v += std::sin(2 * M_PI * hz * h * s) / (h * h);
+      t.pcm[from + i] += static_cast<float>(env * v);
+    }
+  };
+  const int bass[] = {43, 48, 45, 50};
+  int beat = 0;
+  for (double at = 0.5; at + beatS < seconds - 0.5; at += beatS, ++beat) {
+    t.beatsMs.push_back(at * 1000);
+    t.onsetsMs.push_back(at * 1000);
+    t.onsetsMs.push_back((at + 2 * beatS / 3) * 1000);
+    for (int note : {bass[beat % 4], bass[beat % 4] + 19}) strike(at, note, 0.08);
+    for (int note : {bass[(beat + 1) % 4] - 12, 64, 67, 71}) strike(at + 2 * beatS / 3, note, 0.12);
+  }
+  return t;
+}
+
+TEST(Beats, OnTheBeatOfASwingWhoseOffbeatsAreLouder) {
+  for (double bpm : {100.0, 120.0, 140.0}) {
+    const SyntheticTrack track = SwingWithLouderOffbeats(bpm, 30);
+    const BeatTrack beats = TrackBeats(track.pcm, track.rate, DetectOnsets(track.pcm, track.rate));
+    EXPECT_NEAR(beats.bpm, bpm, 2.0) << bpm;
+    EXPECT_GE(FMeasure(beats.beatsMs, track.beatsMs, 70), 0.8) << bpm << " BPM: " << beats.beatsMs.size() << " beats";
+  }
+}
+
 // Half a minute of a plain beat at 120 BPM, then one at 150 BPM whose kick plays the three-three-two
 // of a bar's eighths (a tresillo) under a soft tick on every beat and a snare on two and four: the
 // kick's bar makes 75 BPM look likely, but the change of tempo keeps the beat a listener taps.
@@ -184,6 +226,57 @@ TEST(Beats, ATempoChangeKeepsTheBeatUnderASyncopatedKick) {
   EXPECT_GE(FMeasure(beats.beatsMs, track.beatsMs, 70), 0.8) << beats.beatsMs.size() << " beats";
   ASSERT_FALSE(beats.tempoMap.empty());
   EXPECT_NEAR(beats.tempoMap.back().bpm, 150, 4.5);
+}
+
+// The beats inside [fromMs, toMs): how many, and how many of them on a true beat (±70 ms).
+struct BeatsWithin {
+  size_t found = 0, onTrue = 0, truth = 0;
+};
+BeatsWithin CountWithin(const std::vector<double>& beats, const std::vector<double>& truth, double fromMs, double toMs) {
+  BeatsWithin c;
+  for (double b : beats)
+    if (b >= fromMs && b < toMs) {
+      ++c.found;
+      for (double t : truth)
+        if (std::abs(t - b) <= 70) {
+          ++c.onTrue;
+          break;
+        }
+    }
+  for (double t : truth) c.truth += t >= fromMs && t < toMs;
+  return c;
+}
+
+// Soft notes under the pedal in a hall may give the onset detector nothing for seconds: where the
+// music goes on (its level, its new sounds), so do the beats.
+TEST(Beats, GoOnWhereTheOnsetsMissTenSecondsOfPlaying) {
+  const SyntheticTrack track = testing::Song(120, 30, kRate);
+  std::vector<double> onsets = DetectOnsets(track.pcm, track.rate);
+  std::erase_if(onsets, [](double ms) { return ms >= 10000 && ms < 20000; });
+  const BeatTrack beats = TrackBeats(track.pcm, track.rate, onsets);
+  const BeatsWithin hole = CountWithin(beats.beatsMs, track.beatsMs, 10000, 20000);
+  EXPECT_GE(hole.onTrue, hole.truth * 9 / 10) << hole.found << " beats in the hole of " << hole.truth;
+  EXPECT_LE(hole.found, hole.truth + 1);
+}
+
+// A chord held at full level for eight seconds between two passages of a song: no new sound, so
+// no beats once a rest's length has passed (its level alone does not make it music with a beat).
+TEST(Beats, NoneInAChordHeldBetweenTwoPassages) {
+  const SyntheticTrack a = testing::Song(120, 12, kRate), b = testing::Song(120, 12, kRate, 9);
+  std::vector<float> pcm = a.pcm;
+  const size_t held = static_cast<size_t>(8 * kRate);
+  for (size_t i = 0; i < held; ++i) {
+    const double s = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (double hz : {220.0, 277.2, 329.6}) v += 0.15 * std::sin(2 * M_PI * hz * s);
+    pcm.push_back(static_cast<float>(v * std::min(1.0, s / 0.01) * std::min(1.0, (held - i) / (0.01 * kRate))));
+  }
+  pcm.insert(pcm.end(), b.pcm.begin(), b.pcm.end());
+  const BeatTrack beats = TrackBeats(pcm, kRate, DetectOnsets(pcm, kRate));
+  const double heldFrom = 12000, heldTo = 20000;
+  const BeatsWithin in = CountWithin(beats.beatsMs, {}, heldFrom + 3000, heldTo);
+  EXPECT_EQ(in.found, 0u) << "beats in the held chord";
+  EXPECT_GE(CountWithin(beats.beatsMs, {}, heldTo + 1000, heldTo + 11000).found, 15u) << "the second passage has its beats";
 }
 
 TEST(Beats, SilenceHasNone) {

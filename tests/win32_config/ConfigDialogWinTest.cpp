@@ -218,6 +218,68 @@ TEST_F(Win32DialogTest, SpecialFieldTakesOneDoubleByteCharacter) {
   EXPECT_EQ(written("Status", "Special"), "ab");
 }
 
+// A stored text is shown and written back as it was read, even where it is longer than a new
+// entry may be: the special field's typing limit is no rule on what was read. (A value read is its
+// first kProfileValueMax bytes, on both faces.)
+struct StoredTextCase {
+  const char* name;
+  const char* section;
+  const char* key;
+  const char* control;
+  std::string value;  // UTF-8
+};
+
+class StoredTextTest : public Win32DialogTest, public ::testing::WithParamInterface<StoredTextCase> {};
+
+void PrintTo(const StoredTextCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(StoredTextTest, ShownAndWrittenBackAsRead) {
+  const StoredTextCase& c = GetParam();
+  const std::string sjis = Utf8ToSjis(c.value);
+  WriteFileBytes(paths_.iniPath, std::string("[") + c.section + "]\r\n" + c.key + "=" + sjis + "\r\n");
+  const std::string read = sjis.substr(0, kProfileValueMax);
+  RunDriven(paths_, [&](HWND dialog) {
+    const std::wstring shown = TextOf(Control(dialog, c.control));
+    EXPECT_EQ(shown.size(), WideFromSjis(read).size());
+    EXPECT_TRUE(shown == WideFromSjis(read)) << "the field does not show the text read";
+    return true;
+  });
+  const std::string text = ReadFileBytes(paths_.iniPath);
+  const auto stored = FindProfileValue(text, c.section, c.key);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->size(), read.size());
+  EXPECT_TRUE(*stored == read) << "the text read was not written back as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoredTextTest, ::testing::Values(
+    StoredTextCase{"special_three_letters", "Status", "Special", "edtSpecial", "ABC"},
+    StoredTextCase{"special_two_double_byte", "Status", "Special", "edtSpecial", "★☆"},
+    StoredTextCase{"special_word", "Status", "Special", "edtSpecial", "花火大会の夜"},
+    StoredTextCase{"special_one_double_byte", "Status", "Special", "edtSpecial", "★"},
+    StoredTextCase{"special_longer_than_read", "Status", "Special", "edtSpecial", std::string(3000, 'S')},
+    StoredTextCase{"sound_path_200000", "Sound", "pyrolan1", "edtSound1", std::string(200000, 'p')},
+    StoredTextCase{"sound_path_japanese_cut_in_a_character", "Sound", "pyrolan2", "edtSound2",
+                   "C:\\" + [] { std::string s; for (int i = 0; i < 1500; ++i) s += "音"; return s; }()},
+    StoredTextCase{"text_40000", "Status", "TextName", "edtText", std::string(40000, 't')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a stored text longer than two bytes a change that still does not fit is undone back to it;
+// one that fits is kept.
+TEST_F(Win32DialogTest, SpecialFieldUndoesAChangeToALongerStoredText) {
+  writeIni("[Status]\r\nSpecial=ABC\r\n");
+  RunDriven(paths_, [&](HWND dialog) {
+    HWND special = Control(dialog, "edtSpecial");
+    SetWindowTextW(special, L"ABCD");
+    EXPECT_EQ(TextOf(special), L"ABC");
+    SetWindowTextW(special, WideFromUtf8("★").c_str());
+    EXPECT_EQ(TextOf(special), WideFromUtf8("★"));
+    SetWindowTextW(special, L"ABC");
+    EXPECT_EQ(TextOf(special), WideFromUtf8("★")) << "once replaced, the longer text is a new entry like any other";
+    return true;
+  });
+  EXPECT_EQ(written("Status", "Special"), "★");
+}
+
 int gEditorRuns = 0;
 std::string gIniSeenByEditor;
 std::string gIniPath;
@@ -387,6 +449,33 @@ TEST_F(Win32DialogTest, NothingIsClipped) {
   }
 }
 
+// The three launch radios stand side by side inside their group box's border, at each dpi, the
+// last caption clear of the border line (2 pixels at 96 dpi) by as much again; each whole (its
+// round box, gap and text: ExpectTextsWhole measures that).
+TEST_F(Win32DialogTest, LaunchRadiosLieInsideTheirGroup) {
+  for (int dpi : {96, 120, 144}) {
+    RunDriven(paths_, [&](HWND dialog) {
+      if (dpi != 96) {
+        RECT suggested{0, 0, 800, 700};
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+      }
+      RECT group;
+      GetWindowRect(Control(dialog, "grpRadio"), &group);
+      const int border = MulDiv(2, dpi, 96);
+      LONG previousRight = group.left + border;
+      for (const char* name : {"rdoRandom", "rdoFile", "rdoNone"}) {
+        RECT r;
+        GetWindowRect(Control(dialog, name), &r);
+        const std::string what = std::string(name) + " at " + std::to_string(dpi) + " dpi";
+        EXPECT_GE(r.left, previousRight) << what << ": runs into the one before it or the group's left border";
+        EXPECT_LE(r.right, group.right - 2 * border) << what << ": runs up to or past the group's right border";
+        EXPECT_GT(r.top, group.top) << what;
+        previousRight = r.right;
+      }
+      return true;
+    });
+  }
+}
 
 // Ctrl+Tab and Ctrl+PageDown go to the next tab, Ctrl+Shift+Tab and Ctrl+PageUp back, round the
 // row; without Ctrl the keys do what they did. Each key goes through the dialog's own loop, sent
