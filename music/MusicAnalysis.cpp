@@ -19,8 +19,8 @@ struct FvecFreer {
 struct OnsetFreer {
   void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
 };
-struct PvocFreer {
-  void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
+struct FftFreer {
+  void operator()(aubio_fft_t* f) const { del_aubio_fft(f); }
 };
 struct CvecFreer {
   void operator()(cvec_t* c) const { del_cvec(c); }
@@ -107,14 +107,46 @@ struct Novelty {
   double fps = 0;
 };
 
+// The magnitudes of aubio's phase vocoder, frame by frame, without the phases it also works out
+// (an arc tangent for every bin: most of the vocoder's time, and nothing here reads them). Each
+// hop slides the window's samples on, weighs them by the vocoder's window, centres them, and
+// takes the spectrum the way it does, so that the magnitudes are the vocoder's to the bit.
+class Magnitudes {
+ public:
+  Magnitudes(int window, int hop)
+      : hop_(static_cast<size_t>(hop)), fft_(new_aubio_fft(static_cast<uint_t>(window))),
+        weights_(new_aubio_window(const_cast<char_t*>("hanningz"), static_cast<uint_t>(window))),
+        frame_(new_fvec(static_cast<uint_t>(window))), spectrum_(new_fvec(static_cast<uint_t>(window))),
+        grain_(new_cvec(static_cast<uint_t>(window))), samples_(static_cast<size_t>(window), 0.0f) {}
+  bool ok() const { return fft_ && weights_ && frame_ && spectrum_ && grain_; }
+  size_t bins() const { return grain_->length; }
+  // The next `hop` samples in; their frame's magnitudes out.
+  const smpl_t* Next(const fvec_t* in) {
+    std::copy(samples_.begin() + static_cast<long>(hop_), samples_.end(), samples_.begin());
+    std::copy_n(in->data, hop_, samples_.end() - static_cast<long>(hop_));
+    // Weighed, and the halves swapped so that the window's middle is the spectrum's origin.
+    const size_t window = samples_.size(), half = window / 2;
+    for (size_t i = 0; i < window; ++i) frame_->data[(i + half) % window] = samples_[i] * weights_->data[i];
+    aubio_fft_do_complex(fft_.get(), frame_.get(), spectrum_.get());
+    aubio_fft_get_norm(spectrum_.get(), grain_.get());
+    return grain_->norm;
+  }
+
+ private:
+  size_t hop_;
+  std::unique_ptr<aubio_fft_t, FftFreer> fft_;
+  Fvec weights_, frame_, spectrum_;
+  std::unique_ptr<cvec_t, CvecFreer> grain_;
+  std::vector<float> samples_;  // the window's samples, oldest first
+};
+
 Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowWeight, bool withChroma = false) {
   Novelty n;
   n.fps = static_cast<double>(rate) / hop;
   const int window = 2 * hop;
-  std::unique_ptr<aubio_pvoc_t, PvocFreer> pv(new_aubio_pvoc(static_cast<uint_t>(window), static_cast<uint_t>(hop)));
-  std::unique_ptr<cvec_t, CvecFreer> grain(new_cvec(static_cast<uint_t>(window)));
-  if (!pv || !grain) return n;
-  const size_t bins = grain->length;
+  Magnitudes spectra(window, hop);
+  if (!spectra.ok()) return n;
+  const size_t bins = spectra.bins();
   const size_t lowBins = static_cast<size_t>(kLowHz * window / rate) + 1;
   std::vector<float> last(bins, 0.0f), now(bins), widened(bins);
   // Each bin's pitch class, from the lowest notes a bin can tell apart to where partials blur them.
@@ -128,8 +160,8 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
   RunHops(pcm, hop, [&](fvec_t* in, fvec_t*) {
     double energy = 0;
     for (uint_t i = 0; i < in->length; ++i) energy += static_cast<double>(in->data[i]) * in->data[i];
-    aubio_pvoc_do(pv.get(), in, grain.get());
-    for (size_t k = 0; k < bins; ++k) now[k] = std::log1p(1000.0f * grain->norm[k]);
+    const smpl_t* norm = spectra.Next(in);
+    for (size_t k = 0; k < bins; ++k) now[k] = std::log1p(1000.0f * norm[k]);
     for (size_t k = 0; k < bins; ++k)
       widened[k] = std::max({last[k], k > 0 ? last[k - 1] : 0.0f, k + 1 < bins ? last[k + 1] : 0.0f});
     // The low bins (kick, bass: what falls on the beat) count more than the high ones.
@@ -142,7 +174,7 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
     if (withChroma) {
       std::array<double, 12> c = n.chroma.back();
       for (size_t k = 0; k < bins; ++k)
-        if (pitchClass[k] >= 0) c[static_cast<size_t>(pitchClass[k])] += grain->norm[k];
+        if (pitchClass[k] >= 0) c[static_cast<size_t>(pitchClass[k])] += norm[k];
       n.chroma.push_back(c);
     }
     last.swap(now);
