@@ -125,8 +125,10 @@ class Magnitudes {
     std::copy(samples_.begin() + static_cast<long>(hop_), samples_.end(), samples_.begin());
     std::copy_n(in->data, hop_, samples_.end() - static_cast<long>(hop_));
     // Weighed, and the halves swapped so that the window's middle is the spectrum's origin.
-    const size_t window = samples_.size(), half = window / 2;
-    for (size_t i = 0; i < window; ++i) frame_->data[(i + half) % window] = samples_[i] * weights_->data[i];
+    const size_t half = samples_.size() / 2;
+    const float* w = weights_->data;
+    for (size_t i = 0; i < half; ++i) frame_->data[half + i] = samples_[i] * w[i];
+    for (size_t i = half; i < samples_.size(); ++i) frame_->data[i - half] = samples_[i] * w[i];
     aubio_fft_do_complex(fft_.get(), frame_.get(), spectrum_.get());
     aubio_fft_get_norm(spectrum_.get(), grain_.get());
     return grain_->norm;
@@ -140,6 +142,14 @@ class Magnitudes {
   std::vector<float> samples_;  // the window's samples, oldest first
 };
 
+// In a function of its own the sum stays in a register; summed inside the frame loop's lambda it
+// went through memory at every sample.
+double SumOfSquares(const float* x, size_t n) {
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += static_cast<double>(x[i]) * x[i];
+  return sum;
+}
+
 Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowWeight, bool withChroma = false) {
   Novelty n;
   n.fps = static_cast<double>(rate) / hop;
@@ -151,15 +161,18 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
   std::vector<float> last(bins, 0.0f), now(bins), widened(bins);
   // Each bin's pitch class, from the lowest notes a bin can tell apart to where partials blur them.
   std::vector<int> pitchClass(bins, -1);
+  size_t chromaFrom = bins, chromaTo = 0;  // the bins that have one
   for (size_t k = 1; k < bins; ++k) {
     const double hz = static_cast<double>(k) * rate / window;
-    if (hz >= kChromaLowHz && hz <= kChromaHighHz)
+    if (hz >= kChromaLowHz && hz <= kChromaHighHz) {
       pitchClass[k] = static_cast<int>(std::lround(12 * std::log2(hz / 440.0) + 69 + 1200)) % 12;
+      chromaFrom = std::min(chromaFrom, k);
+      chromaTo = k + 1;
+    }
   }
   if (withChroma) n.chroma.push_back({});
   RunHops(pcm, hop, [&](fvec_t* in, fvec_t*) {
-    double energy = 0;
-    for (uint_t i = 0; i < in->length; ++i) energy += static_cast<double>(in->data[i]) * in->data[i];
+    const double energy = SumOfSquares(in->data, in->length);
     const smpl_t* norm = spectra.Next(in);
     for (size_t k = 0; k < bins; ++k) now[k] = std::log1p(1000.0f * norm[k]);
     for (size_t k = 0; k < bins; ++k)
@@ -173,8 +186,7 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
     n.level.push_back(std::sqrt(energy / hop));
     if (withChroma) {
       std::array<double, 12> c = n.chroma.back();
-      for (size_t k = 0; k < bins; ++k)
-        if (pitchClass[k] >= 0) c[static_cast<size_t>(pitchClass[k])] += norm[k];
+      for (size_t k = chromaFrom; k < chromaTo; ++k) c[static_cast<size_t>(pitchClass[k])] += norm[k];
       n.chroma.push_back(c);
     }
     last.swap(now);
