@@ -142,8 +142,8 @@ class Magnitudes {
   std::vector<float> samples_;  // the window's samples, oldest first
 };
 
-// In a function of its own the sum stays in a register; summed inside the frame loop's lambda it
-// went through memory at every sample.
+// The frame's energy. Summed where it is used: a sum kept across the frame's calls into aubio
+// lives on the stack, and summing there went through memory at every sample.
 double SumOfSquares(const float* x, size_t n) {
   double sum = 0;
   for (size_t i = 0; i < n; ++i) sum += static_cast<double>(x[i]) * x[i];
@@ -172,7 +172,6 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
   }
   if (withChroma) n.chroma.push_back({});
   RunHops(pcm, hop, [&](fvec_t* in, fvec_t*) {
-    const double energy = SumOfSquares(in->data, in->length);
     const smpl_t* norm = spectra.Next(in);
     for (size_t k = 0; k < bins; ++k) now[k] = std::log1p(1000.0f * norm[k]);
     for (size_t k = 0; k < bins; ++k)
@@ -183,7 +182,7 @@ Novelty NoveltyOf(const std::vector<float>& pcm, int rate, int hop, double kLowW
     for (size_t k = lowBins; k < bins; ++k) f += std::max(0.0f, now[k] - widened[k]);
     n.flux.push_back(f + kLowWeight * lowF);
     n.low.push_back(lowF);
-    n.level.push_back(std::sqrt(energy / hop));
+    n.level.push_back(std::sqrt(SumOfSquares(in->data, in->length) / hop));
     if (withChroma) {
       std::array<double, 12> c = n.chroma.back();
       for (size_t k = chromaFrom; k < chromaTo; ++k) c[static_cast<size_t>(pitchClass[k])] += norm[k];
