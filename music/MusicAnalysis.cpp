@@ -525,7 +525,10 @@ void OverrideByAgents(std::vector<double>& beats, const std::vector<double>& ons
 // The onset detector's choices, made on the pieces of the real-music benchmark it was tuned on.
 constexpr double kJoinMs = 40;        // the second detector's onset this near one of the main one's is the same note
 constexpr size_t kLoudPercent = 95;   // the loud frames: this share of the frames has less flux
-constexpr long kRiseBefore = 3, kRiseAfter = 4;  // frames: the level before an onset and at it
+// An onset the second detector alone heard: the loudest of the kRiseFrames frames from it on
+// must be kRiseBy louder than the loudest of the kRiseFrames before it.
+constexpr long kRiseFrames = 5;
+constexpr double kRiseBy = 1.1;
 
 // One aubio onset detector over the whole track, at aubio's own settings for `method` but for
 // the threshold, the gap and the silence; ascending times (ms).
@@ -591,16 +594,17 @@ std::vector<double> DetectOnsets(const std::vector<float>& pcm, int rate, const 
     double most = 0;
     for (long i = std::max(0L, f - 2); i <= std::min(frames - 1, f + 3); ++i) most = std::max(most, novelty.raw[static_cast<size_t>(i)]);
     if (most < gate) continue;
-    // What the second detector alone heard must also lift the level above the loudest of the two
-    // frames before (a note, however soft, does; a drum whose low partial rings out, its level
-    // rising and falling frame by frame as the wave's phase comes round, does not).
+    // What the second detector alone heard must also lift the level above what it was just
+    // before (a note, however soft, does; a drum whose low partial rings out, or a held chord
+    // whose notes beat against each other, its level rising and falling frame by frame, does
+    // not: over as many frames before as after, both see the same loudest frame).
     if (candidate.added) {
       double before = 0, after = 0;
-      for (long i = std::max(0L, f - kRiseBefore); i < std::min(frames, f - 1); ++i)
+      for (long i = std::max(0L, f - kRiseFrames); i < std::min(frames, f); ++i)
         before = std::max(before, novelty.level[static_cast<size_t>(i)]);
-      for (long i = std::max(0L, f); i <= std::min(frames - 1, f + kRiseAfter); ++i)
+      for (long i = std::max(0L, f); i < std::min(frames, f + kRiseFrames); ++i)
         after = std::max(after, novelty.level[static_cast<size_t>(i)]);
-      if (after < before) continue;
+      if (after < kRiseBy * before) continue;
     }
     kept.push_back(candidate.ms);
   }

@@ -274,7 +274,8 @@ TEST(Beats, NoneInAChordHeldBetweenTwoPassages) {
   pcm.insert(pcm.end(), b.pcm.begin(), b.pcm.end());
   const BeatTrack beats = TrackBeats(pcm, kRate, DetectOnsets(pcm, kRate));
   const double heldFrom = 12000, heldTo = 20000;
-  const BeatsWithin in = CountWithin(beats.beatsMs, {}, heldFrom + 3000, heldTo);
+  // (the second passage's first beat may come a frame before its first sample: not in the chord)
+  const BeatsWithin in = CountWithin(beats.beatsMs, {}, heldFrom + 3000, heldTo - 50);
   EXPECT_EQ(in.found, 0u) << "beats in the held chord";
   EXPECT_GE(CountWithin(beats.beatsMs, {}, heldTo + 1000, heldTo + 11000).found, 15u) << "the second passage has its beats";
 }
