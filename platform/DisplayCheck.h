@@ -5,16 +5,13 @@
 
 namespace tv {
 
-// True when the display can be opened, or when the platform the toolkit is told to use
-// (QT_QPA_PLATFORM other than xcb, a Wayland session) is not ours to judge. False with `why` set,
-// in one line, when there is nothing to show windows on.
-bool DisplayReachable(std::string& why);
-
-// True when the toolkit can draw the program's windows on the display: on X, the default screen's
-// visual is TrueColor of 15 bits or more (16- and 24-bit displays, 30 and 32 too). Asked once,
-// before any window: on an 8-bit or other colour-mapped display the toolkit's painters refuse
-// every frame (and its own widgets crash), so the program ends there with `why` set, in one line
-// that names what is needed. True where the display is not X (as DisplayReachable).
-bool DisplayDrawable(std::string& why);
+// Whether the program's windows can be shown, with one connection: true when the display can be
+// opened and the toolkit can draw on it (on X, the default screen's visual is TrueColor of 15 bits
+// or more: 16- and 24-bit displays, 30 and 32 too), or when the platform the toolkit is told to
+// use (QT_QPA_PLATFORM other than xcb, a Wayland session) is not ours to judge. Otherwise false
+// with `why` set, in one line: that there is nothing to show windows on, or what is needed. Asked
+// once, before any window: on an 8-bit or other colour-mapped display the toolkit's painters
+// refuse every frame (and its own widgets crash).
+bool DisplayUsable(std::string& why);
 
 }  // namespace tv

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   }
   core.reset();
 
-  if (std::string why; !tv::DisplayReachable(why) || !tv::DisplayDrawable(why)) {
+  if (std::string why; !tv::DisplayUsable(why)) {
     std::fprintf(stderr, "tarvelle: %s\n", why.c_str());
     return 1;
   }

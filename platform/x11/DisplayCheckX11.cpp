@@ -32,21 +32,11 @@ const char* ClassName(uint8_t visualClass) {
 
 }  // namespace
 
-bool DisplayReachable(std::string& why) {
-  if (!ToolkitOpensX()) return true;
-  int screen = 0;
-  xcb_connection_t* c = x11::ConnectDisplay(screen, why);
-  if (!c) return false;
-  xcb_disconnect(c);
-  return true;
-}
-
-bool DisplayDrawable(std::string& why) {
+bool DisplayUsable(std::string& why) {
   if (!ToolkitOpensX()) return true;
   int screenNumber = 0;
-  std::string unreachable;
-  xcb_connection_t* c = x11::ConnectDisplay(screenNumber, unreachable);
-  if (!c) return true;  // DisplayReachable's to tell
+  xcb_connection_t* c = x11::ConnectDisplay(screenNumber, why);
+  if (!c) return false;
   auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
   bool drawable = true;
