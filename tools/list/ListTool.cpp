@@ -10,10 +10,6 @@
 namespace tv {
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
 constexpr const char* kUsageLine =
     "usage: tarvelle-list check FILE.fwl | to-tsv FILE.fwl | from-tsv IN.tsv OUT.fwl | onsets MUSIC | beats MUSIC | tempo MUSIC"
     " | snap LIST.fwl";
@@ -173,18 +169,18 @@ int ReadList(const std::string& nativePath, std::string& bytes, std::ostream& er
   std::string sjis;
   if (!ToSjisPath(nativePath, sjis) || !ReadWholeFile(sjis, bytes)) {
     err << "tarvelle-list: cannot read " << nativePath << "\n";
-    return kFailed;
+    return kToolFailed;
   }
-  return kOk;
+  return kToolOk;
 }
 
 int Check(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string bytes;
-  if (ReadList(path, bytes, err) != kOk) return kUsage;
+  if (ReadList(path, bytes, err) != kToolOk) return kToolUsage;
   ProgramList show, named;
   if (LoadShowListBytes(bytes, show) || ReadListBytes(bytes, named)) {
     err << "tarvelle-list: " << path << " " << NotAListReason() << "\n";
-    return kUsage;
+    return kToolUsage;
   }
   int misfires = 0;
   for (int r = 0; r < show.rowCount(); ++r) {
@@ -211,34 +207,34 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err) {
   }
   if (misfires > 0) {
     out << misfires << " of " << show.rowCount() << " rows would misfire\n";
-    return kFailed;
+    return kToolFailed;
   }
   out << show.rowCount() << (show.rowCount() == 1 ? " row" : " rows") << ", all fine\n";
-  return kOk;
+  return kToolOk;
 }
 
 int ToTsv(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string bytes;
-  if (ReadList(path, bytes, err) != kOk) return kFailed;
+  if (ReadList(path, bytes, err) != kToolOk) return kToolFailed;
   ProgramList list;
   if (ReadListBytes(bytes, list)) {
     err << "tarvelle-list: " << path << " " << NotAListReason() << "\n";
-    return kFailed;
+    return kToolFailed;
   }
   for (const ListCells& row : list.rows) {
     for (std::size_t c = 0; c < row.size(); ++c) out << (c ? "\t" : "") << CellToTsv(row[c]);
     out << "\n";
   }
   out << kBannerTag << CellToTsv(list.banner) << "\n";
-  return kOk;
+  return kToolOk;
 }
 
 int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream& err) {
   std::string text, outSjis;
-  if (ReadList(inPath, text, err) != kOk) return kFailed;
+  if (ReadList(inPath, text, err) != kToolOk) return kToolFailed;
   if (!ToSjisPath(outPath, outSjis)) {
     err << "tarvelle-list: cannot write " << outPath << " (the name has characters outside Shift-JIS)\n";
-    return kFailed;
+    return kToolFailed;
   }
   // Spreadsheets often save UTF-8 with a byte order mark and end with blank lines; neither is data.
   constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -254,7 +250,7 @@ int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream&
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   auto fail = [&](std::size_t lineNo, const std::string& why) {
     err << "tarvelle-list: " << inPath << ":" << lineNo << ": " << why << "\n";
-    return kFailed;
+    return kToolFailed;
   };
   if (lines.empty() || lines.back().substr(0, kBannerTag.size()) != kBannerTag)
     return fail(lines.size(), "the last line must be \"#banner\" and a tab, then the banner text");
@@ -291,9 +287,9 @@ int FromTsv(const std::string& inPath, const std::string& outPath, std::ostream&
 
   if (WriteListFile(outSjis, list)) {
     err << "tarvelle-list: cannot write " << outPath << "\n";
-    return kFailed;
+    return kToolFailed;
   }
-  return kOk;
+  return kToolOk;
 }
 
 }  // namespace
@@ -307,13 +303,13 @@ std::string NotAListReason() {
 int RunListTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsageLine << "\n\n" << kUsageText;
-    return kOk;
+    return kToolOk;
   }
   if (args.size() == 2 && args[0] == "check") return Check(args[1], out, err);
   if (args.size() == 2 && args[0] == "to-tsv") return ToTsv(args[1], out, err);
   if (args.size() == 3 && args[0] == "from-tsv") return FromTsv(args[1], args[2], err);
   err << kUsageLine << "\n";
-  return kUsage;
+  return kToolUsage;
 }
 
 }  // namespace tv

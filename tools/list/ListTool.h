@@ -16,6 +16,9 @@
 
 namespace tv {
 
+// What tarvelle-list and its commands end with.
+inline constexpr int kToolOk = 0, kToolFailed = 1, kToolUsage = 2;
+
 int RunListTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Why a file the list readers refuse is no list, as the tools put it after the file's name:

@@ -16,9 +16,6 @@
 namespace tv {
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 constexpr const char* kUsageLine =
     "usage: tarvelle-list snap LIST.fwl [--rows A-B] [--to beats|onsets|both] [--music FILE] [--dry-run]";
 
@@ -81,7 +78,7 @@ std::optional<SnapArgs> Parse(const std::vector<std::string>& args, std::ostream
 int RunSnapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] != "snap") return -1;
   const std::optional<SnapArgs> a = Parse(args, err);
-  if (!a) return kUsage;
+  if (!a) return kToolUsage;
 
   // Command-line paths are in the file system's encoding (UTF-8); the list functions take Shift-JIS.
   const std::string listPath = Utf8ToSjis(a->list);
@@ -89,18 +86,18 @@ int RunSnapTool(const std::vector<std::string>& args, std::ostream& out, std::os
   ProgramList list;
   if (SjisToUtf8(listPath) != a->list || !ReadWholeFile(listPath, bytes)) {
     err << "tarvelle-list: cannot read " << a->list << "\n";
-    return kFailed;
+    return kToolFailed;
   }
   if (ReadListBytes(bytes, list)) {
     err << "tarvelle-list: " << a->list << " " << NotAListReason() << "\n";
-    return kFailed;
+    return kToolFailed;
   }
   int first = 0, last = list.rowCount() - 1;
   if (a->rows) {
     if (a->rows->second > list.rowCount()) {
       err << "tarvelle-list snap: --rows " << a->rows->first << "-" << a->rows->second << " passes the list's "
           << list.rowCount() << " rows\n";
-      return kUsage;
+      return kToolUsage;
     }
     first = a->rows->first - 1;
     last = a->rows->second - 1;
@@ -113,28 +110,28 @@ int RunSnapTool(const std::vector<std::string>& args, std::ostream& out, std::os
   } else if (!link) {
     err << "tarvelle-list: " << a->list
         << (linked.damaged ? " has a music link that cannot be read" : " has no music (give one with --music)") << "\n";
-    return kFailed;
+    return kToolFailed;
   }
   const music::ListMusic track = music::LoadLinkedMusic(*link, music::kAnalysisRate);
   if (!track.playable()) {
     err << "tarvelle-list: music \"" << link->file.string() << "\": "
         << (track.decoded.error.empty() ? "no samples" : track.decoded.error) << "\n";
-    return kFailed;
+    return kToolFailed;
   }
   const music::MusicOverview overview = music::OverviewOf(track.decoded);
   if (overview.beatsMs.size() < 2) {
     err << "tarvelle-list: no beats found in \"" << link->file.string() << "\"\n";
-    return kFailed;
+    return kToolFailed;
   }
 
   const std::vector<SnapMove> moved =
       SnapRowsToBeats(list, first, last, link->offsetMs, {overview.beatsMs, overview.onsetsMs}, a->to);
   if (!a->dryRun && !moved.empty() && WriteListFile(listPath, list)) {
     err << "tarvelle-list: cannot write " << a->list << " (it is as it was)\n";
-    return kFailed;
+    return kToolFailed;
   }
   for (const SnapMove& m : moved) out << m.row + 1 << " " << m.oldBreakMs << " " << m.newBreakMs << "\n";
-  return kOk;
+  return kToolOk;
 }
 
 }  // namespace tv
