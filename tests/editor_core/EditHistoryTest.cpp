@@ -30,20 +30,6 @@ ListCells Cells(const std::string& time, int type = 3, int color = 1, const std:
   return {time, TypeNames()[static_cast<size_t>(type)], ColorNames()[static_cast<size_t>(color)], left, "200"};
 }
 
-class RunView final : public EditorSessionRunView {
- public:
-  using EditorSessionRunView::EditorSessionRunView;
-  bool dragFireAllowed() const override { return false; }
-  void setStatusWord(const std::string&) override {}
-  void setMessage(const std::string&) override {}
-  void showTimeBar(int, int, const std::string&, const std::string&) override {}
-  void setButtons(const RunButtons&) override {}
-  void setPauseChecked(bool) override {}
-  void setTimerOn(bool) override {}
-  void clearPreview() override {}
-  void framePainted() override {}
-};
-
 // A session over a fake window, with a run attached for recording.
 struct Editor {
   Editor() : session(view, ask, folder.file("Tarvelle.ini"), (folder.path() / "").string()), runView(session) {
@@ -113,7 +99,7 @@ struct Editor {
   ScriptedAsk ask;
   RowBuffer buffer;
   EditorSession session;
-  RunView runView;
+  test::FakeSessionRunView runView;
   test::RecordingCanvas canvas;
   test::ScriptedRandom random;
   test::FakeSoundPort sound;

@@ -355,22 +355,6 @@ TEST_F(SessionTest, MenuCommandsRunTheirHandlers) {
   EXPECT_FALSE(session.execute(EditorCommand::Play));
 }
 
-// The run's window commands answered by the session, the rest kept as a window would.
-class SessionRunView : public EditorSessionRunView {
- public:
-  using EditorSessionRunView::EditorSessionRunView;
-  bool dragFireAllowed() const override { return false; }
-  void setStatusWord(const std::string&) override {}
-  void setMessage(const std::string&) override {}
-  void showTimeBar(int, int position, const std::string&, const std::string&) override { barPosition = position; }
-  void setButtons(const RunButtons&) override {}
-  void setPauseChecked(bool) override {}
-  void setTimerOn(bool) override {}
-  void clearPreview() override {}
-  void framePainted() override {}
-  int barPosition = -1;
-};
-
 TEST_F(SessionTest, AClickRecordedByTheRunIsACellOfTheSessionsListShownInTheFields) {
   setRows({"5", "6"});
   test::RecordingCanvas canvas;
@@ -387,7 +371,7 @@ TEST_F(SessionTest, AClickRecordedByTheRunIsACellOfTheSessionsListShownInTheFiel
   ctx.variant = EngineVariant::Editor;
   ctx.scaleX = 50;
   ctx.scaleY = 50;
-  SessionRunView runView(session);
+  test::FakeSessionRunView runView(session);
   EditorRun run(session.editableList(), slots, ctx, random, runView, &session.PlayRow);
   session.attachRun(&run);
   session.Modified = false;

@@ -1,9 +1,11 @@
 #pragma once
 // An EditorSessionView that behaves as a window's grid does (its current cell and selection are
 // the truth; every change of the current cell is reported to the session at once; a reset leaves
-// no current cell) and keeps what the window would show. And an EditorAsk answered from queues.
+// no current cell) and keeps what the window would show. An EditorAsk answered from queues. And
+// the run's window commands answered by the session, the rest kept as a window would.
 #include "EditorAsk.h"
 #include "EditorSession.h"
+#include "EditorSessionRunView.h"
 #include "EditorSessionView.h"
 
 #include <deque>
@@ -124,6 +126,21 @@ class ScriptedAsk : public EditorAsk {
     q.pop_front();
     return s;
   }
+};
+
+class FakeSessionRunView : public EditorSessionRunView {
+ public:
+  using EditorSessionRunView::EditorSessionRunView;
+  bool dragFireAllowed() const override { return false; }
+  void setStatusWord(const std::string&) override {}
+  void setMessage(const std::string&) override {}
+  void showTimeBar(int, int position, const std::string&, const std::string&) override { barPosition = position; }
+  void setButtons(const RunButtons&) override {}
+  void setPauseChecked(bool) override {}
+  void setTimerOn(bool) override {}
+  void clearPreview() override {}
+  void framePainted() override {}
+  int barPosition = -1;
 };
 
 }  // namespace tv::test
